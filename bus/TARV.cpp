@@ -1,0 +1,254 @@
+#include "bus/TARV.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "bus/LogSystem.h"
+#include "bus/TARVEvent.h"
+#include "bus/TARVMessageBase.h"
+
+namespace {
+
+using EventTable = std::array<std::optional<TARVEvent>, TARV::EventCount>;
+
+// The one handler an object registered for one event; kept to undo the registration.
+struct ClassMethods {
+    TARVHandler Action;
+};
+
+struct Registration {
+    std::vector<std::pair<TARV::Events, ClassMethods>> Methods;
+    bool IsEntity = false;
+    TARV::Entity RegisteredEntity = TARV::Entity::UISimpleLoadingScreen;
+};
+
+struct BusState {
+    EventTable EventList;
+    std::array<std::unique_ptr<EventTable>, TARV::EntityCount> EntityEventList;
+    std::unordered_map<const TARVListener*, Registration> InstanceMethods;
+};
+
+// Never destroyed: listeners with static storage may still unregister while the process exits.
+BusState& State() {
+    static BusState* state = new BusState();
+    return *state;
+}
+
+bool InRange(TARV::Events e) {
+    const auto v = static_cast<std::int32_t>(e);
+    return v >= 0 && v < TARV::EventCount;
+}
+
+bool InRange(TARV::Entity e) {
+    const auto v = static_cast<std::int32_t>(e);
+    return v >= 0 && v < TARV::EntityCount;
+}
+
+std::size_t Index(TARV::Events e) {
+    return static_cast<std::size_t>(e);
+}
+std::size_t Index(TARV::Entity e) {
+    return static_cast<std::size_t>(e);
+}
+
+void RemoveFromEntityTable(TARV::Entity entity, TARV::Events e, const TARVHandler& h) {
+    BusState& state = State();
+    if (!InRange(entity) || !state.EntityEventList[Index(entity)]) {
+        return;
+    }
+    std::optional<TARVEvent>& list = (*state.EntityEventList[Index(entity)])[Index(e)];
+    if (list) {
+        list->RemoveListener(h);
+    }
+}
+
+#define TARV_EVENT_NAME(Name, Interface) #Name,
+constexpr std::array<const char*, TARV::EventCount> kEventNames = {TARV_EVENT_LIST(TARV_EVENT_NAME)};
+#undef TARV_EVENT_NAME
+#define TARV_INTERFACE_NAME(Name, Interface) #Interface,
+constexpr std::array<const char*, TARV::EventCount> kInterfaceNames = {TARV_EVENT_LIST(TARV_INTERFACE_NAME)};
+#undef TARV_INTERFACE_NAME
+#define TARV_ENTITY_NAME(Name) #Name,
+constexpr std::array<const char*, TARV::EntityCount> kEntityNames = {TARV_ENTITY_LIST(TARV_ENTITY_NAME)};
+#undef TARV_ENTITY_NAME
+
+template <class Enum, std::size_t N>
+bool ParseName(std::string_view name, const std::array<const char*, N>& names, Enum& value) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (name == names[i]) {
+            value = static_cast<Enum>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TARVListener::~TARVListener() {
+    TARV::RemoveAllInterfaceListeners(*this);
+}
+
+void TARV::AddAllInterfaceListeners(TARVListener& obj) {
+    BusState& state = State();
+    if (state.InstanceMethods.contains(&obj)) {
+        LogSystem::Log(
+            "Error: an object is already registered on the bus; call RemoveAllInterfaceListeners before "
+            "registering it again",
+            LogSystem::LogImportance::veryImportant, LogSystem::NotificationType::Error);
+        return;
+    }
+
+    Registration record;
+    Entity entity = Entity::UISimpleLoadingScreen;
+    record.IsEntity = obj.TryGetEntityAddress(entity);
+    record.RegisteredEntity = entity;
+
+    TARVListenerTable table;
+    obj.GetInterfaceListeners(table);
+    for (const auto& [e, h] : table.Entries()) {
+        bool duplicate = false;
+        for (const auto& held : record.Methods) {
+            duplicate = duplicate || held.first == e;
+        }
+        if (duplicate) {
+            LogSystem::Log(
+                std::string("Error: Don't use one ENUM in several Interface Methods!!! Enum: ") + Name(e),
+                LogSystem::LogImportance::veryImportant, LogSystem::NotificationType::Error);
+            continue;
+        }
+        std::optional<TARVEvent>& list = state.EventList[Index(e)];
+        if (!list) {
+            list.emplace();
+        }
+        list->AddListener(h);
+        if (record.IsEntity) {
+            SubscribeEntity(entity, e, h);
+        }
+        record.Methods.emplace_back(e, ClassMethods{h});
+    }
+    state.InstanceMethods.emplace(&obj, std::move(record));
+}
+
+void TARV::RemoveAllInterfaceListeners(TARVListener& obj) {
+    BusState& state = State();
+    auto found = state.InstanceMethods.find(&obj);
+    if (found == state.InstanceMethods.end()) {
+        return;
+    }
+    // Take the record out first: a nested removal of the same object then finds nothing.
+    Registration record = std::move(found->second);
+    state.InstanceMethods.erase(found);
+
+    Entity current = record.RegisteredEntity;
+    // During destruction the derived part is gone and the object no longer reports its address;
+    // the address it registered under is then the one to clean.
+    const bool reportsNow = obj.TryGetEntityAddress(current);
+    for (const auto& [e, methods] : record.Methods) {
+        std::optional<TARVEvent>& list = state.EventList[Index(e)];
+        if (list) {
+            list->RemoveListener(methods.Action);
+        }
+        if (record.IsEntity) {
+            RemoveFromEntityTable(current, e, methods.Action);
+            // An address changed while registered would otherwise leave a handler to a dead object.
+            if (reportsNow && current != record.RegisteredEntity) {
+                RemoveFromEntityTable(record.RegisteredEntity, e, methods.Action);
+            }
+        }
+    }
+}
+
+void TARV::SubscribeEntity(Entity entity, Events enumValue, const TARVHandler& act) {
+    if (!InRange(entity) || !InRange(enumValue)) {
+        return;
+    }
+    std::unique_ptr<EventTable>& table = State().EntityEventList[Index(entity)];
+    if (!table) {
+        table = std::make_unique<EventTable>();
+    }
+    std::optional<TARVEvent>& list = (*table)[Index(enumValue)];
+    if (!list) {
+        list.emplace();
+    }
+    list->AddListener(act);
+}
+
+void TARV::ClearAllEvents() {
+    BusState& state = State();
+    for (std::optional<TARVEvent>& list : state.EventList) {
+        list.reset();
+    }
+    state.InstanceMethods.clear();
+}
+
+void TARV::Emit(Events type, const TARVPayload& data) {
+    if (!InRange(type)) {
+        return;
+    }
+    const std::optional<TARVEvent>& list = State().EventList[Index(type)];
+    if (!list) {
+        return;
+    }
+    LogSystem::Log(type);
+    list->Invoke(data);
+}
+
+void TARV::Emit(Events type, Entity entity, const TARVPayload& data) {
+    if (!InRange(type) || !InRange(entity)) {
+        return;
+    }
+    const std::unique_ptr<EventTable>& table = State().EntityEventList[Index(entity)];
+    if (!table) {
+        return;
+    }
+    const std::optional<TARVEvent>& list = (*table)[Index(type)];
+    if (!list) {
+        return;
+    }
+    LogSystem::Log(type);
+    list->Invoke(data);
+}
+
+void TARV::EmitBase(const std::shared_ptr<TARVBaseMessage>& msg) {
+    if (msg) {
+        Emit(msg->MessageEvent(), msg);
+    }
+}
+
+void TARV::EmitEntity(const std::shared_ptr<EntityMessage>& msg) {
+    if (msg) {
+        Emit(msg->MessageEvent(), msg->Entity, msg);
+    }
+}
+
+bool TARV::IsRegistered(const TARVListener& obj) {
+    return State().InstanceMethods.contains(&obj);
+}
+
+const char* TARV::Name(Events value) {
+    return InRange(value) ? kEventNames[Index(value)] : nullptr;
+}
+const char* TARV::Name(Entity value) {
+    return InRange(value) ? kEntityNames[Index(value)] : nullptr;
+}
+const char* TARV::InterfaceName(Events value) {
+    return InRange(value) ? kInterfaceNames[Index(value)] : nullptr;
+}
+
+bool TARV::TryParse(std::string_view name, Events& value) {
+    return ParseName(name, kEventNames, value);
+}
+bool TARV::TryParse(std::string_view name, Entity& value) {
+    return ParseName(name, kEntityNames, value);
+}
+
+void TARV::Reset() {
+    BusState& state = State();
+    ClearAllEvents();
+    for (std::unique_ptr<EventTable>& table : state.EntityEventList) {
+        table.reset();
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Quaternion.h"
+#include "platform/core/Vector3.h"
+
+class SceneObject;
+
+enum class Space { World, Self };
+
+// Position, rotation and scale of a scene object, relative to its parent, and its place in the
+// hierarchy. World values are derived through the parent chain on each read. Scale is applied
+// per axis, so a world scale under a rotated, non-uniformly scaled parent is an approximation.
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : _owner(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& GetObject() const { return *_owner; }
+
+    Vector3 Position() const;
+    void SetPosition(const Vector3& position);
+    Vector3 LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(const Vector3& position) { _localPosition = position; }
+
+    Quaternion Rotation() const;
+    void SetRotation(const Quaternion& rotation);
+    Quaternion LocalRotation() const { return _localRotation; }
+    void SetLocalRotation(const Quaternion& rotation) { _localRotation = rotation.Normalized(); }
+    // Euler angles in degrees (z, then x, then y).
+    Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(const Vector3& angles) { SetRotation(Quaternion::Euler(angles)); }
+    Vector3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(const Vector3& angles) { _localRotation = Quaternion::Euler(angles); }
+
+    Vector3 LocalScale() const { return _localScale; }
+    void SetLocalScale(const Vector3& scale) { _localScale = scale; }
+    Vector3 LossyScale() const;
+
+    Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+    Vector3 Right() const { return Rotation() * Vector3::Right(); }
+    Vector3 Up() const { return Rotation() * Vector3::Up(); }
+    // Turns the object so that its forward is direction, keeping world up.
+    void SetForward(const Vector3& direction) { SetRotation(Quaternion::LookRotation(direction)); }
+
+    Transform* Parent() const { return _parent; }
+    // Moves this transform under parent (nullptr: the scene root). With worldPositionStays the
+    // world position, rotation and scale are kept; otherwise the local values are.
+    // Refused with an error line when parent is this transform or one of its descendants.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform& Root();
+    bool IsChildOf(const Transform& ancestor) const;
+
+    int ChildCount() const { return static_cast<int>(_children.size()); }
+    // nullptr when index is out of range.
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& Children() const { return _children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    // A direct child by name, or a path of names separated by '/'.
+    Transform* Find(std::string_view path) const;
+
+    Vector3 TransformPoint(const Vector3& point) const;
+    Vector3 InverseTransformPoint(const Vector3& point) const;
+    // Rotation only.
+    Vector3 TransformDirection(const Vector3& direction) const { return Rotation() * direction; }
+    Vector3 InverseTransformDirection(const Vector3& direction) const;
+    // Rotation and scale.
+    Vector3 TransformVector(const Vector3& vector) const;
+    Vector3 InverseTransformVector(const Vector3& vector) const;
+
+    void Translate(const Vector3& translation, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& eulerAngles, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& axis, float angle, Space relativeTo = Space::Self);
+    void RotateAround(const Vector3& point, const Vector3& axis, float angle);
+    void LookAt(const Vector3& worldPosition, const Vector3& worldUp = Vector3::Up());
+    void LookAt(const Transform& target, const Vector3& worldUp = Vector3::Up()) {
+        LookAt(target.Position(), worldUp);
+    }
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+
+    void Attach(Transform* parent);
+    void Detach();
+
+    SceneObject* _owner;
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+    Vector3 _localPosition;
+    Quaternion _localRotation;
+    Vector3 _localScale = Vector3::One();
+};

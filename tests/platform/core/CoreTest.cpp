@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+
+namespace {
+
+TEST(Random, IntegerRangeExcludesMaxAndCoversTheRest) {
+    RandomGenerator generator(7);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = generator.Range(5, 8);
+        ASSERT_GE(v, 5);
+        ASSERT_LT(v, 8);
+        seen.insert(v);
+    }
+    EXPECT_EQ(seen, (std::set<int>{5, 6, 7}));
+    EXPECT_EQ(generator.Range(3, 3), 3);
+    EXPECT_EQ(generator.Range(4, 2), 4);
+    // The widest span must not overflow.
+    const int wide = generator.Range(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    EXPECT_LT(wide, std::numeric_limits<int>::max());
+}
+
+TEST(Random, FloatRangeStaysInsideBothEnds) {
+    RandomGenerator generator(11);
+    float lowest = 10, highest = -10;
+    for (int i = 0; i < 20000; ++i) {
+        const float v = generator.Range(1.0f, 2.0f);
+        ASSERT_GE(v, 1.0f);
+        ASSERT_LE(v, 2.0f);
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+    }
+    EXPECT_LT(lowest, 1.01f);
+    EXPECT_GT(highest, 1.99f);
+    EXPECT_EQ(generator.Range(2.5f, 2.5f), 2.5f);
+}
+
+TEST(Random, SameSeedSameSequence) {
+    Random::InitState(1234);
+    std::vector<int> first;
+    for (int i = 0; i < 20; ++i) {
+        first.push_back(Random::Range(0, 1000));
+    }
+    Random::InitState(1234);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(Random::Range(0, 1000), first[static_cast<std::size_t>(i)]);
+    }
+    RandomGenerator other(1235);
+    int same = 0;
+    Random::InitState(1234);
+    for (int i = 0; i < 20; ++i) {
+        same += other.Range(0, 1000) == Random::Range(0, 1000) ? 1 : 0;
+    }
+    EXPECT_LT(same, 5);
+}
+
+TEST(Time, ClampsFramesAndScalesTime) {
+    Time::Reset();
+    Time::BeginFrame(0.1f);
+    Time::SetTimeScale(0.5f);
+    Time::BeginFrame(0.1f);
+    EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.05f);
+    EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), 0.1f);
+    EXPECT_NEAR(Time::TimeSinceStartup(), 0.15, 1e-6);
+    EXPECT_NEAR(Time::UnscaledTime(), 0.2, 1e-6);
+    Time::BeginFrame(-1.0f);
+    EXPECT_EQ(Time::DeltaTime(), 0.0f);
+    Time::MarkLevelLoaded();
+    Time::SetTimeScale(1);
+    Time::BeginFrame(10.0f);
+    EXPECT_FLOAT_EQ(Time::DeltaTime(), Time::MaximumDeltaTime);
+    EXPECT_FLOAT_EQ(Time::TimeSinceLevelLoad(), Time::MaximumDeltaTime);
+    EXPECT_EQ(Time::FrameCount(), 4);
+    Time::BeginFixedStep();
+    EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.02f);
+    Time::EndFixedStep();
+    Time::Reset();
+}
+
+TEST(Log, CaptureTakesLinesAndRestoresThePreviousSink) {
+    LogCapture outer;
+    {
+        LogCapture inner;
+        Log::Warning("inner line");
+        EXPECT_EQ(inner.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(inner.Contains("inner"));
+    }
+    Log::Error("outer line");
+    ASSERT_EQ(outer.Entries().size(), 1u);
+    EXPECT_EQ(outer.Entries()[0].Text, "outer line");
+    EXPECT_EQ(outer.Entries()[0].Level, LogLevel::Error);
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/Log.h"
+#include "tests/platform/scene/SceneProbes.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+Strings Without(const Strings& trace, const std::string& hook) {
+    Strings kept;
+    std::copy_if(trace.begin(), trace.end(), std::back_inserter(kept),
+                 [&](const std::string& s) { return s.find(hook) == std::string::npos; });
+    return kept;
+}
+
+TEST_F(SceneTest, LifecycleOrderOverTwoFrames) {
+    Time::SetTargetFrameRate(50);  // one fixed step of 0.02 s per frame
+    Scene scene;
+    HeadlessLoop loop(scene);
+    SceneObject& object = scene.CreateObject("object");
+    object.AddComponent<LifecycleProbe>(trace);
+    EXPECT_EQ(trace, (Strings{"probe.Awake", "probe.OnEnable"}));
+
+    loop.Step();
+    EXPECT_EQ(trace, (Strings{"probe.Awake", "probe.OnEnable", "probe.Start", "probe.FixedUpdate",
+                              "probe.Update", "probe.LateUpdate"}));
+    trace.clear();
+    scene.Destroy(object);
+    EXPECT_TRUE(trace.empty());  // destruction waits for the end of the frame
+    EXPECT_NE(object.GetComponent<LifecycleProbe>(), nullptr);
+    loop.Step();
+    // Marked objects get no more frame hooks; they go when the frame ends.
+    EXPECT_EQ(trace, (Strings{"probe.OnDisable", "probe.OnDestroy"}));
+    trace.clear();
+    loop.Step();
+    EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(SceneTest, DestroyedThisFrameGetsNoLaterHooksThatFrame) {
+    Scene scene;
+    HeadlessLoop loop(scene);
+    SceneObject& object = scene.CreateObject("object");
+    object.AddComponent<LifecycleProbe>(trace);
+    loop.Step();
+    trace.clear();
+
+    class Destroyer : public Component {
+    public:
+        explicit Destroyer(SceneObject& target) : Target(target) {}
+        Ref<SceneObject> Target;
+
+    protected:
+        void Update() override {
+            if (Target) {
+                GetScene().Destroy(*Target);
+            }
+        }
+    };
+    // Created after the probe: its Update runs after the probe's, so only LateUpdate is skipped.
+    scene.CreateObject("destroyer").AddComponent<Destroyer>(object);
+    Ref<SceneObject> watched(object);
+    loop.Step();
+    EXPECT_EQ(Without(trace, "FixedUpdate"), (Strings{"probe.Update", "probe.OnDisable", "probe.OnDestroy"}));
+    EXPECT_FALSE(watched);
+}
+
+TEST_F(SceneTest, TemplateFieldsAreSetBeforeAwake) {
+    ResourceCatalogue::RegisterTemplate("Screen", [this](SceneObject& root) {
+        root.AddComponent<LifecycleProbe>(trace, "root").Configured = 7;
+        SceneObject& child = root.GetScene().CreateObject("child", &root.GetTransform());
+        child.AddComponent<LifecycleProbe>(trace, "child").Configured = 8;
+        SceneObject& hidden = root.GetScene().CreateObject("hidden", &root.GetTransform());
+        hidden.SetActive(false);
+        hidden.AddComponent<LifecycleProbe>(trace, "hidden");
+        EXPECT_TRUE(trace.empty());  // nothing wakes while the template is being built
+    });
+    Scene scene;
+    SceneObject* screen = scene.Instantiate("Screen");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(trace, (Strings{"root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable"}));
+    EXPECT_EQ(screen->GetComponent<LifecycleProbe>()->ConfiguredAtAwake, 7);
+    auto probes = screen->GetComponentsInChildren<LifecycleProbe>(true);
+    ASSERT_EQ(probes.size(), 3u);
+    EXPECT_EQ(probes[1]->ConfiguredAtAwake, 8);
+    EXPECT_EQ(screen->GetComponentsInChildren<LifecycleProbe>(false).size(), 2u);
+
+    // The inactive child wakes on its first activation, once.
+    trace.clear();
+    SceneObject& hidden = screen->GetTransform().Find("hidden")->GetObject();
+    hidden.SetActive(true);
+    hidden.SetActive(false);
+    hidden.SetActive(true);
+    EXPECT_EQ(trace, (Strings{"hidden.Awake", "hidden.OnEnable", "hidden.OnDisable", "hidden.OnEnable"}));
+}
+
+TEST_F(SceneTest, MissingTemplateIsReportedAndYieldsNothing) {
+    Scene scene;
+    LogCapture log;
+    EXPECT_EQ(scene.Instantiate("NoSuchScreen"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("NoSuchScreen"));
+    EXPECT_EQ(scene.ObjectCount(), 0);
+}
+
+TEST_F(SceneTest, ActivationReachesTheSubtreeAndNeverDestroyedComponentsGetNoOnDestroy) {
+    Scene scene;
+    HeadlessLoop loop(scene);
+    SceneObject& parent = scene.CreateObject("parent");
+    SceneObject& child = scene.CreateObject("child", &parent.GetTransform());
+    child.AddComponent<LifecycleProbe>(trace, "child");
+    loop.Step();
+    trace.clear();
+
+    parent.SetActive(false);
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    EXPECT_TRUE(child.ActiveSelf());
+    loop.Step();  // inactive: no frame hooks
+    parent.SetActive(true);
+    EXPECT_EQ(trace, (Strings{"child.OnDisable", "child.OnEnable"}));
+
+    // A component disabled on its own keeps its object but misses the frame hooks.
+    trace.clear();
+    child.GetComponent<LifecycleProbe>()->SetEnabled(false);
+    loop.Step();
+    EXPECT_EQ(trace, (Strings{"child.OnDisable"}));
+
+    // Never woken (created inactive): destroyed without OnDestroy.
+    trace.clear();
+    SceneObject& sleeper = scene.CreateObject("sleeper");
+    sleeper.SetActive(false);
+    sleeper.AddComponent<LifecycleProbe>(trace, "sleeper");
+    scene.Destroy(sleeper);
+    loop.Step();
+    EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(SceneTest, StartWaitsUntilTheComponentIsFirstEnabled) {
+    Scene scene;
+    HeadlessLoop loop(scene);
+    SceneObject& object = scene.CreateObject("object");
+    auto& probe = object.AddComponent<LifecycleProbe>(trace);
+    probe.SetEnabled(false);
+    loop.Step();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "probe.Start"), 0);
+    probe.SetEnabled(true);
+    loop.Step();
+    loop.Step();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "probe.Start"), 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "probe.Update"), 2);
+}
+
+TEST_F(SceneTest, RefReadsMissingOnceItsTargetIsDestroyed) {
+    Scene scene;
+    HeadlessLoop loop(scene);
+    SceneObject& object = scene.CreateObject("object");
+    auto& probe = object.AddComponent<LifecycleProbe>(trace);
+    Ref<SceneObject> objectRef(object);
+    Ref<LifecycleProbe> probeRef(probe);
+    Ref<Component> asComponent = probeRef;
+    const int alive = RefTarget::AliveCount();
+
+    scene.Destroy(object);
+    EXPECT_TRUE(objectRef);  // still there until the end of the frame
+    loop.Step();
+    EXPECT_FALSE(objectRef);
+    EXPECT_FALSE(probeRef);
+    EXPECT_FALSE(asComponent);
+    EXPECT_EQ(probeRef.Get(), nullptr);
+    EXPECT_EQ(RefTarget::AliveCount(), alive - 2);
+
+    // A new object may reuse the slot; the old reference must not see it.
+    SceneObject& next = scene.CreateObject("next");
+    EXPECT_FALSE(objectRef);
+    EXPECT_TRUE(Ref<SceneObject>(next));
+    EXPECT_FALSE(Ref<SceneObject>());
+}
+
+TEST_F(SceneTest, DestroyingAComponentLeavesItsObject) {
+    Scene scene;
+    HeadlessLoop loop(scene);
+    SceneObject& object = scene.CreateObject("object");
+    auto& probe = object.AddComponent<LifecycleProbe>(trace);
+    loop.Step();
+    trace.clear();
+    scene.Destroy(probe);
+    EXPECT_EQ(object.GetComponent<LifecycleProbe>(), nullptr);
+    loop.Step();
+    EXPECT_EQ(trace, (Strings{"probe.OnDisable", "probe.OnDestroy"}));
+    EXPECT_TRUE(object.Components().empty());
+    EXPECT_EQ(scene.ObjectCount(), 1);
+}
+
+TEST_F(SceneTest, DestroyTakesTheSubtreeAndHooksMayDestroyMore) {
+    class DestroysOther : public Component {
+    public:
+        Ref<SceneObject> Other;
+
+    protected:
+        void OnDestroy() override {
+            if (Other) {
+                GetScene().Destroy(*Other);
+            }
+        }
+    };
+    Scene scene;
+    HeadlessLoop loop(scene);
+    SceneObject& parent = scene.CreateObject("parent");
+    SceneObject& child = scene.CreateObject("child", &parent.GetTransform());
+    SceneObject& other = scene.CreateObject("other");
+    child.AddComponent<DestroysOther>().Other = other;
+    scene.Destroy(parent);
+    loop.Step();
+    EXPECT_EQ(scene.ObjectCount(), 0);
+    EXPECT_TRUE(scene.Roots().empty());
+}
+
+TEST_F(SceneTest, SceneDestructionRunsOnDestroy) {
+    {
+        Scene scene;
+        scene.CreateObject("a").AddComponent<LifecycleProbe>(trace, "a");
+        SceneObject& b = scene.CreateObject("b");
+        scene.CreateObject("c", &b.GetTransform()).AddComponent<LifecycleProbe>(trace, "c");
+        trace.clear();
+    }
+    std::sort(trace.begin(), trace.end());
+    EXPECT_EQ(trace, (Strings{"a.OnDestroy", "a.OnDisable", "c.OnDestroy", "c.OnDisable"}));
+}
+
+TEST_F(SceneTest, ApplicationPauseReachesActiveComponents) {
+    Scene scene;
+    HeadlessLoop loop(scene);
+    scene.CreateObject("on").AddComponent<LifecycleProbe>(trace, "on");
+    SceneObject& off = scene.CreateObject("off");
+    off.AddComponent<LifecycleProbe>(trace, "off");
+    off.SetActive(false);
+    trace.clear();
+    loop.GetBackend().QueueApplicationPause(true);
+    loop.Step();
+    loop.GetBackend().QueueApplicationPause(false);
+    loop.Step();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "on.Pause"), 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "on.Resume"), 1);
+    EXPECT_EQ(trace[0], "on.Pause");  // delivered in the input stage, before the frame's hooks
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "off.Pause"), 0);
+}
+
+TEST_F(SceneTest, FixedStepsFollowFrameTime) {
+    class Counter : public Component {
+    public:
+        int Fixed = 0;
+        float SeenDelta = 0;
+
+    protected:
+        void FixedUpdate() override {
+            ++Fixed;
+            SeenDelta = Time::DeltaTime();
+        }
+    };
+    Time::SetTargetFrameRate(30);
+    Scene scene;
+    HeadlessLoop loop(scene);
+    auto& counter = scene.CreateObject("c").AddComponent<Counter>();
+    loop.Run(30);  // one second
+    EXPECT_EQ(counter.Fixed, 50);
+    EXPECT_FLOAT_EQ(counter.SeenDelta, 0.02f);
+    EXPECT_NEAR(Time::TimeSinceLevelLoad(), 1.0f, 1e-4f);
+    EXPECT_EQ(Time::FrameCount(), 30);
+
+    // A stall is clamped to a third of a second, not simulated whole.
+    scene.RunFrame(5.0f);
+    EXPECT_NEAR(Time::DeltaTime(), 1.0f / 3.0f, 1e-6f);
+}
+
+TEST_F(SceneTest, ObjectsCreatedDuringUpdateStartNextFrame) {
+    class Spawner : public Component {
+    public:
+        explicit Spawner(std::vector<std::string>& trace) : _trace(trace) {}
+
+    protected:
+        void Update() override {
+            if (!_done) {
+                _done = true;
+                GetScene().CreateObject("spawned").AddComponent<LifecycleProbe>(_trace, "spawned");
+            }
+        }
+
+    private:
+        std::vector<std::string>& _trace;
+        bool _done = false;
+    };
+    Scene scene;
+    HeadlessLoop loop(scene);
+    scene.CreateObject("spawner").AddComponent<Spawner>(trace);
+    loop.Step();
+    EXPECT_EQ(trace, (Strings{"spawned.Awake", "spawned.OnEnable"}));
+    trace.clear();
+    loop.Step();
+    EXPECT_EQ(Without(trace, "FixedUpdate"),
+              (Strings{"spawned.Start", "spawned.Update", "spawned.LateUpdate"}));
+}
+
+TEST_F(SceneTest, FindAndSiblingOrder) {
+    Scene scene;
+    SceneObject& a = scene.CreateObject("a");
+    SceneObject& b = scene.CreateObject("b");
+    SceneObject& c = scene.CreateObject("c", &a.GetTransform());
+    SceneObject& d = scene.CreateObject("d", &a.GetTransform());
+    EXPECT_EQ(scene.Find("d"), &d);
+    EXPECT_EQ(a.GetTransform().Find("d"), &d.GetTransform());
+    EXPECT_EQ(d.GetTransform().GetSiblingIndex(), 1);
+    d.GetTransform().SetAsFirstSibling();
+    EXPECT_EQ(a.GetTransform().GetChild(0), &d.GetTransform());
+    EXPECT_EQ(c.GetTransform().GetSiblingIndex(), 1);
+    b.GetTransform().SetSiblingIndex(0);
+    EXPECT_EQ(scene.Roots().front(), &b);
+    a.SetActive(false);
+    EXPECT_EQ(scene.Find("d"), nullptr);
+
+    // Reparenting moves between the roots and the children.
+    c.GetTransform().SetParent(nullptr);
+    EXPECT_EQ(scene.Roots().size(), 3u);
+    EXPECT_TRUE(c.ActiveInHierarchy());
+    LogCapture log;
+    a.GetTransform().SetParent(&d.GetTransform());  // d is a's child: refused
+    EXPECT_EQ(a.GetTransform().Parent(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+}  // namespace
