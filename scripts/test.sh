@@ -4,22 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
-
-jobs=$(nproc 2>/dev/null || echo 2)
-generator=()
-if command -v ninja >/dev/null 2>&1; then
-  generator=(-G Ninja)
-fi
-
-# A build directory made by another generator cannot be reused: start it again.
-configure() {
-  local dir=$1; shift
-  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q "CMAKE_GENERATOR:INTERNAL=${generator[1]:-Unix Makefiles}" "$dir/CMakeCache.txt"; then
-    rm -rf "$dir"
-  fi
-  cmake -S . -B "$dir" "${generator[@]}" "$@" >/dev/null
-}
+source scripts/common.sh
 
 echo "== build"
 configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/MathExpect.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -10,20 +12,6 @@
 #include "platform/core/Ray.h"
 #include "platform/core/Vector2.h"
 #include "platform/core/Vector3.h"
-
-namespace {
-
-::testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-    if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance &&
-        std::fabs(actual.z - expected.z) <= tolerance) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not within " << tolerance
-           << " of (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
-}
-
-}  // namespace
 
 TEST(Mathf, RoundingTiesGoToEven) {
     struct Case {

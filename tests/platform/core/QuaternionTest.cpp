@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/MathExpect.h"
+
 #include <cmath>
 
 #include "platform/core/Mathf.h"
@@ -7,16 +9,6 @@
 #include "platform/core/Vector3.h"
 
 namespace {
-
-::testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-    if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance &&
-        std::fabs(actual.z - expected.z) <= tolerance) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not within " << tolerance
-           << " of (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
-}
 
 // Two rotations agree when they move all three axes to the same places.
 ::testing::AssertionResult SameRotation(const Quaternion& a, const Quaternion& b, float tolerance = 1e-4f) {

@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/scene/SceneProbes.h"
+#include "tests/support/MathExpect.h"
 
 namespace {
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 TEST_F(SceneTest, WorldValuesComposeThroughParents) {
     Scene scene;
@@ -19,19 +14,19 @@ TEST_F(SceneTest, WorldValuesComposeThroughParents) {
     Transform& child = scene.CreateObject("child", &parent).GetTransform();
     child.SetLocalPosition(Vector3(0, 1, 1));
 
-    ExpectNear(child.Position(), Vector3(12, 2, 0));
-    ExpectNear(child.Forward(), Vector3(1, 0, 0));
-    ExpectNear(child.Right(), Vector3(0, 0, -1));
-    ExpectNear(child.LossyScale(), Vector3(2, 2, 2));
-    ExpectNear(parent.InverseTransformPoint(child.Position()), Vector3(0, 1, 1));
-    ExpectNear(parent.TransformDirection(Vector3::Forward()), Vector3(1, 0, 0));
-    ExpectNear(parent.TransformVector(Vector3::Forward()), Vector3(2, 0, 0));
-    ExpectNear(parent.InverseTransformVector(Vector3(2, 0, 0)), Vector3(0, 0, 1));
+    EXPECT_TRUE(Near(child.Position(), Vector3(12, 2, 0)));
+    EXPECT_TRUE(Near(child.Forward(), Vector3(1, 0, 0)));
+    EXPECT_TRUE(Near(child.Right(), Vector3(0, 0, -1)));
+    EXPECT_TRUE(Near(child.LossyScale(), Vector3(2, 2, 2)));
+    EXPECT_TRUE(Near(parent.InverseTransformPoint(child.Position()), Vector3(0, 1, 1)));
+    EXPECT_TRUE(Near(parent.TransformDirection(Vector3::Forward()), Vector3(1, 0, 0)));
+    EXPECT_TRUE(Near(parent.TransformVector(Vector3::Forward()), Vector3(2, 0, 0)));
+    EXPECT_TRUE(Near(parent.InverseTransformVector(Vector3(2, 0, 0)), Vector3(0, 0, 1)));
 
     child.SetPosition(Vector3(10, 0, 4));
-    ExpectNear(child.LocalPosition(), Vector3(-2, 0, 0));
+    EXPECT_TRUE(Near(child.LocalPosition(), Vector3(-2, 0, 0)));
     child.SetRotation(Quaternion::Identity());
-    ExpectNear(child.Forward(), Vector3(0, 0, 1));
+    EXPECT_TRUE(Near(child.Forward(), Vector3(0, 0, 1)));
 }
 
 TEST_F(SceneTest, ReparentingKeepsWorldPoseOrLocalValues) {
@@ -43,12 +38,12 @@ TEST_F(SceneTest, ReparentingKeepsWorldPoseOrLocalValues) {
     item.SetPosition(Vector3(1, 2, 3));
 
     item.SetParent(&a);
-    ExpectNear(item.Position(), Vector3(1, 2, 3));
-    ExpectNear(item.Forward(), Vector3(0, 0, 1));
-    ExpectNear(item.LocalPosition(), Vector3(4, 2, -3));
+    EXPECT_TRUE(Near(item.Position(), Vector3(1, 2, 3)));
+    EXPECT_TRUE(Near(item.Forward(), Vector3(0, 0, 1)));
+    EXPECT_TRUE(Near(item.LocalPosition(), Vector3(4, 2, -3)));
 
     item.SetParent(nullptr, false);
-    ExpectNear(item.Position(), Vector3(4, 2, -3));
+    EXPECT_TRUE(Near(item.Position(), Vector3(4, 2, -3)));
 }
 
 TEST_F(SceneTest, LookAtAndRotateAround) {
@@ -56,19 +51,19 @@ TEST_F(SceneTest, LookAtAndRotateAround) {
     Transform& eye = scene.CreateObject("eye").GetTransform();
     eye.SetPosition(Vector3(0, 0, -10));
     eye.LookAt(Vector3(10, 0, -10));
-    ExpectNear(eye.Forward(), Vector3(1, 0, 0));
-    ExpectNear(eye.Up(), Vector3(0, 1, 0));
+    EXPECT_TRUE(Near(eye.Forward(), Vector3(1, 0, 0)));
+    EXPECT_TRUE(Near(eye.Up(), Vector3(0, 1, 0)));
 
     // A quarter turn about the tower's axis moves a point on +z to +x (left-handed, y up).
     Transform& rider = scene.CreateObject("rider").GetTransform();
     rider.SetPosition(Vector3(0, 3, 5));
     rider.RotateAround(Vector3::Zero(), Vector3::Up(), 90);
-    ExpectNear(rider.Position(), Vector3(5, 3, 0));
+    EXPECT_TRUE(Near(rider.Position(), Vector3(5, 3, 0)));
 
     rider.Translate(Vector3::Forward());  // own forward now points along +x
-    ExpectNear(rider.Position(), Vector3(6, 3, 0));
+    EXPECT_TRUE(Near(rider.Position(), Vector3(6, 3, 0)));
     rider.Translate(Vector3::Forward(), Space::World);
-    ExpectNear(rider.Position(), Vector3(6, 3, 1));
+    EXPECT_TRUE(Near(rider.Position(), Vector3(6, 3, 1)));
 }
 
 }  // namespace
