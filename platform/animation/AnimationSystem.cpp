@@ -41,7 +41,8 @@ void AnimationSystem::Animate(Scene& scene, float deltaTime) {
     snapshot.assign(_animators.begin(), _animators.end());
     for (const Ref<Animator>& ref : snapshot) {
         Animator* animator = ref.Get();
-        if (!animator || !animator->IsActiveAndEnabled() || animator->GetObject().IsPendingDestroy()) {
+        if (!animator || !animator->IsActiveAndEnabled() || animator->IsPendingDestroy() ||
+            animator->GetObject().IsPendingDestroy()) {
             continue;
         }
         animator->Advance(deltaTime);

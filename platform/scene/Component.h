@@ -37,6 +37,8 @@ public:
     bool IsEnabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+    // Destroy was called on this component; it goes at the end of the frame.
+    bool IsPendingDestroy() const { return _pendingDestroy; }
 
     // Runs routine on this component: at once up to its first wait, then each frame. Refused (with
     // a warning) while the object is inactive; routines stop when the object is deactivated or

@@ -91,7 +91,7 @@ protected:
         return animator;
     }
 
-    // The loading screen of Part 1.5: "Preload" covers the screen, event 1 when covered, back to
+    // The loading screen: "Preload" covers the screen, event 1 when covered, back to
     // idle at the end of the cover animation.
     static std::shared_ptr<AnimatorController> LoadingScreen() {
         auto controller = std::make_shared<AnimatorController>("LoadingScreen");

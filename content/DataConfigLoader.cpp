@@ -1,0 +1,441 @@
+#include "content/DataConfigLoader.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/scene/ResourceCatalogue.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Thrown inside this file only, to stop at the first problem; ParseDataConfig turns it into the result.
+struct ConfigError {
+    std::string Message;
+};
+
+[[noreturn]] void Fail(std::string message) {
+    throw ConfigError{std::move(message)};
+}
+
+// A value as the designer wrote it, cut short so that one line stays readable.
+std::string Shown(const Json& value) {
+    constexpr std::size_t limit = 60;
+    std::string text = value.dump();
+    if (text.size() > limit) {
+        text = text.substr(0, limit - 3) + "...";
+    }
+    return text;
+}
+
+template <class T>
+std::string Number(T value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+std::string KeyList(std::initializer_list<const char*> keys) {
+    std::string list;
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        if (it != keys.begin()) {
+            list += it + 1 == keys.end() ? " and " : ", ";
+        }
+        list += *it;
+    }
+    return list;
+}
+
+void Read(const Json& value, const std::string& path, int& out) {
+    if (!value.is_number_integer()) {
+        Fail(path + " is " + Shown(value) + "; it must be a whole number");
+    }
+    const bool fits = value.is_number_unsigned()
+                          ? value.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()
+                          : value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                                value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+    if (!fits) {
+        Fail(path + " is " + Shown(value) + "; it must fit in a 32-bit integer");
+    }
+    out = static_cast<int>(value.get<std::int64_t>());
+}
+
+void Read(const Json& value, const std::string& path, float& out) {
+    if (!value.is_number()) {
+        Fail(path + " is " + Shown(value) + "; it must be a number");
+    }
+    const double number = value.get<double>();
+    // Narrowing a double outside float's range is undefined, so test before converting.
+    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
+        Fail(path + " is " + Shown(value) + "; it is too large for a float");
+    }
+    out = static_cast<float>(number);
+}
+
+void Read(const Json& value, const std::string& path, std::string& out) {
+    if (!value.is_string()) {
+        Fail(path + " is " + Shown(value) + "; it must be a string");
+    }
+    out = value.get<std::string>();
+}
+
+// value must be an object holding exactly these keys.
+void CheckObject(const Json& value, const std::string& path, std::initializer_list<const char*> keys) {
+    if (!value.is_object()) {
+        Fail(path + " is " + Shown(value) + "; it must be an object with the keys " + KeyList(keys));
+    }
+    for (const auto& [key, item] : value.items()) {
+        bool known = false;
+        for (const char* allowed : keys) {
+            known = known || key == allowed;
+        }
+        if (!known) {
+            Fail(path + "." + key + " is not a known key (value " + Shown(item) + "); " + path +
+                 " takes only " + KeyList(keys));
+        }
+    }
+    for (const char* key : keys) {
+        if (!value.contains(key)) {
+            Fail(path + "." + key + " is missing");
+        }
+    }
+}
+
+void Read(const Json& value, const std::string& path, CommonUtils::MinMax& out) {
+    CheckObject(value, path, {"Min", "Max"});
+    Read(value.at("Min"), path + ".Min", out.Min);
+    Read(value.at("Max"), path + ".Max", out.Max);
+}
+
+void Read(const Json& value, const std::string& path, CommonUtils::MinMaxFloat& out) {
+    CheckObject(value, path, {"Min", "Max"});
+    Read(value.at("Min"), path + ".Min", out.Min);
+    Read(value.at("Max"), path + ".Max", out.Max);
+}
+
+void Read(const Json& value, const std::string& path, NotificationDataType& out) {
+    CheckObject(value, path, {"Title", "Description"});
+    Read(value.at("Title"), path + ".Title", out.Title);
+    Read(value.at("Description"), path + ".Description", out.Description);
+}
+
+void Read(const Json& value, const std::string& path, PlayerResourceType& out) {
+    CheckObject(value, path, {"Type", "Count"});
+    int type = 0;
+    Read(value.at("Type"), path + ".Type", type);
+    if (type != static_cast<int>(ResourceType::CURRENCY) && type != static_cast<int>(ResourceType::Coins)) {
+        Fail(path + ".Type is " + Number(type) + "; it must be 1 (CURRENCY) or 2 (Coins)");
+    }
+    out.Type = static_cast<ResourceType>(type);
+    Read(value.at("Count"), path + ".Count", out.Count);
+    if (out.Count < 0) {
+        Fail(path + ".Count is " + Number(out.Count) + "; a starting amount must be at least 0");
+    }
+}
+
+template <class T>
+void Read(const Json& value, const std::string& path, std::vector<T>& out) {
+    if (!value.is_array()) {
+        Fail(path + " is " + Shown(value) + "; it must be an array");
+    }
+    out.clear();
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        T item{};
+        Read(value[i], path + "[" + Number(i) + "]", item);
+        out.push_back(std::move(item));
+    }
+}
+
+enum class Need { Optional, Required, Template };
+
+// Every field in declared order, with whether the file must supply it.
+template <class Visit>
+void VisitFields(DataConfigAsset& a, Visit&& visit) {
+    visit("NotificationList", a.NotificationList, Need::Optional);
+    visit("BotTemplate", a.BotTemplate, Need::Template);
+    visit("PlayerTemplate", a.PlayerTemplate, Need::Template);
+    visit("LadderTemplate", a.LadderTemplate, Need::Template);
+    visit("LadderParent", a.LadderParent, Need::Template);
+    visit("LadderItemTemplate", a.LadderItemTemplate, Need::Template);
+    visit("LadderSpineTemplate", a.LadderSpineTemplate, Need::Template);
+    visit("StartCameraControllerTemplate", a.StartCameraControllerTemplate, Need::Template);
+    visit("StartDistanceFromLadder", a.StartDistanceFromLadder, Need::Required);
+    visit("LadderWidth", a.LadderWidth, Need::Optional);
+    visit("LadderHeight", a.LadderHeight, Need::Optional);
+    visit("CharacterHorizontalMoveSpeed", a.CharacterHorizontalMoveSpeed, Need::Optional);
+    visit("CharacterVerticalMoveSpeed", a.CharacterVerticalMoveSpeed, Need::Optional);
+    visit("BotVerticalMoveSpeed", a.BotVerticalMoveSpeed, Need::Optional);
+    visit("LaddersPerOneMultipler", a.LaddersPerOneMultipler, Need::Optional);
+    visit("MultiplerRadius", a.MultiplerRadius, Need::Optional);
+    visit("OffsetLadderItemsHorizontal", a.OffsetLadderItemsHorizontal, Need::Optional);
+    visit("OffsetLadderItemsVertical", a.OffsetLadderItemsVertical, Need::Optional);
+    visit("EmptyLadderRange", a.EmptyLadderRange, Need::Optional);
+    visit("LadderRange", a.LadderRange, Need::Optional);
+    visit("BuilderHorizontalRange", a.BuilderHorizontalRange, Need::Required);
+    visit("BuilderVerticalRange", a.BuilderVerticalRange, Need::Required);
+    visit("WinnerSearchRangeHorizontal", a.WinnerSearchRangeHorizontal, Need::Required);
+    visit("WinnerSearchRangeVertical", a.WinnerSearchRangeVertical, Need::Required);
+    visit("SlowBotSearchRangeHorizontal", a.SlowBotSearchRangeHorizontal, Need::Required);
+    visit("SlowBotSearchRangeVertical", a.SlowBotSearchRangeVertical, Need::Required);
+    visit("BaseCylinderWidth", a.BaseCylinderWidth, Need::Optional);
+    visit("BaseCylinderHeight", a.BaseCylinderHeight, Need::Optional);
+    visit("CylinderWidthStep", a.CylinderWidthStep, Need::Optional);
+    visit("CylinderHeightStep", a.CylinderHeightStep, Need::Optional);
+    visit("LadderWidthCap", a.LadderWidthCap, Need::Required);
+    visit("StartPlayerRating", a.StartPlayerRating, Need::Optional);
+    visit("OneRatingPerPoints", a.OneRatingPerPoints, Need::Optional);
+    visit("BotsNames", a.BotsNames, Need::Optional);
+    visit("BaseCoinsCount", a.BaseCoinsCount, Need::Optional);
+    visit("BasePointsCount", a.BasePointsCount, Need::Optional);
+    visit("StartResources", a.StartResources, Need::Optional);
+    visit("BaseLadderCapacity", a.BaseLadderCapacity, Need::Optional);
+    visit("AdditionalCapacityPerLevel", a.AdditionalCapacityPerLevel, Need::Optional);
+    visit("MultiplerClimbSpeed", a.MultiplerClimbSpeed, Need::Optional);
+    visit("MultiplerValues", a.MultiplerValues, Need::Optional);
+    visit("StartLadderSafeZone", a.StartLadderSafeZone, Need::Optional);
+    visit("EndLadderSafeZone", a.EndLadderSafeZone, Need::Optional);
+    visit("BotStartUpZone", a.BotStartUpZone, Need::Required);
+    visit("MultiplayerVFX", a.MultiplayerVFX, Need::Template);
+    visit("MaxLadderOnBonusLevel", a.MaxLadderOnBonusLevel, Need::Optional);
+}
+
+void ReadFields(const Json& root, DataConfigAsset& asset) {
+    if (!root.is_object()) {
+        Fail(std::string("the top level is ") + root.type_name() + "; it must be an object of fields");
+    }
+    // Unknown keys first: a misspelt key would otherwise surface as a missing field.
+    std::set<std::string, std::less<>> known;
+    VisitFields(asset, [&known](const char* name, auto&, Need) { known.insert(name); });
+    for (const auto& [key, value] : root.items()) {
+        if (known.find(key) == known.end()) {
+            Fail(key + " is not a field of the configuration (value " + Shown(value) +
+                 "); check its spelling, field names are case-sensitive");
+        }
+    }
+    VisitFields(asset, [&root](const char* name, auto& field, Need need) {
+        const auto found = root.find(name);
+        if (found == root.end()) {
+            if (need != Need::Optional) {
+                Fail(std::string(name) + " is missing; it has no default, so the file must set it");
+            }
+            return;
+        }
+        Read(*found, name, field);
+        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>) {
+            if (need == Need::Template && field.empty()) {
+                Fail(std::string(name) + " is \"\"; it must name a template");
+            }
+        }
+    });
+}
+
+std::string RangeText(const CommonUtils::MinMax& range) {
+    return "Min " + Number(range.Min) + ", Max " + Number(range.Max);
+}
+
+void CheckOrdered(const char* name, const CommonUtils::MinMax& range) {
+    if (range.Min > range.Max) {
+        Fail(std::string(name) + " is " + RangeText(range) + "; Min must not be above Max");
+    }
+}
+
+// Gap and ladder runs count down to 1 before the state flips, and their draws exclude Max.
+void CheckRunRange(const char* name, const CommonUtils::MinMax& range) {
+    if (range.Min >= range.Max) {
+        Fail(std::string(name) + " is " + RangeText(range) +
+             "; Max must be above Min, since a draw never yields Max");
+    }
+    if (range.Min < 1) {
+        Fail(std::string(name) + ".Min is " + Number(range.Min) +
+             "; it must be at least 1 (a run shorter than one cell never ends)");
+    }
+}
+
+void CheckAtLeast(const char* name, int value, int least, const char* why) {
+    if (value < least) {
+        Fail(std::string(name) + " is " + Number(value) + "; it must be at least " + Number(least) + " (" +
+             why + ")");
+    }
+}
+
+void CheckPositive(const char* name, float value, const char* why) {
+    if (!(value > 0.0f)) {
+        Fail(std::string(name) + " is " + Number(value) + "; it must be greater than 0 (" + why + ")");
+    }
+}
+
+// Values that would make the game divide by zero or index out of range later.
+void CheckValues(const DataConfigAsset& a) {
+    CheckPositive("LadderWidth", a.LadderWidth, "spacing of the columns in metres");
+    CheckPositive("LadderHeight", a.LadderHeight, "height of one cell in metres");
+    CheckAtLeast("LaddersPerOneMultipler", a.LaddersPerOneMultipler, 1, "ladders spent per multiplier step");
+    CheckAtLeast("MaxLadderOnBonusLevel", a.MaxLadderOnBonusLevel, 0, "it caps the multiplier index");
+    const std::int64_t steps =
+        (std::int64_t{a.MaxLadderOnBonusLevel} + a.LaddersPerOneMultipler - 1) / a.LaddersPerOneMultipler;
+    if (a.MultiplerValues.size() < static_cast<std::size_t>(steps) + 1) {
+        Fail("MultiplerValues has " + Number(a.MultiplerValues.size()) + " entries; it needs at least " +
+             Number(steps + 1) + ", ceil(MaxLadderOnBonusLevel " + Number(a.MaxLadderOnBonusLevel) +
+             " / LaddersPerOneMultipler " + Number(a.LaddersPerOneMultipler) +
+             ") + 1, one per multiplier step the finish can reach");
+    }
+
+    if (a.StartDistanceFromLadder.Min > a.StartDistanceFromLadder.Max) {
+        Fail("StartDistanceFromLadder is Min " + Number(a.StartDistanceFromLadder.Min) + ", Max " +
+             Number(a.StartDistanceFromLadder.Max) + "; Min must not be above Max");
+    }
+    CheckRunRange("EmptyLadderRange", a.EmptyLadderRange);
+    CheckRunRange("LadderRange", a.LadderRange);
+    CheckOrdered("BuilderHorizontalRange", a.BuilderHorizontalRange);
+    CheckOrdered("BuilderVerticalRange", a.BuilderVerticalRange);
+    CheckOrdered("WinnerSearchRangeHorizontal", a.WinnerSearchRangeHorizontal);
+    CheckOrdered("WinnerSearchRangeVertical", a.WinnerSearchRangeVertical);
+    CheckOrdered("SlowBotSearchRangeHorizontal", a.SlowBotSearchRangeHorizontal);
+    CheckOrdered("SlowBotSearchRangeVertical", a.SlowBotSearchRangeVertical);
+    CheckOrdered("BotStartUpZone", a.BotStartUpZone);
+
+    CheckAtLeast("LadderWidthCap.Min", a.LadderWidthCap.Min, 4,
+                 "the bot count is columns / 4 - 1, and below 4 columns it turns negative");
+    CheckOrdered("LadderWidthCap", a.LadderWidthCap);
+    const int mostBots = a.LadderWidthCap.Max / 4 - 1;
+    if (a.BotsNames.size() < static_cast<std::size_t>(mostBots)) {
+        Fail("BotsNames has " + Number(a.BotsNames.size()) + " names; LadderWidthCap.Max " +
+             Number(a.LadderWidthCap.Max) + " allows " + Number(mostBots) + " bots, so it needs at least " +
+             Number(mostBots));
+    }
+
+    CheckAtLeast("BaseCylinderHeight", a.BaseCylinderHeight, 1, "cells per column at difficulty 0");
+    CheckAtLeast("CylinderHeightStep", a.CylinderHeightStep, 0,
+                 "a tower that shrinks with difficulty runs out of cells");
+    CheckAtLeast("OneRatingPerPoints", a.OneRatingPerPoints, 1, "points worth one rating step");
+}
+
+// nlohmann keeps the last of two equal keys without a word; a designer deserves to hear about it.
+class DuplicateKeyFinder {
+public:
+    bool operator()(int, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start:
+                _open.emplace_back();
+                break;
+            case Json::parse_event_t::key: {
+                const std::string key = parsed.get<std::string>();
+                if (!_open.back().Keys.insert(key).second && Duplicate.empty()) {
+                    Duplicate = Path() + key;
+                }
+                _open.back().Last = key;
+                break;
+            }
+            case Json::parse_event_t::object_end:
+                _open.pop_back();
+                break;
+            default:
+                break;
+        }
+        return true;
+    }
+
+    // The first repeated key, with the keys of the objects around it ("LadderRange.Min").
+    std::string Duplicate;
+
+private:
+    struct OpenObject {
+        std::set<std::string> Keys;
+        std::string Last;
+    };
+
+    std::string Path() const {
+        std::string path;
+        for (std::size_t i = 0; i + 1 < _open.size(); ++i) {
+            path += _open[i].Last + ".";
+        }
+        return path;
+    }
+
+    std::vector<OpenObject> _open;
+};
+
+std::string WithoutExceptionTag(const char* what) {
+    // "[json.exception.parse_error.101] parse error at line 2, column 5: ..." without the tag.
+    std::string text = what;
+    if (!text.empty() && text.front() == '[') {
+        const std::size_t close = text.find("] ");
+        if (close != std::string::npos) {
+            text.erase(0, close + 2);
+        }
+    }
+    return text;
+}
+
+DataConfigLoadResult Failure(std::string_view sourceName, const std::string& message) {
+    DataConfigLoadResult result;
+    result.Error = std::string(sourceName) + ": " + message;
+    return result;
+}
+
+}  // namespace
+
+DataConfigLoadResult ParseDataConfig(std::string_view jsonText, std::string_view sourceName) {
+    Json root;
+    DuplicateKeyFinder duplicates;
+    try {
+        root = Json::parse(jsonText.begin(), jsonText.end(), std::ref(duplicates));
+    } catch (const Json::parse_error& e) {
+        return Failure(sourceName, "not valid JSON: " + WithoutExceptionTag(e.what()));
+    }
+    if (!duplicates.Duplicate.empty()) {
+        return Failure(sourceName, duplicates.Duplicate + " appears twice; keep one of them");
+    }
+    auto asset = std::make_shared<DataConfigAsset>();
+    try {
+        ReadFields(root, *asset);
+        CheckValues(*asset);
+    } catch (const ConfigError& e) {
+        return Failure(sourceName, e.Message);
+    }
+    DataConfigLoadResult result;
+    result.Ok = true;
+    result.Asset = std::move(asset);
+    return result;
+}
+
+DataConfigLoadResult LoadDataConfigFile(const std::string& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        return Failure(path, "cannot be read: it is a folder, not a file");
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return Failure(path, std::string("cannot be read: ") + std::strerror(errno));
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return Failure(path, "cannot be read: the read failed part way");
+    }
+    return ParseDataConfig(text, path);
+}
+
+bool RegisterDataConfig(const std::string& path) {
+    DataConfigLoadResult result = LoadDataConfigFile(path);
+    if (!result.Ok) {
+        Log::Error(result.Error);
+        return false;
+    }
+    ResourceCatalogue::RegisterAsset<DataConfigAsset>("Data", std::move(result.Asset));
+    return true;
+}

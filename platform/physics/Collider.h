@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/Bounds.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Ray.h"
+#include "platform/core/Vector3.h"
+#include "platform/scene/Component.h"
+
+class Collider;
+class PhysicsWorld;
+class Rigidbody;
+
+// A collider's volume in world space, in world units. Built from the collider's fields and its
+// transform each time it is asked for; nothing here follows the transform afterwards.
+struct ColliderShape {
+    enum class Kind { Sphere, Box, Capsule };
+
+    Kind kind = Kind::Sphere;
+    Vector3 center;
+    // Sphere and capsule.
+    float radius = 0;
+    // Capsule: unit axis, and half the distance between the centres of its two end spheres.
+    Vector3 axis = Vector3::Up();
+    float halfLength = 0;
+    // Box: orientation, and half the size along each of its own axes.
+    Quaternion rotation;
+    Vector3 halfExtents;
+
+    Bounds WorldBounds() const;
+    // Touching counts as overlapping. Boxes are tested as oriented boxes; a capsule against a box is
+    // settled by a converging search along the capsule's segment (to well under a micrometre).
+    static bool Overlap(const ColliderShape& a, const ColliderShape& b);
+    // Where the ray enters the volume within maxDistance, and the outward surface normal there.
+    // A ray that starts inside the volume does not hit it.
+    bool Raycast(const Ray& ray, float maxDistance, float& distance, Vector3& normal) const;
+    bool operator==(const ColliderShape& other) const;
+};
+
+// What a ray met. collider stays valid only until that collider is destroyed: keep a Ref to it.
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vector3 point;
+    Vector3 normal;
+    float distance = 0;
+};
+
+// Base of the collider shapes. An enabled collider on an active object is enrolled in its scene's
+// PhysicsWorld (created on first use), which reads its transform each fixed step to find trigger
+// contacts. Objects move only by setting their transforms: there is no dynamics.
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    // Takes part only in trigger contacts; a pair needs at least one trigger to make a contact.
+    bool IsTrigger = false;
+    // Offset of the volume's centre in the object's local space (scaled and turned with it).
+    Vector3 Center;
+
+    virtual ColliderShape WorldShape() const = 0;
+    // Axis-aligned world box around the volume.
+    virtual Bounds WorldBounds() const { return WorldShape().WorldBounds(); }
+    // Whether the two volumes overlap now (see ColliderShape::Overlap), whatever their flags.
+    bool Overlaps(const Collider& other) const;
+    // Distance along the ray to where it enters this volume within maxDistance. A ray that starts
+    // inside does not hit.
+    bool Raycast(const Ray& ray, float maxDistance, float& distance) const;
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const;
+    // The Rigidbody on this object or its nearest ancestor that has one; nullptr when none.
+    Rigidbody* AttachedRigidbody() const;
+
+protected:
+    // Enrolment in the physics world; final so that no shape can skip it.
+    void OnEnable() final;
+    void OnDisable() final;
+
+private:
+    friend class PhysicsWorld;
+
+    // Set while enrolled.
+    PhysicsWorld* _world = nullptr;
+    std::uint32_t _slot = 0;
+};

@@ -1,0 +1,470 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "platform/core/Mathf.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Scene.h"
+
+namespace {
+
+// Beyond this many cells a collider is tested against every changed collider instead: hashing a
+// floor or a zone into thousands of cells would cost more than it saves.
+constexpr double kMaxCellsPerCollider = 512;
+// Cell coordinates are clamped so that three fit in one 64-bit key. Colliders further out than a
+// million cells share the edge cells, which costs time but not correctness.
+constexpr int kCellLimit = (1 << 20) - 1;
+
+int CellCoordinate(float value, float cellSize) {
+    const float scaled = value / cellSize;
+    if (!(scaled == scaled)) {
+        return 0;
+    }
+    const float limit = static_cast<float>(kCellLimit);
+    return static_cast<int>(Mathf::Floor(Mathf::Clamp(scaled, -limit, limit)));
+}
+
+std::uint64_t CellKey(int x, int y, int z) {
+    const auto part = [](int v) { return static_cast<std::uint64_t>(v + kCellLimit + 1) & 0x1FFFFFu; };
+    return part(x) | (part(y) << 21) | (part(z) << 42);
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(float cellSize) : _cellSize(cellSize > 0 ? cellSize : 1.0f) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // The scene destroys its objects before its systems, so normally nothing is left here.
+    for (Slot& slot : _slots) {
+        if (Collider* collider = slot.ref.Get()) {
+            collider->_world = nullptr;
+        }
+    }
+    for (Body& body : _bodies) {
+        body.body->_world = nullptr;
+    }
+}
+
+void PhysicsWorld::SetCellSize(float cellSize) {
+    _cellSize = cellSize > 0 ? cellSize : 1.0f;
+    _cells.clear();
+    _oversized.clear();
+    for (Slot& slot : _slots) {
+        slot.hashed = false;
+        slot.oversized = false;
+        slot.cells = CellRange{};
+    }
+}
+
+PhysicsWorld::PairKey PhysicsWorld::KeyOf(std::uint32_t a, std::uint32_t b) {
+    if (a > b) {
+        std::swap(a, b);
+    }
+    return (static_cast<PairKey>(a) << 32) | b;
+}
+
+void PhysicsWorld::Enrol(Collider& collider) {
+    std::uint32_t index = 0;
+    if (_freeSlots.empty()) {
+        index = static_cast<std::uint32_t>(_slots.size());
+        _slots.emplace_back();
+    } else {
+        index = _freeSlots.back();
+        _freeSlots.pop_back();
+    }
+    Slot& slot = _slots[index];
+    slot = Slot{};
+    slot.collider = &collider;
+    slot.ref = Ref<Collider>(collider);
+    slot.order = _nextOrder++;
+    slot.object = &collider.GetObject();
+    collider._world = this;
+    collider._slot = index;
+}
+
+void PhysicsWorld::Leave(Collider& collider) {
+    const std::vector<Notice> ended = EndPairsOf(collider._slot);
+    FreeSlot(collider._slot);
+    collider._world = nullptr;
+    const Ref<Collider> leaving(collider);
+    for (const Notice& notice : ended) {
+        const bool leavingFirst = notice.a == &collider;
+        Collider* survivor = (leavingFirst ? notice.b : notice.a).Get();
+        const bool told = leavingFirst ? notice.toldB : notice.toldA;
+        // Re-checked each time: an earlier notice may have disabled or destroyed either side.
+        if (told && survivor && leaving && Participates(*survivor)) {
+            survivor->GetScene().SendTriggerExit(survivor->GetObject(), collider);
+        }
+    }
+}
+
+void PhysicsWorld::Drop(Collider& collider) {
+    EndPairsOf(collider._slot);
+    FreeSlot(collider._slot);
+    collider._world = nullptr;
+}
+
+void PhysicsWorld::EnrolBody(Rigidbody& body) {
+    _bodies.push_back({&body, body.DetectCollisions});
+    body._world = this;
+    _recheckAll = true;
+}
+
+void PhysicsWorld::LeaveBody(Rigidbody& body) {
+    _bodies.erase(
+        std::remove_if(_bodies.begin(), _bodies.end(), [&](const Body& b) { return b.body == &body; }),
+        _bodies.end());
+    body._world = nullptr;
+    _recheckAll = true;
+}
+
+void PhysicsWorld::FreeSlot(std::uint32_t index) {
+    Unhash(index);
+    _slots[index] = Slot{};
+    _freeSlots.push_back(index);
+}
+
+std::vector<PhysicsWorld::Notice> PhysicsWorld::EndPairsOf(std::uint32_t index) {
+    std::vector<Notice> ended;
+    const std::vector<std::uint32_t> partners = _slots[index].partners;
+    for (const std::uint32_t partner : partners) {
+        const PairKey key = KeyOf(index, partner);
+        ended.push_back(MakeNotice(key, _contacts[key]));
+        RemoveContact(key);
+    }
+    std::sort(ended.begin(), ended.end(), [](const Notice& x, const Notice& y) {
+        return x.orderA != y.orderA ? x.orderA < y.orderA : x.orderB < y.orderB;
+    });
+    return ended;
+}
+
+void PhysicsWorld::AddContact(PairKey key, Told told) {
+    const auto low = static_cast<std::uint32_t>(key >> 32);
+    const auto high = static_cast<std::uint32_t>(key);
+    _contacts.emplace(key, told);
+    _slots[low].partners.push_back(high);
+    _slots[high].partners.push_back(low);
+}
+
+void PhysicsWorld::RemoveContact(PairKey key) {
+    const auto low = static_cast<std::uint32_t>(key >> 32);
+    const auto high = static_cast<std::uint32_t>(key);
+    _contacts.erase(key);
+    const auto unlink = [](std::vector<std::uint32_t>& partners, std::uint32_t other) {
+        const auto found = std::find(partners.begin(), partners.end(), other);
+        *found = partners.back();
+        partners.pop_back();
+    };
+    unlink(_slots[low].partners, high);
+    unlink(_slots[high].partners, low);
+}
+
+PhysicsWorld::Notice PhysicsWorld::MakeNotice(PairKey key, Told told) const {
+    auto first = static_cast<std::uint32_t>(key >> 32);
+    auto second = static_cast<std::uint32_t>(key);
+    bool toldFirst = told.low;
+    bool toldSecond = told.high;
+    if (_slots[first].order > _slots[second].order) {
+        std::swap(first, second);
+        std::swap(toldFirst, toldSecond);
+    }
+    const Slot& a = _slots[first];
+    const Slot& b = _slots[second];
+    return {first, second, a.order, b.order, a.ref, b.ref, toldFirst, toldSecond};
+}
+
+PhysicsWorld::CellRange PhysicsWorld::RangeOf(const Bounds& box) const {
+    const Vector3 min = box.Min();
+    const Vector3 max = box.Max();
+    CellRange range;
+    range.min[0] = CellCoordinate(min.x, _cellSize);
+    range.min[1] = CellCoordinate(min.y, _cellSize);
+    range.min[2] = CellCoordinate(min.z, _cellSize);
+    range.max[0] = CellCoordinate(max.x, _cellSize);
+    range.max[1] = CellCoordinate(max.y, _cellSize);
+    range.max[2] = CellCoordinate(max.z, _cellSize);
+    return range;
+}
+
+void PhysicsWorld::Unhash(std::uint32_t index) {
+    Slot& slot = _slots[index];
+    if (!slot.hashed) {
+        return;
+    }
+    slot.hashed = false;
+    if (slot.oversized) {
+        _oversized.erase(std::find(_oversized.begin(), _oversized.end(), index));
+        return;
+    }
+    const CellRange& r = slot.cells;
+    for (int x = r.min[0]; x <= r.max[0]; ++x) {
+        for (int y = r.min[1]; y <= r.max[1]; ++y) {
+            for (int z = r.min[2]; z <= r.max[2]; ++z) {
+                std::vector<std::uint32_t>& cell = _cells[CellKey(x, y, z)];
+                const auto found = std::find(cell.begin(), cell.end(), index);
+                *found = cell.back();
+                cell.pop_back();
+            }
+        }
+    }
+}
+
+void PhysicsWorld::Rehash(std::uint32_t index, const CellRange& cells) {
+    Slot& slot = _slots[index];
+    const double count = (static_cast<double>(cells.max[0]) - cells.min[0] + 1) *
+                         (static_cast<double>(cells.max[1]) - cells.min[1] + 1) *
+                         (static_cast<double>(cells.max[2]) - cells.min[2] + 1);
+    const bool oversized = count > kMaxCellsPerCollider;
+    if (slot.hashed && slot.oversized == oversized && (oversized || slot.cells == cells)) {
+        slot.cells = cells;
+        return;
+    }
+    Unhash(index);
+    slot.cells = cells;
+    slot.oversized = oversized;
+    slot.hashed = true;
+    if (oversized) {
+        _oversized.push_back(index);
+        return;
+    }
+    // Empty cells are kept: characters keep walking back into the same ones.
+    for (int x = cells.min[0]; x <= cells.max[0]; ++x) {
+        for (int y = cells.min[1]; y <= cells.max[1]; ++y) {
+            for (int z = cells.min[2]; z <= cells.max[2]; ++z) {
+                _cells[CellKey(x, y, z)].push_back(index);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::AfterFixedStep(Scene& scene) {
+    (void)scene;
+    RefreshBodies();
+    RefreshSlots();
+    FindContacts();
+    Deliver();
+}
+
+void PhysicsWorld::RefreshBodies() {
+    for (Body& body : _bodies) {
+        if (body.body->DetectCollisions != body.detects) {
+            body.detects = body.body->DetectCollisions;
+            _recheckAll = true;
+        }
+    }
+}
+
+void PhysicsWorld::RefreshSlots() {
+    _changed.clear();
+    for (std::uint32_t i = 0; i < _slots.size(); ++i) {
+        Slot& slot = _slots[i];
+        slot.changed = false;
+        if (!slot.collider) {
+            continue;
+        }
+        const ColliderShape shape = slot.collider->WorldShape();
+        const bool trigger = slot.collider->IsTrigger;
+        const bool moved = !slot.hashed || !(shape == slot.shape);
+        if (!moved && trigger == slot.isTrigger && !_recheckAll) {
+            continue;
+        }
+        if (moved) {
+            slot.shape = shape;
+            slot.box = shape.WorldBounds();
+            Rehash(i, RangeOf(slot.box));
+        }
+        slot.isTrigger = trigger;
+        // Re-read here only: a body coming or going sets _recheckAll, and a collider that moves under
+        // another parent is seen when it moves.
+        const Rigidbody* body = slot.collider->AttachedRigidbody();
+        slot.body = body;
+        slot.detects = !body || body->DetectCollisions;
+        slot.changed = true;
+        _changed.push_back(i);
+    }
+    _recheckAll = false;
+}
+
+void PhysicsWorld::TestPair(std::uint32_t changed, std::uint32_t other) {
+    const Slot& a = _slots[changed];
+    const Slot& b = _slots[other];
+    if (b.changed && other < changed) {
+        return;  // the other one tests this pair as a changed collider itself
+    }
+    if ((!a.isTrigger && !b.isTrigger) || a.object == b.object || (a.body && a.body == b.body) ||
+        !a.detects || !b.detects) {
+        return;
+    }
+    if (a.box.Intersects(b.box) && ColliderShape::Overlap(a.shape, b.shape)) {
+        _found.push_back(KeyOf(changed, other));
+    }
+}
+
+void PhysicsWorld::FindContacts() {
+    _found.clear();
+    for (const std::uint32_t index : _changed) {
+        const Slot& slot = _slots[index];
+        if (slot.oversized) {
+            for (std::uint32_t other = 0; other < _slots.size(); ++other) {
+                if (other != index && _slots[other].collider) {
+                    TestPair(index, other);
+                }
+            }
+            continue;
+        }
+        const CellRange& r = slot.cells;
+        for (int x = r.min[0]; x <= r.max[0]; ++x) {
+            for (int y = r.min[1]; y <= r.max[1]; ++y) {
+                for (int z = r.min[2]; z <= r.max[2]; ++z) {
+                    const auto cell = _cells.find(CellKey(x, y, z));
+                    if (cell == _cells.end()) {
+                        continue;
+                    }
+                    for (const std::uint32_t other : cell->second) {
+                        const CellRange& o = _slots[other].cells;
+                        // A pair sharing several cells is tested in the first of them only.
+                        if (other == index || std::max(r.min[0], o.min[0]) != x ||
+                            std::max(r.min[1], o.min[1]) != y || std::max(r.min[2], o.min[2]) != z) {
+                            continue;
+                        }
+                        TestPair(index, other);
+                    }
+                }
+            }
+        }
+        for (const std::uint32_t other : _oversized) {
+            TestPair(index, other);
+        }
+    }
+
+    // Pairs with a changed side were tested again above; the others stand as they were.
+    _retest.clear();
+    for (const std::uint32_t index : _changed) {
+        for (const std::uint32_t partner : _slots[index].partners) {
+            if (!_slots[partner].changed || partner > index) {
+                const PairKey key = KeyOf(index, partner);
+                _retest.emplace_back(key, _contacts[key]);
+            }
+        }
+    }
+    for (const auto& [key, told] : _retest) {
+        RemoveContact(key);
+    }
+    const auto byKey = [](const std::pair<PairKey, Told>& x, const std::pair<PairKey, Told>& y) {
+        return x.first < y.first;
+    };
+    std::sort(_retest.begin(), _retest.end(), byKey);
+    _begins.clear();
+    _ends.clear();
+    for (const PairKey key : _found) {
+        const auto kept =
+            std::lower_bound(_retest.begin(), _retest.end(), std::pair<PairKey, Told>(key, Told{}), byKey);
+        if (kept != _retest.end() && kept->first == key) {
+            AddContact(key, kept->second);
+        } else {
+            AddContact(key, Told{});
+            _begins.push_back(MakeNotice(key, Told{}));
+        }
+    }
+    for (const auto& [key, told] : _retest) {
+        if (!_contacts.count(key)) {
+            _ends.push_back(MakeNotice(key, told));
+        }
+    }
+    const auto byOrder = [](const Notice& x, const Notice& y) {
+        return x.orderA != y.orderA ? x.orderA < y.orderA : x.orderB < y.orderB;
+    };
+    std::sort(_begins.begin(), _begins.end(), byOrder);
+    std::sort(_ends.begin(), _ends.end(), byOrder);
+}
+
+bool PhysicsWorld::StillInContact(const Notice& notice) const {
+    return _slots[notice.slotA].order == notice.orderA && _slots[notice.slotB].order == notice.orderB &&
+           _contacts.count(KeyOf(notice.slotA, notice.slotB)) > 0;
+}
+
+bool PhysicsWorld::Participates(const Collider& collider) const {
+    if (collider._world != this || collider.GetObject().IsPendingDestroy()) {
+        return false;
+    }
+    // Walked rather than read from ActiveInHierarchy, which lags while a deactivation is still
+    // working its way down the subtree.
+    for (const Transform* t = &collider.GetTransform(); t; t = t->Parent()) {
+        if (!t->GetObject().ActiveSelf()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PhysicsWorld::Deliver() {
+    // Callbacks may enrol, move, disable or destroy colliders; neither list is touched by that,
+    // and each side is checked again right before it is called.
+    for (const Notice& notice : _ends) {
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = (side == 0 ? notice.a : notice.b).Get();
+            Collider* other = (side == 0 ? notice.b : notice.a).Get();
+            const bool told = side == 0 ? notice.toldA : notice.toldB;
+            if (told && self && other && Participates(*self)) {
+                self->GetScene().SendTriggerExit(self->GetObject(), *other);
+            }
+        }
+    }
+    for (const Notice& notice : _begins) {
+        for (int side = 0; side < 2; ++side) {
+            if (!StillInContact(notice)) {
+                break;
+            }
+            Collider* self = (side == 0 ? notice.a : notice.b).Get();
+            Collider* other = (side == 0 ? notice.b : notice.a).Get();
+            if (Participates(*self)) {
+                // Marked before the call, which may itself end the contact.
+                Told& told = _contacts[KeyOf(notice.slotA, notice.slotB)];
+                const std::uint32_t slot = side == 0 ? notice.slotA : notice.slotB;
+                (slot == std::min(notice.slotA, notice.slotB) ? told.low : told.high) = true;
+                self->GetScene().SendTriggerEnter(self->GetObject(), *other);
+            }
+        }
+    }
+}
+
+bool PhysicsWorld::NearestHit(const Ray& ray, float maxDistance, RaycastHit& hit) const {
+    hit = RaycastHit{};
+    const Slot* nearest = nullptr;
+    for (const Slot& slot : _slots) {
+        if (!slot.collider) {
+            continue;
+        }
+        const ColliderShape shape = slot.collider->WorldShape();
+        const float reach = nearest ? hit.distance : maxDistance;
+        float boxDistance = 0;
+        if (!shape.WorldBounds().IntersectRay(ray, boxDistance) || boxDistance > reach) {
+            continue;
+        }
+        float distance = 0;
+        Vector3 normal;
+        if (!shape.Raycast(ray, reach, distance, normal)) {
+            continue;
+        }
+        // Equal distances go to the earlier enrolment, whatever slot it reused.
+        if (!nearest || distance < hit.distance ||
+            (distance == hit.distance && slot.order < nearest->order)) {
+            nearest = &slot;
+            hit.collider = slot.collider;
+            hit.distance = distance;
+            hit.normal = normal;
+            hit.point = ray.GetPoint(distance);
+        }
+    }
+    return nearest != nullptr;
+}
+
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) {
+    Scene* scene = Scene::Active();
+    PhysicsWorld* world = scene ? scene->GetSystem<PhysicsWorld>() : nullptr;
+    if (!world) {
+        hit = RaycastHit{};
+        return false;
+    }
+    return world->NearestHit(ray, maxDistance, hit);
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Bounds.h"
+#include "platform/core/Ray.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/SceneSystem.h"
+
+class Rigidbody;
+class Scene;
+class SceneObject;
+
+// Trigger contacts and raycasts over a scene's colliders. A scene gets one on first use through
+// GetOrAddSystem; add it yourself first to choose the cell size.
+//
+// After each fixed step's FixedUpdate it reads every enrolled collider's transform, finds the pairs
+// that overlap where at least one is a trigger, and tells both colliders' objects when a pair
+// begins (OnTriggerEnter) and ends (OnTriggerExit), once per overlap. Pairs never form between
+// colliders of the same object or of the same Rigidbody, nor with a collider whose body has
+// DetectCollisions off. Begins and ends are delivered after the whole step has been worked out,
+// ends first, each list in the enrolment order of the pair's colliders (re-enabling a collider
+// enrols it again, last), so a seeded run replays the same way. Objects marked for destruction get
+// no notices, and a side is told of an end only if it was told of the begin.
+//
+// A pair also ends when one side is disabled, deactivated or destroyed: the other side is told at
+// that moment, from inside the leaving collider's OnDisable, with the leaving collider (still alive
+// then) as other. The leaving side is told nothing. Callbacks may enrol, move, disable and destroy
+// colliders, but must not destroy them immediately (DestroyImmediate).
+//
+// Broad phase: a uniform grid of cubic cells. A collider is re-hashed only when its world shape
+// differs from the one seen at the last step, and pairs are sought only from colliders that
+// changed, among the colliders sharing a cell with them; a pair of unchanged colliders keeps its
+// state. Colliders spanning more than a few hundred cells are kept out of the grid and tested
+// against every changed collider instead.
+class PhysicsWorld : public SceneSystem {
+public:
+    // cellSize in metres; values that are not positive read as 1.
+    explicit PhysicsWorld(float cellSize = 1.0f);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    float CellSize() const { return _cellSize; }
+    // Everything is hashed again at the next step.
+    void SetCellSize(float cellSize);
+
+    void AfterFixedStep(Scene& scene) override;
+
+    // The nearest enrolled collider (triggers included) that the ray enters within maxDistance,
+    // in the active scene's world. Reads transforms as they are now; costs a test per collider.
+    static bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit);
+    // The same in this world.
+    bool NearestHit(const Ray& ray, float maxDistance, RaycastHit& hit) const;
+
+    int ColliderCount() const { return static_cast<int>(_slots.size() - _freeSlots.size()); }
+    int ContactCount() const { return static_cast<int>(_contacts.size()); }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+
+    struct CellRange {
+        int min[3] = {0, 0, 0};
+        int max[3] = {-1, -1, -1};
+        bool operator==(const CellRange&) const = default;
+    };
+    struct Slot {
+        Collider* collider = nullptr;
+        Ref<Collider> ref;
+        // Enrolment sequence: orders delivery, and tells a reused slot from its former tenant.
+        std::uint64_t order = 0;
+        ColliderShape shape;
+        Bounds box;
+        CellRange cells;
+        const SceneObject* object = nullptr;
+        const Rigidbody* body = nullptr;
+        bool hashed = false;
+        bool oversized = false;
+        bool isTrigger = false;
+        bool detects = true;
+        bool changed = false;
+        // The other slots this one is in contact with.
+        std::vector<std::uint32_t> partners;
+    };
+    // A pair as (lower slot, higher slot), and the same pair as delivered: lower enrolment first.
+    using PairKey = std::uint64_t;
+    // Which sides were told of the contact's begin: only they are told of its end.
+    struct Told {
+        bool low = false;
+        bool high = false;
+    };
+    struct Notice {
+        std::uint32_t slotA;
+        std::uint32_t slotB;
+        std::uint64_t orderA;
+        std::uint64_t orderB;
+        Ref<Collider> a;
+        Ref<Collider> b;
+        bool toldA;
+        bool toldB;
+    };
+    struct Body {
+        Rigidbody* body;
+        bool detects;
+    };
+
+    void Enrol(Collider& collider);
+    // From the collider's OnDisable: ends its pairs and tells the other sides.
+    void Leave(Collider& collider);
+    // From the collider's destructor when it was freed without OnDisable: no notices.
+    void Drop(Collider& collider);
+    void EnrolBody(Rigidbody& body);
+    void LeaveBody(Rigidbody& body);
+
+    void RefreshBodies();
+    void RefreshSlots();
+    void FindContacts();
+    void Deliver();
+    std::vector<Notice> EndPairsOf(std::uint32_t slot);
+    void FreeSlot(std::uint32_t slot);
+    void AddContact(PairKey key, Told told);
+    void RemoveContact(PairKey key);
+
+    CellRange RangeOf(const Bounds& box) const;
+    void Rehash(std::uint32_t slot, const CellRange& cells);
+    void Unhash(std::uint32_t slot);
+    void TestPair(std::uint32_t changed, std::uint32_t other);
+    bool StillInContact(const Notice& notice) const;
+    Notice MakeNotice(PairKey key, Told told) const;
+    bool Participates(const Collider& collider) const;
+    static PairKey KeyOf(std::uint32_t a, std::uint32_t b);
+
+    float _cellSize;
+    std::vector<Slot> _slots;
+    std::vector<std::uint32_t> _freeSlots;
+    std::uint64_t _nextOrder = 1;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> _cells;
+    std::vector<std::uint32_t> _oversized;
+    std::unordered_map<PairKey, Told> _contacts;
+    std::vector<Body> _bodies;
+    // A body came, went or changed DetectCollisions: every collider re-reads its body and its pairs.
+    bool _recheckAll = false;
+
+    // Per-step scratch, kept to avoid allocating each step.
+    std::vector<std::uint32_t> _changed;
+    std::vector<PairKey> _found;
+    std::vector<std::pair<PairKey, Told>> _retest;
+    std::vector<Notice> _begins;
+    std::vector<Notice> _ends;
+};

@@ -1,0 +1,227 @@
+#include "platform/storage/FileIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace {
+
+FileIO::FailurePoint injectedFailure = FileIO::FailurePoint::None;
+
+// Consumes the injected failure if it is the one asked about.
+bool Injected(FileIO::FailurePoint point) {
+    if (injectedFailure != point) {
+        return false;
+    }
+    injectedFailure = FileIO::FailurePoint::None;
+    return true;
+}
+
+std::string SystemError(const std::string& what, const std::string& path, int code) {
+    return what + " '" + path + "': " + std::strerror(code);
+}
+
+void SetError(std::string* error, std::string text) {
+    if (error) {
+        *error = std::move(text);
+    }
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Owns a temporary file until it has been renamed into place.
+class Temporary {
+public:
+    explicit Temporary(const std::string& target) : _name(target + ".tmp-XXXXXX") {
+        std::vector<char> pattern(_name.begin(), _name.end());
+        pattern.push_back('\0');
+        _fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        _openError = errno;
+        if (_fd >= 0) {
+            _name = pattern.data();
+        }
+    }
+    ~Temporary() {
+        Close();
+        if (!_kept) {
+            ::unlink(_name.c_str());
+        }
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    bool Open() const { return _fd >= 0; }
+    int OpenError() const { return _openError; }
+    int Fd() const { return _fd; }
+    const std::string& Name() const { return _name; }
+    bool Close() {
+        if (_fd < 0) {
+            return true;
+        }
+        const int fd = _fd;
+        _fd = -1;
+        return ::close(fd) == 0;
+    }
+    void Keep() { _kept = true; }
+
+private:
+    std::string _name;
+    int _fd = -1;
+    int _openError = 0;
+    bool _kept = false;
+};
+
+}  // namespace
+
+ReadResult FileIO::ReadAllText(const std::string& path) {
+    ReadResult result;
+    // O_NONBLOCK keeps open from waiting on a pipe; it changes nothing for a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        result.Status = code == ENOENT ? ReadResult::Status::Missing : ReadResult::Status::Failed;
+        result.Error = SystemError("cannot open", path, code);
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int code = errno;
+        ::close(fd);
+        result.Error = SystemError("cannot read", path, code);
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        // A pipe or device could block or never end.
+        ::close(fd);
+        result.Error =
+            "cannot read '" + path + "': " + (S_ISDIR(info.st_mode) ? "it is a folder" : "not a file");
+        return result;
+    }
+    std::string text;
+    text.reserve(static_cast<size_t>(info.st_size));
+    char buffer[16384];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count == 0) {
+            break;
+        }
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int code = errno;
+            ::close(fd);
+            result.Error = SystemError("cannot read", path, code);
+            return result;
+        }
+        text.append(buffer, static_cast<size_t>(count));
+    }
+    ::close(fd);
+    result.Status = ReadResult::Status::Ok;
+    result.Text = std::move(text);
+    return result;
+}
+
+bool FileIO::WriteAllTextAtomic(const std::string& path, std::string_view text, std::string* error) {
+    Temporary temporary(path);
+    if (!temporary.Open()) {
+        SetError(error, SystemError("cannot create a temporary file next to", path, temporary.OpenError()));
+        return false;
+    }
+    if (Injected(FailurePoint::Write)) {
+        WriteAll(temporary.Fd(), text.substr(0, text.size() / 2));
+        SetError(error, SystemError("cannot write", temporary.Name(), EIO));
+        return false;
+    }
+    if (!WriteAll(temporary.Fd(), text)) {
+        const int code = errno;
+        SetError(error, SystemError("cannot write", temporary.Name(), code));
+        return false;
+    }
+    if (::fsync(temporary.Fd()) != 0) {
+        const int code = errno;
+        SetError(error, SystemError("cannot sync", temporary.Name(), code));
+        return false;
+    }
+    if (!temporary.Close()) {
+        const int code = errno;
+        SetError(error, SystemError("cannot close", temporary.Name(), code));
+        return false;
+    }
+    if (Injected(FailurePoint::Rename)) {
+        SetError(error, SystemError("cannot rename a temporary file onto", path, EIO));
+        return false;
+    }
+    if (::rename(temporary.Name().c_str(), path.c_str()) != 0) {
+        const int code = errno;
+        SetError(error, SystemError("cannot rename a temporary file onto", path, code));
+        return false;
+    }
+    temporary.Keep();
+
+    // Makes the rename itself durable; without it a power cut can bring the old entry back.
+    const std::string folder = FolderOf(path);
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0 || ::fsync(folderFd) != 0) {
+        const int code = errno;
+        Log::Warning(SystemError("cannot sync folder", folder, code));
+    }
+    if (folderFd >= 0) {
+        ::close(folderFd);
+    }
+    return true;
+}
+
+bool FileIO::CopyFile(const std::string& from, const std::string& to, std::string* error) {
+    ReadResult source = ReadAllText(from);
+    if (source.Status != ReadResult::Status::Ok) {
+        SetError(error, std::move(source.Error));
+        return false;
+    }
+    return WriteAllTextAtomic(to, source.Text, error);
+}
+
+bool FileIO::Exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool FileIO::RemoveFile(const std::string& path, std::string* error) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
+        return true;
+    }
+    const int code = errno;
+    SetError(error, SystemError("cannot remove", path, code));
+    return false;
+}
+
+void FileIO::SetFailureForTests(FailurePoint point) {
+    injectedFailure = point;
+}

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/DataConfigLoader.h"
+#include "platform/core/Log.h"
+#include "platform/scene/ResourceCatalogue.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const std::string ShippedPath = std::string(RUNGWAY_ASSETS_DIR) + "/Data.json";
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Json Shipped() {
+    return Json::parse(ReadText(ShippedPath));
+}
+
+::testing::AssertionResult FailsNaming(const DataConfigLoadResult& result,
+                                       const std::vector<std::string>& fragments) {
+    if (result.Ok || result.Asset) {
+        return ::testing::AssertionFailure() << "it loaded";
+    }
+    for (const std::string& fragment : fragments) {
+        if (result.Error.find(fragment) == std::string::npos) {
+            return ::testing::AssertionFailure()
+                   << "\"" << result.Error << "\" does not mention \"" << fragment << "\"";
+        }
+    }
+    return ::testing::AssertionSuccess() << result.Error;
+}
+
+TEST(DataConfigLoaderTest, TheShippedAssetLoadsWithItsContentRules) {
+    const DataConfigLoadResult result = LoadDataConfigFile(ShippedPath);
+    ASSERT_TRUE(result.Ok) << result.Error;
+    ASSERT_TRUE(result.Asset);
+    EXPECT_TRUE(result.Error.empty());
+    const DataConfigAsset& a = *result.Asset;
+
+    const std::vector<std::string> templates{a.BotTemplate,
+                                             a.PlayerTemplate,
+                                             a.LadderTemplate,
+                                             a.LadderParent,
+                                             a.LadderItemTemplate,
+                                             a.LadderSpineTemplate,
+                                             a.StartCameraControllerTemplate,
+                                             a.MultiplayerVFX};
+    EXPECT_EQ(templates,
+              (std::vector<std::string>{"Bot", "Player", "LadderSegment", "LadderColumn", "LadderPickup",
+                                        "SpineLadder", "StartCamera", "MultiplierVFX"}));
+    EXPECT_GE(std::set<std::string>(a.BotsNames.begin(), a.BotsNames.end()).size(), 60u);
+    EXPECT_GE(a.NotificationList.size(), 3u);
+    EXPECT_LE(a.NotificationList.size(), 5u);
+    // Growth from 60 columns to about 100 stays inside the cap.
+    EXPECT_LE(a.LadderWidthCap.Min, a.BaseCylinderWidth);
+    EXPECT_GE(a.LadderWidthCap.Max, 96);
+    // More ladders brought to the finish never pay less.
+    EXPECT_TRUE(std::is_sorted(a.MultiplerValues.begin(), a.MultiplerValues.end()));
+}
+
+TEST(DataConfigLoaderTest, FieldsLeftOutKeepTheirDefaultsAndFloatsAcceptWholeNumbers) {
+    Json minimal = Json::object();
+    const Json shipped = Shipped();
+    for (const char* required :
+         {"BotTemplate", "PlayerTemplate", "LadderTemplate", "LadderParent", "LadderItemTemplate",
+          "LadderSpineTemplate", "StartCameraControllerTemplate", "BuilderHorizontalRange",
+          "BuilderVerticalRange", "WinnerSearchRangeHorizontal", "WinnerSearchRangeVertical",
+          "SlowBotSearchRangeHorizontal", "SlowBotSearchRangeVertical", "LadderWidthCap", "BotStartUpZone",
+          "MultiplayerVFX", "BotsNames"}) {
+        minimal[required] = shipped.at(required);
+    }
+    minimal["StartDistanceFromLadder"] = {{"Min", 1}, {"Max", 2}};
+    // The default MaxLadderOnBonusLevel 20 and LaddersPerOneMultipler 2 need 11 multipliers.
+    minimal["MultiplerValues"] = Json::array({1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+
+    const DataConfigLoadResult result = ParseDataConfig(minimal.dump());
+    ASSERT_TRUE(result.Ok) << result.Error;
+
+    DataConfigAsset expected;
+    const std::shared_ptr<DataConfigAsset> shippedAsset = LoadDataConfigFile(ShippedPath).Asset;
+    ASSERT_TRUE(shippedAsset);
+    const DataConfigAsset& full = *shippedAsset;
+    expected.BotTemplate = full.BotTemplate;
+    expected.PlayerTemplate = full.PlayerTemplate;
+    expected.LadderTemplate = full.LadderTemplate;
+    expected.LadderParent = full.LadderParent;
+    expected.LadderItemTemplate = full.LadderItemTemplate;
+    expected.LadderSpineTemplate = full.LadderSpineTemplate;
+    expected.StartCameraControllerTemplate = full.StartCameraControllerTemplate;
+    expected.BuilderHorizontalRange = full.BuilderHorizontalRange;
+    expected.BuilderVerticalRange = full.BuilderVerticalRange;
+    expected.WinnerSearchRangeHorizontal = full.WinnerSearchRangeHorizontal;
+    expected.WinnerSearchRangeVertical = full.WinnerSearchRangeVertical;
+    expected.SlowBotSearchRangeHorizontal = full.SlowBotSearchRangeHorizontal;
+    expected.SlowBotSearchRangeVertical = full.SlowBotSearchRangeVertical;
+    expected.LadderWidthCap = full.LadderWidthCap;
+    expected.BotStartUpZone = full.BotStartUpZone;
+    expected.MultiplayerVFX = full.MultiplayerVFX;
+    expected.BotsNames = full.BotsNames;
+    expected.StartDistanceFromLadder = {1.0f, 2.0f};
+    expected.MultiplerValues = {1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    EXPECT_TRUE(*result.Asset == expected);
+    EXPECT_EQ(result.Asset->LadderRange, CommonUtils::MinMax(5, 15));
+    EXPECT_EQ(result.Asset->LadderWidth, 0.5f);
+}
+
+TEST(DataConfigLoaderTest, EachBrokenFieldIsRefusedWithOneMessageNamingIt) {
+    struct Case {
+        std::function<void(Json&)> Break;
+        std::vector<std::string> Mentions;
+    };
+    const Case cases[] = {
+        {[](Json& j) { j["LadderWidht"] = 0.5; }, {"LadderWidht", "0.5"}},
+        {[](Json& j) { j["LaddersPerOneMultipler"] = 2.5; },
+         {"LaddersPerOneMultipler is 2.5", "whole number"}},
+        {[](Json& j) { j["LadderWidth"] = "wide"; }, {"LadderWidth is \"wide\"", "number"}},
+        {[](Json& j) { j["BotsNames"][3] = 7; }, {"BotsNames[3] is 7", "string"}},
+        {[](Json& j) { j["NotificationList"][1]["Title"] = true; }, {"NotificationList[1].Title is true"}},
+        {[](Json& j) { j["StartResources"][0]["Kind"] = 1; }, {"StartResources[0].Kind", "Type and Count"}},
+        {[](Json& j) { j["StartResources"][0]["Type"] = 7; }, {"StartResources[0].Type is 7"}},
+        {[](Json& j) {
+             j["LadderRange"] = {{"Min", 5}};
+         },
+         {"LadderRange.Max is missing"}},
+        {[](Json& j) { j["EmptyLadderRange"] = 5; }, {"EmptyLadderRange is 5", "Min and Max"}},
+        {[](Json& j) { j.erase("LadderWidthCap"); }, {"LadderWidthCap is missing"}},
+        {[](Json& j) { j.erase("StartDistanceFromLadder"); }, {"StartDistanceFromLadder is missing"}},
+        {[](Json& j) { j.erase("BotTemplate"); }, {"BotTemplate is missing"}},
+        {[](Json& j) { j["MultiplayerVFX"] = ""; }, {"MultiplayerVFX", "template"}},
+        {[](Json& j) { j["LaddersPerOneMultipler"] = 0; }, {"LaddersPerOneMultipler is 0", "at least 1"}},
+        {[](Json& j) { j["MaxLadderOnBonusLevel"] = -1; }, {"MaxLadderOnBonusLevel is -1"}},
+        {[](Json& j) {
+             j["MultiplerValues"] = {1, 2};
+         },
+         {"MultiplerValues has 2", "at least 6"}},
+        {[](Json& j) { j["MaxLadderOnBonusLevel"] = 11; }, {"MultiplerValues has 6", "at least 7"}},
+        {[](Json& j) { j["LadderWidthCap"]["Min"] = 3; }, {"LadderWidthCap.Min is 3", "at least 4"}},
+        {[](Json& j) {
+             j["LadderWidthCap"] = {{"Min", 80}, {"Max", 60}};
+         },
+         {"LadderWidthCap", "Min 80, Max 60"}},
+        {[](Json& j) {
+             j["BotsNames"] = {"Ann", "Bo"};
+         },
+         {"BotsNames has 2", "at least 24"}},
+        {[](Json& j) {
+             j["LadderRange"] = {{"Min", 5}, {"Max", 5}};
+         },
+         {"LadderRange is Min 5, Max 5"}},
+        {[](Json& j) {
+             j["EmptyLadderRange"] = {{"Min", 0}, {"Max", 3}};
+         },
+         {"EmptyLadderRange.Min is 0"}},
+        {[](Json& j) {
+             j["BuilderVerticalRange"] = {{"Min", 5}, {"Max", 2}};
+         },
+         {"BuilderVerticalRange"}},
+        {[](Json& j) { j["StartDistanceFromLadder"]["Min"] = 9; }, {"StartDistanceFromLadder is Min 9"}},
+        {[](Json& j) { j["LadderWidth"] = 0; }, {"LadderWidth is 0"}},
+        {[](Json& j) { j["LadderHeight"] = -0.5; }, {"LadderHeight is -0.5"}},
+        {[](Json& j) { j["OneRatingPerPoints"] = 0; }, {"OneRatingPerPoints is 0"}},
+        {[](Json& j) { j["CylinderHeightStep"] = -5; }, {"CylinderHeightStep is -5"}},
+        {[](Json& j) { j["BaseCoinsCount"] = 5000000000; }, {"BaseCoinsCount is 5000000000", "32-bit"}},
+        {[](Json& j) {
+             j = Json::array({1, 2});
+         },
+         {"top level is array"}},
+    };
+    const Json shipped = Shipped();
+    for (const Case& c : cases) {
+        Json broken = shipped;
+        c.Break(broken);
+        std::vector<std::string> mentions = c.Mentions;
+        mentions.push_back("Data.json: ");
+        EXPECT_TRUE(FailsNaming(ParseDataConfig(broken.dump(), "assets/Data.json"), mentions));
+    }
+}
+
+TEST(DataConfigLoaderTest, TextThatIsNotJsonOrRepeatsAKeyIsRefused) {
+    const std::string shipped = ReadText(ShippedPath);
+    struct Case {
+        std::string Text;
+        std::vector<std::string> Mentions;
+    };
+    const Case cases[] = {
+        {"{\n  \"LadderWidth\": ,\n}", {"not valid JSON", "line 2"}},
+        {"", {"not valid JSON"}},
+        {"{\"LadderWidth\": 0.5, " + shipped.substr(shipped.find('{') + 1), {"LadderWidth appears twice"}},
+        {"{\"LadderRange\": {\"Min\": 5, \"Min\": 6, \"Max\": 9}}", {"LadderRange.Min appears twice"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(FailsNaming(ParseDataConfig(c.Text), c.Mentions));
+    }
+}
+
+TEST(DataConfigLoaderTest, RegisteringLogsOneLineOnFailureAndStoresTheAssetAsDataOnSuccess) {
+    ResourceCatalogue::Reset();
+    {
+        LogCapture log;
+        EXPECT_FALSE(RegisterDataConfig("/no/such/folder/Data.json"));
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].Level, LogLevel::Error);
+        EXPECT_NE(log.Entries()[0].Text.find("/no/such/folder/Data.json: cannot be read"), std::string::npos)
+            << log.Entries()[0].Text;
+        EXPECT_EQ(ResourceCatalogue::Load<DataConfigAsset>("Data"), nullptr);
+    }
+    {
+        LogCapture log;
+        EXPECT_TRUE(RegisterDataConfig(ShippedPath));
+        EXPECT_TRUE(log.Entries().empty());
+        const auto asset = ResourceCatalogue::Load<DataConfigAsset>("Data");
+        ASSERT_TRUE(asset);
+        EXPECT_EQ(asset->BotTemplate, "Bot");
+    }
+    ResourceCatalogue::Reset();
+}
+
+}  // namespace

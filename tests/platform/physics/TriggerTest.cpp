@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/scene/Scene.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Lines "step object+other" for an enter and "step object-other" for an exit.
+struct Journal {
+    int step = 0;
+    Strings lines;
+
+    Strings Take() {
+        Strings taken;
+        taken.swap(lines);
+        return taken;
+    }
+};
+
+class ContactProbe : public Component {
+public:
+    explicit ContactProbe(Journal& journal) : _journal(journal) {}
+    // Runs after an enter has been written down.
+    std::function<void(ContactProbe& self, Collider& other)> OnEnter;
+
+protected:
+    void OnTriggerEnter(Collider& other) override {
+        Write('+', other);
+        if (OnEnter) {
+            OnEnter(*this, other);
+        }
+    }
+    void OnTriggerExit(Collider& other) override { Write('-', other); }
+
+private:
+    void Write(char sign, const Collider& other) {
+        _journal.lines.push_back(std::to_string(_journal.step) + " " + Name() + sign + other.Name());
+    }
+    Journal& _journal;
+};
+
+// A scene run one fixed step per frame, with the step number kept in the journal.
+struct Stage {
+    explicit Stage(Journal& journal) : journal(journal) { journal = Journal{}; }
+
+    template <class Shape>
+    Shape& Make(const std::string& name, const Vector3& position, bool trigger, Transform* parent = nullptr) {
+        SceneObject& object = scene.CreateObject(name, parent);
+        object.GetTransform().SetPosition(position);
+        object.AddComponent<ContactProbe>(journal);
+        Shape& shape = object.AddComponent<Shape>();
+        shape.IsTrigger = trigger;
+        return shape;
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            ++journal.step;
+            loop.Step();
+        }
+    }
+    int Contacts() { return scene.GetOrAddSystem<PhysicsWorld>().ContactCount(); }
+
+    Journal& journal;
+    Scene scene;
+    HeadlessLoop loop{scene};
+};
+
+class TriggerTest : public ::testing::Test {
+protected:
+    TriggerTest() {
+        Time::Reset();
+        Time::SetTargetFrameRate(50);  // one fixed step per frame
+    }
+    ~TriggerTest() override { Time::Reset(); }
+
+    // Outlives every stage: a scene's teardown may still write exits.
+    Journal journal;
+};
+
+using Maker = std::function<Collider&(Stage&)>;
+
+// One of the two walks along x from -3 to 3, at x = -3 + 0.25 k on step k, past the other, which
+// rests at the origin.
+TEST_F(TriggerTest, WalkingThroughATriggerBeginsAndEndsOnceOnBothSides) {
+    struct Case {
+        const char* name;
+        Maker makeTrigger;
+        Maker makeWalker;
+        bool triggerWalks;
+        int enterStep;
+        int exitStep;
+    };
+    const Maker sphereTrigger = [](Stage& s) -> Collider& {
+        return s.Make<SphereCollider>("trigger", Vector3::Zero(), true);
+    };
+    const Maker sphereWalker = [](Stage& s) -> Collider& {
+        return s.Make<SphereCollider>("walker", Vector3::Zero(), false);
+    };
+    const Case cases[] = {
+        // Reach 1 m: in contact from x = -1 (step 8) to x = 1 (step 16).
+        {"sphere through sphere", sphereTrigger, sphereWalker, false, 8, 17},
+        {"trigger moving past a resting sphere", sphereTrigger, sphereWalker, true, 8, 17},
+        {"box through sphere", sphereTrigger,
+         [](Stage& s) -> Collider& { return s.Make<BoxCollider>("walker", Vector3::Zero(), false); }, false,
+         8, 17},
+        {"upright capsule through sphere", sphereTrigger,
+         [](Stage& s) -> Collider& { return s.Make<CapsuleCollider>("walker", Vector3::Zero(), false); },
+         false, 8, 17},
+        // Lying along x, 3 m long: reach 2 m.
+        {"lying capsule through sphere", sphereTrigger,
+         [](Stage& s) -> Collider& {
+             CapsuleCollider& capsule = s.Make<CapsuleCollider>("walker", Vector3::Zero(), false);
+             capsule.Direction = 0;
+             capsule.Height = 3;
+             return capsule;
+         },
+         false, 4, 21},
+        // Scaled 3 on y: radius 1.5, reach 2 m.
+        {"trigger scaled by its transform",
+         [](Stage& s) -> Collider& {
+             Collider& trigger = s.Make<SphereCollider>("trigger", Vector3::Zero(), true);
+             trigger.GetTransform().SetLocalScale(Vector3(1, 3, 1));
+             return trigger;
+         },
+         sphereWalker, false, 4, 21},
+        // Radius 1 through a parent scaled 2: reach 1.5 m.
+        {"trigger scaled by its parent",
+         [](Stage& s) -> Collider& {
+             Transform& parent = s.scene.CreateObject("parent").GetTransform();
+             parent.SetLocalScale(Vector3(2, 2, 2));
+             return s.Make<SphereCollider>("trigger", Vector3::Zero(), true, &parent);
+         },
+         sphereWalker, false, 6, 19},
+        // A wall 2 m thick and 30 m across spans thousands of cells: it is kept out of the grid.
+        {"sphere through a large box trigger",
+         [](Stage& s) -> Collider& {
+             BoxCollider& box = s.Make<BoxCollider>("trigger", Vector3::Zero(), true);
+             box.Size = Vector3(2, 30, 30);
+             return box;
+         },
+         sphereWalker, false, 6, 19},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage(journal);
+        Collider& trigger = c.makeTrigger(stage);
+        Collider& walker = c.makeWalker(stage);
+        Transform& moving = (c.triggerWalks ? trigger : walker).GetTransform();
+        for (int k = 1; k <= 24; ++k) {
+            moving.SetPosition(Vector3(-3 + 0.25f * static_cast<float>(k), 0, 0));
+            stage.Step();
+        }
+        const std::string enter = std::to_string(c.enterStep);
+        const std::string exit = std::to_string(c.exitStep);
+        EXPECT_EQ(journal.Take(), (Strings{enter + " trigger+walker", enter + " walker+trigger",
+                                           exit + " trigger-walker", exit + " walker-trigger"}));
+        EXPECT_EQ(stage.Contacts(), 0);
+    }
+}
+
+TEST_F(TriggerTest, WhichOverlappingPairsMakeContacts) {
+    struct Case {
+        const char* name;
+        std::function<void(Stage&)> build;
+        bool contact;
+    };
+    const Case cases[] = {
+        {"trigger and solid",
+         [](Stage& s) {
+             s.Make<SphereCollider>("a", Vector3::Zero(), true);
+             s.Make<SphereCollider>("b", Vector3(0.5f, 0, 0), false);
+         },
+         true},
+        {"two triggers",
+         [](Stage& s) {
+             s.Make<SphereCollider>("a", Vector3::Zero(), true);
+             s.Make<BoxCollider>("b", Vector3(0.5f, 0, 0), true);
+         },
+         true},
+        {"bodies on both sides",
+         [](Stage& s) {
+             s.Make<SphereCollider>("a", Vector3::Zero(), true).GetObject().AddComponent<Rigidbody>();
+             s.Make<SphereCollider>("b", Vector3(0.5f, 0, 0), false).GetObject().AddComponent<Rigidbody>();
+         },
+         true},
+        {"two solids",
+         [](Stage& s) {
+             s.Make<SphereCollider>("a", Vector3::Zero(), false);
+             s.Make<SphereCollider>("b", Vector3(0.5f, 0, 0), false);
+         },
+         false},
+        {"trigger and solid on the same object",
+         [](Stage& s) {
+             s.Make<SphereCollider>("a", Vector3::Zero(), true).GetObject().AddComponent<BoxCollider>();
+         },
+         false},
+        {"trigger child of a body with a solid",
+         [](Stage& s) {
+             SphereCollider& body = s.Make<SphereCollider>("a", Vector3::Zero(), false);
+             body.GetObject().AddComponent<Rigidbody>();
+             s.Make<SphereCollider>("b", Vector3::Zero(), true, &body.GetTransform());
+         },
+         false},
+        {"body that does not detect collisions",
+         [](Stage& s) {
+             s.Make<SphereCollider>("a", Vector3::Zero(), true);
+             SphereCollider& b = s.Make<SphereCollider>("b", Vector3(0.5f, 0, 0), false);
+             b.GetObject().AddComponent<Rigidbody>().DetectCollisions = false;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage(journal);
+        c.build(stage);
+        stage.Step(3);
+        EXPECT_EQ(journal.Take(), (c.contact ? Strings{"1 a+b", "1 b+a"} : Strings{}));
+    }
+}
+
+// Pairs of colliders that stay still still follow changes to their flags.
+TEST_F(TriggerTest, FlagChangesOnRestingCollidersEndAndBeginContacts) {
+    struct Case {
+        const char* name;
+        bool withBody;
+        std::function<void(Collider& trigger, Collider& solid, bool on)> set;
+        // A destroyed body goes at the end of its frame, so the pair is seen again one step later.
+        int againStep;
+    };
+    const Case cases[] = {
+        {"DetectCollisions", true,
+         [](Collider&, Collider& solid, bool on) { solid.AttachedRigidbody()->DetectCollisions = on; }, 4},
+        {"IsTrigger of the only trigger", false,
+         [](Collider& trigger, Collider&, bool on) { trigger.IsTrigger = on; }, 4},
+        {"a body that does not detect collisions, added then destroyed", false,
+         [](Collider&, Collider& solid, bool on) {
+             if (on) {
+                 solid.GetScene().Destroy(*solid.AttachedRigidbody());
+             } else {
+                 solid.GetObject().AddComponent<Rigidbody>().DetectCollisions = false;
+             }
+         },
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage(journal);
+        Collider& trigger = stage.Make<SphereCollider>("a", Vector3::Zero(), true);
+        Collider& solid = stage.Make<SphereCollider>("b", Vector3(0.5f, 0, 0), false);
+        if (c.withBody) {
+            solid.GetObject().AddComponent<Rigidbody>();
+        }
+        stage.Step();
+        EXPECT_EQ(journal.Take(), (Strings{"1 a+b", "1 b+a"}));
+        c.set(trigger, solid, false);
+        stage.Step(2);
+        EXPECT_EQ(journal.Take(), (Strings{"2 a-b", "2 b-a"}));
+        c.set(trigger, solid, true);
+        stage.Step(2);
+        const std::string again = std::to_string(c.againStep);
+        EXPECT_EQ(journal.Take(), (Strings{again + " a+b", again + " b+a"}));
+    }
+}
+
+// The leaving side is told nothing; the other side hears of it once, when the collider leaves.
+TEST_F(TriggerTest, ALeavingColliderEndsItsContactsOnTheOtherSide) {
+    using Action = std::function<void(Collider&)>;
+    struct Case {
+        const char* name;
+        bool onTrigger;
+        Action leave;
+        int exitStep;
+        Action restore;
+    };
+    const Action destroyObject = [](Collider& c) { c.GetScene().Destroy(c.GetObject()); };
+    const Case cases[] = {
+        {"collider disabled", false, [](Collider& c) { c.SetEnabled(false); }, 1,
+         [](Collider& c) { c.SetEnabled(true); }},
+        {"trigger disabled", true, [](Collider& c) { c.SetEnabled(false); }, 1,
+         [](Collider& c) { c.SetEnabled(true); }},
+        {"object deactivated", false, [](Collider& c) { c.GetObject().SetActive(false); }, 1,
+         [](Collider& c) { c.GetObject().SetActive(true); }},
+        {"parent deactivated", false,
+         [](Collider& c) { c.GetTransform().Parent()->GetObject().SetActive(false); }, 1,
+         [](Collider& c) { c.GetTransform().Parent()->GetObject().SetActive(true); }},
+        // Destruction waits for the end of the next frame.
+        {"object destroyed", false, destroyObject, 2, nullptr},
+        {"trigger object destroyed", true, destroyObject, 2, nullptr},
+        {"collider component destroyed", false, [](Collider& c) { c.GetScene().Destroy(c); }, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage(journal);
+        Transform& parent = stage.scene.CreateObject("parent").GetTransform();
+        Collider& trigger = stage.Make<SphereCollider>("trigger", Vector3::Zero(), true);
+        Collider& walker = stage.Make<CapsuleCollider>("walker", Vector3(0.5f, 0, 0), false, &parent);
+        stage.Step();
+        ASSERT_EQ(journal.Take(), (Strings{"1 trigger+walker", "1 walker+trigger"}));
+
+        Collider& leaving = c.onTrigger ? trigger : walker;
+        const std::string exit =
+            std::to_string(c.exitStep) + (c.onTrigger ? " walker-trigger" : " trigger-walker");
+        c.leave(leaving);
+        stage.Step(3);
+        EXPECT_EQ(journal.Take(), (Strings{exit}));
+        EXPECT_EQ(stage.Contacts(), 0);
+        if (c.restore) {
+            // Coming back is a new enrolment: the returning side is now the later one.
+            c.restore(leaving);
+            stage.Step();
+            const Strings expected = c.onTrigger ? Strings{"5 walker+trigger", "5 trigger+walker"}
+                                                 : Strings{"5 trigger+walker", "5 walker+trigger"};
+            EXPECT_EQ(journal.Take(), expected);
+        }
+    }
+}
+
+// A pickup acting on whatever enters it; walkers a and b overlap it from the first step.
+TEST_F(TriggerTest, CallbacksMayRemoveCollidersOfPairsStillToBeDelivered) {
+    struct Case {
+        const char* name;
+        std::function<void(ContactProbe& self, Collider& other)> onEnter;
+        Strings expected;
+    };
+    const Case cases[] = {
+        // The walker leaves at once: its own enter is dropped, and the pickup hears it leave.
+        {"disables the other",
+         [](ContactProbe&, Collider& other) { other.SetEnabled(false); },
+         {"1 pickup+a", "1 pickup-a", "1 pickup+b", "1 pickup-b"}},
+        // Marked walkers hear nothing more; they leave at the end of the frame.
+        {"destroys the other",
+         [](ContactProbe& self, Collider& other) { self.GetScene().Destroy(other.GetObject()); },
+         {"1 pickup+a", "1 pickup+b", "1 pickup-a", "1 pickup-b"}},
+        // Neither walker has been told of its enter yet, so neither is told of the end.
+        {"disables itself",
+         [](ContactProbe& self, Collider&) { self.GetComponent<Collider>()->SetEnabled(false); },
+         {"1 pickup+a"}},
+        {"destroys itself",
+         [](ContactProbe& self, Collider&) { self.GetScene().Destroy(self.GetObject()); },
+         {"1 pickup+a", "1 a+pickup", "1 b+pickup", "1 a-pickup", "1 b-pickup"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage(journal);
+        Collider& pickup = stage.Make<SphereCollider>("pickup", Vector3::Zero(), true);
+        pickup.GetObject().GetComponent<ContactProbe>()->OnEnter = c.onEnter;
+        stage.Make<SphereCollider>("a", Vector3(0.5f, 0, 0), false);
+        stage.Make<SphereCollider>("b", Vector3(-0.5f, 0, 0), false);
+        stage.Step(3);
+        EXPECT_EQ(journal.Take(), c.expected);
+        EXPECT_EQ(stage.Contacts(), 0);
+    }
+}
+
+// Delivery follows enrolment: not names, and not the slots the world hands out again.
+TEST_F(TriggerTest, SimultaneousContactsArriveInEnrolmentOrder) {
+    Stage stage(journal);
+    stage.Make<SphereCollider>("trigger", Vector3::Zero(), true);
+    Collider& early = stage.Make<SphereCollider>("x", Vector3(50, 0, 0), false);
+    Collider& z = stage.Make<SphereCollider>("z", Vector3(0.5f, 0, 0), false);
+    stage.Step();
+    stage.scene.Destroy(early.GetObject());
+    stage.Step();
+    Collider& y = stage.Make<SphereCollider>("y", Vector3(50, 0, 0), false);
+    Collider& a = stage.Make<SphereCollider>("a", Vector3(50, 0, 0), false);
+    z.GetObject().SetActive(false);
+    y.GetTransform().SetPosition(Vector3(0, 0.5f, 0));
+    a.GetTransform().SetPosition(Vector3(0, -0.5f, 0));
+    z.GetObject().SetActive(true);
+    stage.Step();
+    EXPECT_EQ(journal.Take(),
+              (Strings{"1 trigger+z", "1 z+trigger", "2 trigger-z", "3 trigger+y", "3 y+trigger",
+                       "3 trigger+a", "3 a+trigger", "3 trigger+z", "3 z+trigger"}));
+}
+
+}  // namespace
