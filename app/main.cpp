@@ -5,11 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "app/SaveTool.h"
+#include "content/GameContent.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
+#include "platform/storage/DataFolder.h"
+#include "utils/CommonUtils.h"
 
 namespace {
 
@@ -21,10 +25,13 @@ void OnSignal(int) {
 
 void PrintUsage() {
     std::puts(
-        "usage: rungway [--headless] [--frames N] [--seed S]\n"
-        "  --headless   run without a window (the only mode so far)\n"
-        "  --frames N   stop after N frames (default: run until interrupted)\n"
-        "  --seed S     seed the random generator (default: from the clock)");
+        "usage: rungway [--headless] [--frames N] [--seed S] [--data-dir DIR] [--assets DIR]\n"
+        "       rungway save show|reset|write FILE.json [--data-dir DIR]  (see rungway save --help)\n"
+        "  --headless      run without a window (the only mode so far)\n"
+        "  --frames N      stop after N frames (default: run until interrupted)\n"
+        "  --seed S        seed the random generators (default: from the clock)\n"
+        "  --data-dir DIR  where the player and settings files live (default: the per-user folder)\n"
+        "  --assets DIR    where Data.json, data.json and sounds/ are (default: the source tree's assets)");
 }
 
 bool ParseInt(std::string_view text, long long& value) {
@@ -40,8 +47,13 @@ bool ParseInt(std::string_view text, long long& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "save") {
+        return RunSaveTool(argc - 1, argv + 1);
+    }
     long long frames = -1;
     bool headless = false;
+    std::string dataDir;
+    std::string assetsDir = RUNGWAY_ASSETS_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         long long value = 0;
@@ -60,7 +72,11 @@ int main(int argc, char** argv) {
                 frames = value;
             } else {
                 Random::InitState(static_cast<std::uint64_t>(value));
+                // The selection generator gets its own stream, so both are reproducible.
+                CommonUtils::SeedSelection(static_cast<std::uint64_t>(value) ^ 0x5DEECE66Dull);
             }
+        } else if ((arg == "--data-dir" || arg == "--assets") && i + 1 < argc) {
+            (arg == "--data-dir" ? dataDir : assetsDir) = argv[++i];
         } else {
             std::fprintf(stderr, "rungway: unknown argument \"%s\" (try --help)\n", argv[i]);
             return 2;
@@ -73,8 +89,22 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    if (!dataDir.empty()) {
+        std::string error;
+        if (!DataFolder::Set(dataDir, &error)) {
+            std::fprintf(stderr, "rungway: --data-dir: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (!RegisterGameContent(assetsDir)) {
+        std::fprintf(stderr, "rungway: the game content in %s could not be loaded (see the line above)\n",
+                     assetsDir.c_str());
+        return 1;
+    }
+
     Time::SetTargetFrameRate(30);
     Scene scene;
+    BuildGameScene(scene);
     // A watcher stops the loop at a signal; frames run in real time unless a count was given.
     HeadlessBackend backend(frames < 0);
     backend.SetInputScript([&backend](Scene&) {

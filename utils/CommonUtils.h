@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Vector3.h"
 
+struct PlayerResourceType;
 class Component;
 class SceneObject;
 class Transform;
@@ -155,6 +157,15 @@ public:
     static void SetIdToChildrens(SceneObject& parentObject, int newId);
     // Whether the first current touch lies over a UI element.
     static bool CheckTouchOverUI();
+
+    // Large numbers with a K, M or B suffix and at most one decimal, rounded half away from zero:
+    // 1260 gives "1.3K", 15000 "15K". Below 1000 (negative numbers included) the plain number with
+    // its thousands grouped by '.'. The decimal mark is always a point, whatever the locale.
+    static std::string ToHumanizeString(std::int64_t number);
+    static std::string ToStringHumanize(std::int64_t number) { return ToHumanizeString(number); }
+    static std::string ToStringHumanize(int number) { return ToHumanizeString(number); }
+    // The humanised Count of resource.
+    static std::string GetHumanizeString(const PlayerResourceType& resource);
 
 private:
     static constexpr int SelectionKeyLimit = 999999;

@@ -26,20 +26,6 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-const char* TypeName(AnimatorParameterType type) {
-    switch (type) {
-        case AnimatorParameterType::Float:
-            return "Float";
-        case AnimatorParameterType::Int:
-            return "Int";
-        case AnimatorParameterType::Bool:
-            return "Bool";
-        case AnimatorParameterType::Trigger:
-            return "Trigger";
-    }
-    return "?";
-}
-
 }  // namespace
 
 Animator::~Animator() = default;

@@ -6,20 +6,6 @@
 
 namespace {
 
-const char* TypeName(AnimatorParameterType type) {
-    switch (type) {
-        case AnimatorParameterType::Float:
-            return "Float";
-        case AnimatorParameterType::Int:
-            return "Int";
-        case AnimatorParameterType::Bool:
-            return "Bool";
-        case AnimatorParameterType::Trigger:
-            return "Trigger";
-    }
-    return "?";
-}
-
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
@@ -205,4 +191,18 @@ std::vector<std::string> AnimatorController::Validate() const {
         }
     }
     return problems;
+}
+
+const char* TypeName(AnimatorParameterType type) {
+    switch (type) {
+        case AnimatorParameterType::Float:
+            return "Float";
+        case AnimatorParameterType::Int:
+            return "Int";
+        case AnimatorParameterType::Bool:
+            return "Bool";
+        case AnimatorParameterType::Trigger:
+            return "Trigger";
+    }
+    return "?";
 }

@@ -13,6 +13,9 @@
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 
+// "Float", "Int", "Bool" or "Trigger", for messages.
+const char* TypeName(AnimatorParameterType type);
+
 struct AnimatorParameter {
     std::string Name;
     AnimatorParameterType Type = AnimatorParameterType::Float;

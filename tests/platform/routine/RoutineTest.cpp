@@ -149,6 +149,15 @@ TEST_F(RoutineTest, StopHaltsOneRoutineAndSelfStopIsSafe) {
     EXPECT_EQ(trace, (Strings{"before stop"}));
 }
 
+TEST_F(RoutineTest, WaitSecondsIsNotStretchedByFloatFrameTimes) {
+    Time::SetTargetFrameRate(50);  // 1/50 as a float is a little under 0.02
+    runner.StartRoutine(runner.Seconds(0.1f));
+    loop.Run(4);
+    EXPECT_EQ(trace.size(), 1u);
+    loop.Step();
+    EXPECT_EQ(trace, (Strings{"wait from 0", "waited until 5"}));
+}
+
 TEST_F(RoutineTest, WaitUntilResumesOnTheFirstFrameItHolds) {
     bool flag = false;
     runner.StartRoutine(runner.Until(flag));

@@ -1,0 +1,125 @@
+#include "content/GameContent.h"
+
+#include "bus/CustomUpdate.h"
+#include "bus/FabricManger.h"
+#include "content/DataConfigLoader.h"
+#include "content/LoadingScreenController.h"
+#include "entities/TARVEntity.h"
+#include "game/DifficultyManager.h"
+#include "game/EndScreenDelay.h"
+#include "game/GameManager.h"
+#include "game/TimerManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/scene/ResourceCatalogue.h"
+#include "platform/scene/Scene.h"
+#include "platform/storage/FileIO.h"
+#include "services/AnalyticsManager.h"
+#include "services/SFXEntity.h"
+
+using Assets::Scripts::Entities::Components::TARVEntity;
+using namespace Assets::Scripts::Manager;
+
+namespace {
+
+// A screen: its root carries the screen's entity; widgets come with the screen's content.
+void RegisterScreen(const std::string& name, TARV::Entity entity) {
+    ResourceCatalogue::RegisterTemplate(name, [entity](SceneObject& root) {
+        if (entity == TARV::Entity::UISimpleLoadingScreen) {
+            // Before the entity: Init finds the animator on the same object.
+            root.AddComponent<Animator>().SetController(LoadingScreenController());
+        }
+        root.AddComponent<TARVEntity>().Entity = entity;
+    });
+}
+
+template <class T>
+void RegisterManager(const std::string& name) {
+    ResourceCatalogue::RegisterTemplate(name, [](SceneObject& root) { root.AddComponent<T>(); });
+}
+
+void RegisterTemplates() {
+    RegisterScreen("PreLoadScreen", TARV::Entity::UISimpleLoadingScreen);
+    RegisterScreen("TitleScreen", TARV::Entity::UITitleScreen);
+    RegisterScreen("MainScreen", TARV::Entity::UIMainScreen);
+    RegisterScreen("GameHud", TARV::Entity::UIHUDScreen);
+    RegisterScreen("EndScreen", TARV::Entity::UIEndScreen);
+    RegisterScreen("FailScreen", TARV::Entity::UIFailScreen);
+    RegisterManager<TimerManager>("TimerManager");
+    RegisterManager<AnalyticsManager>("AnalyticsManager");
+    // Their components arrive with touch input and the finger hint; the objects already exist so
+    // that the loading sequence creates them as it will then.
+    ResourceCatalogue::RegisterTemplate("InputManager", [](SceneObject&) {});
+    ResourceCatalogue::RegisterTemplate("TutorialManager", [](SceneObject&) {});
+}
+
+bool RegisterAudio(const std::string& assetsDir) {
+    // The authored levels: music a little under the effects, so clicks stay clear over it.
+    auto mixer = AudioMixer::Create("AudioMixer");
+    mixer->AddGroup("Master");
+    mixer->AddGroup("Master/Music", -6.0f);
+    mixer->AddGroup("Master/FX", 0.0f);
+    mixer->ExposeVolume("MusicVolume", "Master/Music");
+    mixer->ExposeVolume("FXVolume", "Master/FX");
+    ResourceCatalogue::RegisterAsset<AudioMixer>("AudioMixer", mixer);
+
+    // LoadWav says why on the log when the file is missing or not a PCM WAV.
+    auto silence = AudioClip::LoadWav(assetsDir + "/sounds/silence.wav");
+    if (!silence) {
+        return false;
+    }
+    ResourceCatalogue::RegisterAsset<AudioClip>("silence", silence);
+    return true;
+}
+
+}  // namespace
+
+bool RegisterGameContent(const std::string& assetsDir) {
+    if (!RegisterDataConfig(assetsDir + "/Data.json")) {
+        return false;
+    }
+    const std::string baseDataPath = assetsDir + "/data.json";
+    const ReadResult baseData = FileIO::ReadAllText(baseDataPath);
+    if (baseData.Status != ReadResult::Status::Ok) {
+        Log::Error("Content: " + baseDataPath + " cannot be read: " + baseData.Error);
+        return false;
+    }
+    ResourceCatalogue::RegisterText("data", baseData.Text);
+    if (!RegisterAudio(assetsDir)) {
+        return false;
+    }
+    RegisterTemplates();
+    return true;
+}
+
+SceneObject& BuildGameScene(Scene& scene) {
+    return scene.Instantiate(
+        [](SceneObject& root) {
+            Scene& s = root.GetScene();
+            SceneObject& factoryObject = s.CreateObject("Factory", &root.GetTransform());
+            auto& factory = factoryObject.AddComponent<FabricManger>();
+            factory.Managers = s.CreateObject("Managers", &factoryObject.GetTransform());
+            factory.Entitys = s.CreateObject("Entitys", &factoryObject.GetTransform());
+            factory.Actors = s.CreateObject("Actors", &factoryObject.GetTransform());
+            factory.UserInterface = s.CreateObject("UserInterface", &factoryObject.GetTransform());
+
+            s.CreateObject("UpdatePump", &root.GetTransform()).AddComponent<CustomUpdate>();
+            s.CreateObject("Difficulty", &root.GetTransform()).AddComponent<DifficultyManager>();
+
+            SceneObject& sound = s.CreateObject("Sound", &root.GetTransform());
+            sound.AddComponent<AudioSource>();
+            sound.AddComponent<SFXEntity>();
+
+            SceneObject& endScreen = s.CreateObject("EndScreenDelay", &root.GetTransform());
+            auto& endEntity = endScreen.AddComponent<TARVEntity>();
+            endEntity.Entity = TARV::Entity::EndScreenDelay;
+            endEntity.ManualStart = false;
+            endScreen.AddComponent<EndScreenDelay>();
+
+            s.CreateObject("GameManager", &root.GetTransform()).AddComponent<GameManager>();
+        },
+        "GameScene");
+}

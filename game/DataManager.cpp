@@ -1,0 +1,237 @@
+#include "game/DataManager.h"
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "bus/LogSystem.h"
+#include "game/PlayerFile.h"
+#include "game/SaveSettings.h"
+#include "outcome/ResourceManager.h"
+#include "platform/scene/ResourceCatalogue.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/FileIO.h"
+
+namespace {
+
+using Importance = LogSystem::LogImportance;
+using Notification = LogSystem::NotificationType;
+
+// Bookkeeping beside the records, all forgotten by Reset.
+struct FileGuard {
+    // The file could not be read at start-up, so it must never be written over.
+    bool Locked = false;
+    bool RefusalLogged = false;
+};
+
+struct State {
+    std::optional<SaveSettings> Settings;
+    FileGuard PlayerGuard;
+    FileGuard SettingsGuard;
+    bool MissingAssetLogged = false;
+};
+
+State& Bookkeeping() {
+    static State state;
+    return state;
+}
+
+void Warn(const std::string& text) {
+    LogSystem::Log(text, Importance::veryImportant, Notification::Warning);
+}
+
+void Error(const std::string& text) {
+    LogSystem::Log(text, Importance::veryImportant, Notification::Error);
+}
+
+const SaveSettings& Settings() {
+    std::optional<SaveSettings>& settings = Bookkeeping().Settings;
+    if (!settings) {
+        settings = SaveSettings::FromEnvironment();
+    }
+    return *settings;
+}
+
+enum class LoadOutcome { Loaded, New, InMemory };
+
+// Reads path and decodes it; what names the file in the warning. A damaged file is set aside as
+// path + ".bad" before anyone may replace it; if that copy fails, the file is kept as it is.
+LoadOutcome LoadFile(const std::string& path, const std::string& what,
+                     const std::function<bool(std::string_view text, std::string& error)>& decode) {
+    const ReadResult read = FileIO::ReadAllText(path);
+    switch (read.Status) {
+        case ReadResult::Status::Missing:
+            Warn("DataManager: there is no " + what + " at " + path + "; starting a new one");
+            return LoadOutcome::New;
+        case ReadResult::Status::Failed:
+            Warn("DataManager: the " + what + " cannot be read (" + read.Error +
+                 "); playing on a new one in memory, and that file will not be written over");
+            return LoadOutcome::InMemory;
+        case ReadResult::Status::Ok:
+            break;
+    }
+    std::string cause;
+    if (decode(read.Text, cause)) {
+        return LoadOutcome::Loaded;
+    }
+    const std::string bad = path + ".bad";
+    std::string copyError;
+    if (!FileIO::CopyFile(path, bad, &copyError)) {
+        Warn("DataManager: the " + what + " is damaged (" + cause + ") and could not be set aside (" +
+             copyError + "); playing on a new one in memory, and that file will not be written over");
+        return LoadOutcome::InMemory;
+    }
+    Warn("DataManager: the " + what + " is damaged (" + cause + "); it was kept as " + bad +
+         " and a new one replaces it");
+    return LoadOutcome::New;
+}
+
+// True when the save may go ahead; a refused save logs once.
+bool MayWrite(FileGuard& guard, const std::string& what, const std::string& path) {
+    if (!guard.Locked) {
+        return true;
+    }
+    if (!guard.RefusalLogged) {
+        guard.RefusalLogged = true;
+        Warn("DataManager: not saving the " + what + ": " + path +
+             " could not be read or set aside at start-up and is left as it is");
+    }
+    return false;
+}
+
+}  // namespace
+
+void DataManager::InitStatic() {
+    if (_playerPrefsPath.empty()) {
+        const std::string folder = DataFolder::Path();
+        _playerPrefsPath = folder + "/pp.dat";
+        _gameSettingsPath = folder + "/gs.dat";
+    }
+    BaseDataSO();
+}
+
+const DataConfigAsset* DataManager::BaseDataSO() {
+    // Kept once found, so readers' pointers stay valid if the catalogue entry is replaced.
+    if (!_baseDataSO) {
+        _baseDataSO = ResourceCatalogue::Load<DataConfigAsset>("Data");
+    }
+    return _baseDataSO.get();
+}
+
+void DataManager::Init() {
+    InitStatic();
+    auto baseData = std::make_unique<BaseDataObject>();
+    const std::string* text = ResourceCatalogue::LoadText("data");
+    std::string error;
+    if (!text) {
+        Error(
+            "DataManager: the base data text \"data\" is not in the resource catalogue; using an empty one");
+    } else if (!BaseDataObject::Parse(*text, *baseData, error)) {
+        Error("DataManager: the base data text \"data\" is not valid (" + error + "); using an empty one");
+    }
+    _baseData = std::move(baseData);
+    LoadPlayerData();
+    LoadGameSettings();
+}
+
+const BaseDataObject* DataManager::BaseData() {
+    return _baseData.get();
+}
+
+PlayerSaveDataObject* DataManager::PlayerData() {
+    if (!_playerData) {
+        Error("Data is null");
+    }
+    return _playerData.get();
+}
+
+GameSettingsDataObject* DataManager::GameSettings() {
+    if (!_gameSettings) {
+        Error("Data is null");
+    }
+    return _gameSettings.get();
+}
+
+void DataManager::LoadPlayerData() {
+    FileGuard& guard = Bookkeeping().PlayerGuard = {};
+    PlayerSaveDataObject loaded;
+    const LoadOutcome outcome =
+        LoadFile(_playerPrefsPath, "player file", [&loaded](std::string_view text, std::string& error) {
+            return PlayerFile::DecodeRecord(text, Settings(), loaded, error);
+        });
+    if (outcome == LoadOutcome::Loaded) {
+        _playerData = std::make_unique<PlayerSaveDataObject>(std::move(loaded));
+        return;
+    }
+    const DataConfigAsset* config = BaseDataSO();
+    if (!config && !Bookkeeping().MissingAssetLogged) {
+        Bookkeeping().MissingAssetLogged = true;
+        Error(
+            "DataManager: the configuration asset \"Data\" is not in the resource catalogue; the new player "
+            "record takes the default ladder capacity and start rating");
+    }
+    _playerData =
+        std::make_unique<PlayerSaveDataObject>(PlayerFile::NewRecord(config ? *config : DataConfigAsset{}));
+    guard.Locked = outcome == LoadOutcome::InMemory;
+    if (outcome == LoadOutcome::New) {
+        SavePlayerData();
+    }
+}
+
+void DataManager::LoadGameSettings() {
+    FileGuard& guard = Bookkeeping().SettingsGuard = {};
+    GameSettingsDataObject loaded;
+    const LoadOutcome outcome =
+        LoadFile(_gameSettingsPath, "settings file", [&loaded](std::string_view text, std::string& error) {
+            return GameSettingsDataObject::Parse(text, loaded, error);
+        });
+    _gameSettings = std::make_unique<GameSettingsDataObject>(
+        outcome == LoadOutcome::Loaded ? loaded : GameSettingsDataObject{});
+    guard.Locked = outcome == LoadOutcome::InMemory;
+    if (outcome == LoadOutcome::New) {
+        SaveGameSettings();
+    }
+}
+
+void DataManager::SavePlayerData() {
+    InitStatic();
+    if (!_playerData) {
+        Error("DataManager: SavePlayerData before Init; there is no player record to save");
+        return;
+    }
+    if (!MayWrite(Bookkeeping().PlayerGuard, "player record", _playerPrefsPath)) {
+        return;
+    }
+    _playerData->Resources = Assets::Scripts::Manager::ResourceManager::GetResourceForSave();
+    std::string text;
+    std::string error;
+    if (!PlayerFile::Encode(_playerData->ToJson(), Settings(), text, error) ||
+        !FileIO::WriteAllTextAtomic(_playerPrefsPath, text, &error)) {
+        Error("DataManager: the player record was not saved (" + error + ")");
+    }
+}
+
+void DataManager::SaveGameSettings() {
+    InitStatic();
+    if (!_gameSettings) {
+        Error("DataManager: SaveGameSettings before Init; there are no settings to save");
+        return;
+    }
+    if (!MayWrite(Bookkeeping().SettingsGuard, "settings", _gameSettingsPath)) {
+        return;
+    }
+    std::string error;
+    if (!FileIO::WriteAllTextAtomic(_gameSettingsPath, _gameSettings->ToJson(), &error)) {
+        Error("DataManager: the settings were not saved (" + error + ")");
+    }
+}
+
+void DataManager::Reset() {
+    _baseData.reset();
+    _baseDataSO.reset();
+    _playerData.reset();
+    _playerPrefsPath.clear();
+    _gameSettings.reset();
+    _gameSettingsPath.clear();
+    Bookkeeping() = State{};
+}

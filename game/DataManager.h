@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/BaseDataEntity.h"
+#include "game/DataConfigAsset.h"
+#include "game/SaveRecords.h"
+
+// Everything the game keeps between runs and the read-only content data: the player record
+// ("/pp.dat" in the data folder, encrypted), the settings ("/gs.dat", plain JSON), the
+// configuration asset ("Data" in the resource catalogue) and the base data ("data"). Process-wide,
+// main thread only.
+class DataManager {
+public:
+    using PlayerResourceType = ::PlayerResourceType;
+    using BaseDataEntity = ::BaseDataEntity;
+
+    // The configuration asset; nullptr until it is registered in the catalogue as "Data".
+    static const DataConfigAsset* BaseDataSO();
+    // Parses the base data, then loads the player record and the settings. A missing file yields
+    // a new record, saved at once. A damaged one (read whole but not decodable into a record) is
+    // first copied to "pp.dat.bad" / "gs.dat.bad", then replaced the same way. A file that exists
+    // but cannot be read is left alone: the game runs on a new record in memory and the saves
+    // refuse to write over that file. Each case logs one warning naming the cause.
+    static void Init();
+    static const BaseDataObject* BaseData();
+    // The one player record, changed in place. Before Init: logs "Data is null" and returns nullptr.
+    static PlayerSaveDataObject* PlayerData();
+    // The settings. Before Init: logs "Data is null" and returns nullptr.
+    static GameSettingsDataObject* GameSettings();
+    // Writes the player file (its Resources refreshed from the currency store first) through a
+    // temporary file, so a failed write keeps the previous file. Failures are logged only.
+    static void SavePlayerData();
+    static void SaveGameSettings();
+
+    // Forgets every record and path (tests; the next use starts as a fresh process).
+    static void Reset();
+
+private:
+    // What the static initialisation does, run at the first use instead so that the data folder
+    // can still be chosen (--data-dir, tests): sets both paths, loads the configuration asset.
+    static void InitStatic();
+    static void LoadPlayerData();
+    static void LoadGameSettings();
+
+    static inline std::unique_ptr<BaseDataObject> _baseData;
+    static inline std::shared_ptr<const DataConfigAsset> _baseDataSO;
+    static inline std::unique_ptr<PlayerSaveDataObject> _playerData;
+    static inline std::string _playerPrefsPath;
+    static inline std::unique_ptr<GameSettingsDataObject> _gameSettings;
+    static inline std::string _gameSettingsPath;
+};

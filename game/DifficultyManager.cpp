@@ -1,0 +1,64 @@
+#include "game/DifficultyManager.h"
+
+#include "game/DataManager.h"
+#include "game/GameUtils.h"
+#include "messages/FlowMessages.h"
+
+namespace Assets::Scripts::Manager {
+
+int DifficultyManager::DifficultyLevel() {
+    const PlayerSaveDataObject* record = DataManager::PlayerData();
+    return record ? record->DifficultyLevel : 0;
+}
+
+void DifficultyManager::SetDifficultyLevel(int value) {
+    if (PlayerSaveDataObject* record = DataManager::PlayerData()) {
+        record->DifficultyLevel = value < 0 ? 0 : value;
+        DataManager::SavePlayerData();
+    }
+}
+
+bool DifficultyManager::IsPreviewGameLose() {
+    const PlayerSaveDataObject* record = DataManager::PlayerData();
+    return record && record->IsPreviewGameLose;
+}
+
+void DifficultyManager::SetIsPreviewGameLose(bool value) {
+    if (PlayerSaveDataObject* record = DataManager::PlayerData()) {
+        record->IsPreviewGameLose = value;
+        DataManager::SavePlayerData();
+    }
+}
+
+void DifficultyManager::RecalculateGameDifficulty() {
+    PlayerSaveDataObject* record = DataManager::PlayerData();
+    const DataConfigAsset* config = DataManager::BaseDataSO();
+    if (!record || !config) {
+        return;
+    }
+    const int level = DifficultyLevel();
+    int ladderCount = config->BaseCylinderWidth + config->CylinderWidthStep * level;
+    if (ladderCount < config->LadderWidthCap.Min) {
+        ladderCount = config->LadderWidthCap.Min;
+    } else if (ladderCount > config->LadderWidthCap.Max) {
+        ladderCount = config->LadderWidthCap.Max;
+    }
+    record->LadderCount = ladderCount;
+    record->LadderHeightSegments = GameUtils::LadderCountInRow();
+    record->BotsCount = ladderCount / 4 - 1;
+}
+
+void DifficultyManager::I_LevelResult(const TARVPayload& data) {
+    const auto* result = PayloadAs<LevelResult_Message>(data);
+    if (!result) {
+        return;
+    }
+    if (!result->IsLose) {
+        SetDifficultyLevel(DifficultyLevel() + 1);
+    } else if (IsPreviewGameLose()) {
+        SetDifficultyLevel(DifficultyLevel() - 1);
+    }
+    SetIsPreviewGameLose(result->IsLose);
+}
+
+}  // namespace Assets::Scripts::Manager

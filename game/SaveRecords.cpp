@@ -1,0 +1,179 @@
+#include "game/SaveRecords.h"
+
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+// Reading is strict: every key of the record must be present with its exact JSON type (ints as
+// integer numbers within 32 bits, bools as true/false, Resources as an array of {"Type", "Count"}
+// objects whose Type is a known currency). A missing key or a wrong type means the text is not a
+// record, so the caller treats the file as damaged. Keys the record does not have are ignored and
+// key order is free. Error texts name keys and positions only, never values: the player file's
+// plaintext must not reach the log.
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct RecordError {
+    std::string Message;
+};
+
+[[noreturn]] void Fail(std::string message) {
+    throw RecordError{std::move(message)};
+}
+
+Json ParseObject(std::string_view text) {
+    Json json;
+    try {
+        json = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        Fail("not JSON (syntax error at byte " + std::to_string(e.byte) + ")");
+    }
+    if (!json.is_object()) {
+        Fail("not a JSON object");
+    }
+    return json;
+}
+
+const Json& Member(const Json& object, const char* key, const std::string& where) {
+    const auto it = object.find(key);
+    if (it == object.end()) {
+        Fail(where + "key \"" + key + "\" is missing");
+    }
+    return *it;
+}
+
+int ReadInt(const Json& object, const char* key, const std::string& where = {}) {
+    const Json& value = Member(object, key, where);
+    if (!value.is_number_integer()) {
+        Fail(where + "\"" + key + "\" is not a whole number");
+    }
+    // Unsigned JSON numbers above INT64_MAX read back wrapped as int64, so range-check both forms.
+    if (value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) {
+        Fail(where + "\"" + key + "\" is out of the 32-bit range");
+    }
+    const int64_t number = value.get<int64_t>();
+    if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max()) {
+        Fail(where + "\"" + key + "\" is out of the 32-bit range");
+    }
+    return static_cast<int>(number);
+}
+
+bool ReadBool(const Json& object, const char* key) {
+    const Json& value = Member(object, key, {});
+    if (!value.is_boolean()) {
+        Fail("\"" + std::string(key) + "\" is not true or false");
+    }
+    return value.get<bool>();
+}
+
+std::vector<PlayerResourceType> ReadResources(const Json& object, const char* key) {
+    const Json& list = Member(object, key, {});
+    if (!list.is_array()) {
+        Fail("\"" + std::string(key) + "\" is not an array");
+    }
+    std::vector<PlayerResourceType> resources;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string where = std::string(key) + "[" + std::to_string(i) + "]: ";
+        if (!list[i].is_object()) {
+            Fail(where + "not an object");
+        }
+        const int type = ReadInt(list[i], "Type", where);
+        if (type != static_cast<int>(ResourceType::CURRENCY) &&
+            type != static_cast<int>(ResourceType::Coins)) {
+            Fail(where + "\"Type\" is not a known currency");
+        }
+        resources.push_back({static_cast<ResourceType>(type), ReadInt(list[i], "Count", where)});
+    }
+    return resources;
+}
+
+Json ResourcesJson(const std::vector<PlayerResourceType>& resources) {
+    Json list = Json::array();
+    for (const PlayerResourceType& resource : resources) {
+        Json entry = Json::object();
+        entry["Type"] = static_cast<int32_t>(resource.Type);
+        entry["Count"] = resource.Count;
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+// Runs read on the parsed object; turns the first problem into the error text.
+template <class Record, class Read>
+bool ParseWith(std::string_view text, Record& record, std::string& error, Read read) {
+    try {
+        const Json json = ParseObject(text);
+        Record parsed;
+        read(json, parsed);
+        record = std::move(parsed);
+        error.clear();
+        return true;
+    } catch (const RecordError& e) {
+        error = e.Message;
+        return false;
+    }
+}
+
+constexpr int Indent = 4;
+
+}  // namespace
+
+std::string PlayerSaveDataObject::ToJson() const {
+    Json json = Json::object();
+    json["TutorialLevel"] = TutorialLevel;
+    json["TutorialStage"] = TutorialStage;
+    json["CurrentLevel"] = CurrentLevel;
+    json["CurrentMaxLadders"] = CurrentMaxLadders;
+    json["CurrentPoints"] = CurrentPoints;
+    json["CurrentRating"] = CurrentRating;
+    json["LadderCount"] = LadderCount;
+    json["LadderHeightSegments"] = LadderHeightSegments;
+    json["BotsCount"] = BotsCount;
+    json["DifficultyLevel"] = DifficultyLevel;
+    json["IsPreviewGameLose"] = IsPreviewGameLose;
+    json["Resources"] = ResourcesJson(Resources);
+    return json.dump(Indent);
+}
+
+bool PlayerSaveDataObject::Parse(std::string_view json, PlayerSaveDataObject& record, std::string& error) {
+    return ParseWith(json, record, error, [](const Json& in, PlayerSaveDataObject& out) {
+        out.TutorialLevel = ReadInt(in, "TutorialLevel");
+        out.TutorialStage = ReadInt(in, "TutorialStage");
+        out.CurrentLevel = ReadInt(in, "CurrentLevel");
+        out.CurrentMaxLadders = ReadInt(in, "CurrentMaxLadders");
+        out.CurrentPoints = ReadInt(in, "CurrentPoints");
+        out.CurrentRating = ReadInt(in, "CurrentRating");
+        out.LadderCount = ReadInt(in, "LadderCount");
+        out.LadderHeightSegments = ReadInt(in, "LadderHeightSegments");
+        out.BotsCount = ReadInt(in, "BotsCount");
+        out.DifficultyLevel = ReadInt(in, "DifficultyLevel");
+        out.IsPreviewGameLose = ReadBool(in, "IsPreviewGameLose");
+        out.Resources = ReadResources(in, "Resources");
+    });
+}
+
+std::string GameSettingsDataObject::ToJson() const {
+    Json json = Json::object();
+    json["EnableMusic"] = EnableMusic;
+    json["EnableSounds"] = EnableSounds;
+    json["EnableVibration"] = EnableVibration;
+    return json.dump(Indent);
+}
+
+bool GameSettingsDataObject::Parse(std::string_view json, GameSettingsDataObject& record,
+                                   std::string& error) {
+    return ParseWith(json, record, error, [](const Json& in, GameSettingsDataObject& out) {
+        out.EnableMusic = ReadBool(in, "EnableMusic");
+        out.EnableSounds = ReadBool(in, "EnableSounds");
+        out.EnableVibration = ReadBool(in, "EnableVibration");
+    });
+}
+
+bool BaseDataObject::Parse(std::string_view json, BaseDataObject& record, std::string& error) {
+    return ParseWith(json, record, error, [](const Json& in, BaseDataObject& out) {
+        out.ResourceAvailableAtNewGame = ReadResources(in, "ResourceAvailableAtNewGame");
+        out.MaxTutorialLevel = ReadInt(in, "MaxTutorialLevel");
+    });
+}

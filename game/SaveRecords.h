@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/PlayerResourceType.h"
+
+// The player record, kept between runs in the encrypted player file. Field order is the key order
+// of its JSON form. Other code reads and changes the one record in place through
+// DataManager::PlayerData(); nothing is saved until DataManager::SavePlayerData().
+struct PlayerSaveDataObject {
+    using PlayerResourceType = ::PlayerResourceType;
+
+    int TutorialLevel = 0;
+    int TutorialStage = 0;
+    int CurrentLevel = 1;
+    int CurrentMaxLadders = 0;
+    int CurrentPoints = 0;
+    int CurrentRating = 0;
+    int LadderCount = 0;
+    int LadderHeightSegments = 0;
+    int BotsCount = 1;
+    int DifficultyLevel = 0;
+    bool IsPreviewGameLose = false;
+    std::vector<PlayerResourceType> Resources;
+
+    // The JSON form: indented, keys in field order, enumerations as numbers.
+    std::string ToJson() const;
+    // Accepts any JSON object with these keys, in any order, other keys ignored. A missing key, a
+    // value of the wrong JSON type, an int outside 32 bits or an unknown currency is not a record:
+    // false, with the cause in error (keys only, never values), and record untouched.
+    static bool Parse(std::string_view json, PlayerSaveDataObject& record, std::string& error);
+
+    bool operator==(const PlayerSaveDataObject&) const = default;
+};
+
+// The music, sound and vibration switches, kept as plain JSON in the settings file.
+struct GameSettingsDataObject {
+    bool EnableMusic = true;
+    bool EnableSounds = true;
+    bool EnableVibration = true;
+
+    std::string ToJson() const;
+    static bool Parse(std::string_view json, GameSettingsDataObject& record, std::string& error);
+
+    bool operator==(const GameSettingsDataObject&) const = default;
+};
+
+// Read-only base data, parsed from the text asset "data" of the resource catalogue.
+struct BaseDataObject {
+    std::vector<PlayerResourceType> ResourceAvailableAtNewGame;
+    int MaxTutorialLevel = 0;
+
+    static bool Parse(std::string_view json, BaseDataObject& record, std::string& error);
+};

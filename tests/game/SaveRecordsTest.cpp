@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/SaveRecords.h"
+
+namespace {
+
+PlayerSaveDataObject Sample() {
+    PlayerSaveDataObject record;
+    record.TutorialLevel = 1;
+    record.TutorialStage = 2;
+    record.CurrentLevel = 3;
+    record.CurrentMaxLadders = 4;
+    record.CurrentPoints = 5;
+    record.CurrentRating = 6;
+    record.LadderCount = 7;
+    record.LadderHeightSegments = 8;
+    record.BotsCount = 9;
+    record.DifficultyLevel = 10;
+    record.IsPreviewGameLose = true;
+    record.Resources = {{ResourceType::Coins, 11}, {ResourceType::CURRENCY, -12}};
+    return record;
+}
+
+TEST(SaveRecordsTest, PlayerRecordIsWrittenIndentedWithKeysInFieldOrder) {
+    EXPECT_EQ(Sample().ToJson(), R"({
+    "TutorialLevel": 1,
+    "TutorialStage": 2,
+    "CurrentLevel": 3,
+    "CurrentMaxLadders": 4,
+    "CurrentPoints": 5,
+    "CurrentRating": 6,
+    "LadderCount": 7,
+    "LadderHeightSegments": 8,
+    "BotsCount": 9,
+    "DifficultyLevel": 10,
+    "IsPreviewGameLose": true,
+    "Resources": [
+        {
+            "Type": 2,
+            "Count": 11
+        },
+        {
+            "Type": 1,
+            "Count": -12
+        }
+    ]
+})");
+    EXPECT_TRUE(PlayerSaveDataObject{}.ToJson().ends_with("\"Resources\": []\n}"))
+        << PlayerSaveDataObject{}.ToJson();
+}
+
+TEST(SaveRecordsTest, RecordsReadBackWhatTheyWrite) {
+    PlayerSaveDataObject player;
+    std::string error;
+    ASSERT_TRUE(PlayerSaveDataObject::Parse(Sample().ToJson(), player, error)) << error;
+    EXPECT_EQ(player, Sample());
+
+    GameSettingsDataObject settings{true, false, true};
+    GameSettingsDataObject read{false, true, false};
+    ASSERT_TRUE(GameSettingsDataObject::Parse(settings.ToJson(), read, error)) << error;
+    EXPECT_EQ(read, settings);
+    EXPECT_EQ(GameSettingsDataObject{}.ToJson(), R"({
+    "EnableMusic": true,
+    "EnableSounds": true,
+    "EnableVibration": true
+})");
+}
+
+TEST(SaveRecordsTest, AnyKeyOrderAndUnknownKeysAreAccepted) {
+    const char* json = R"({"Resources":[{"Count":3,"Type":1}],"IsPreviewGameLose":false,"Future":{"x":1},
+        "DifficultyLevel":0,"BotsCount":2,"LadderHeightSegments":0,"LadderCount":0,"CurrentRating":-5,
+        "CurrentPoints":0,"CurrentMaxLadders":9,"CurrentLevel":2147483647,"TutorialStage":0,"TutorialLevel":0})";
+    PlayerSaveDataObject record;
+    std::string error;
+    ASSERT_TRUE(PlayerSaveDataObject::Parse(json, record, error)) << error;
+    EXPECT_EQ(record.CurrentLevel, 2147483647);
+    EXPECT_EQ(record.CurrentRating, -5);
+    EXPECT_EQ(record.BotsCount, 2);
+    EXPECT_EQ(record.Resources, (std::vector<PlayerResourceType>{{ResourceType::CURRENCY, 3}}));
+}
+
+// One change to a valid record per case; the error must name what is wrong and leave the target alone.
+TEST(SaveRecordsTest, TextThatIsNotAPlayerRecordIsRefusedNamingTheCause) {
+    struct Case {
+        std::string From;
+        std::string To;
+        std::string Fragment;
+    };
+    const std::vector<Case> cases = {
+        {"\"CurrentLevel\": 3,", "", "\"CurrentLevel\" is missing"},
+        {"\"CurrentLevel\": 3", "\"CurrentLevel\": \"3\"", "\"CurrentLevel\" is not a whole number"},
+        {"\"CurrentLevel\": 3", "\"CurrentLevel\": 3.5", "\"CurrentLevel\" is not a whole number"},
+        {"\"CurrentLevel\": 3", "\"CurrentLevel\": null", "\"CurrentLevel\" is not a whole number"},
+        {"\"CurrentLevel\": 3", "\"CurrentLevel\": 2147483648", "out of the 32-bit range"},
+        {"\"CurrentLevel\": 3", "\"CurrentLevel\": -2147483649", "out of the 32-bit range"},
+        {"\"CurrentLevel\": 3", "\"CurrentLevel\": 18446744073709551615", "out of the 32-bit range"},
+        {"\"IsPreviewGameLose\": true", "\"IsPreviewGameLose\": 1",
+         "\"IsPreviewGameLose\" is not true or false"},
+        {"\"Type\": 2", "\"Type\": 0", "Resources[0]: \"Type\" is not a known currency"},
+        {"\"Type\": 1", "\"Type\": 3", "Resources[1]: \"Type\" is not a known currency"},
+        {",\n            \"Count\": 11", "", "Resources[0]: key \"Count\" is missing"},
+        {"\"Resources\": [", "\"Resources\": [7, ", "Resources[0]: not an object"},
+        {"\"TutorialLevel\": 1", "\"TutorialLevel\": 1 1", "not JSON (syntax error at byte"},
+    };
+    for (const Case& c : cases) {
+        std::string json = Sample().ToJson();
+        const size_t at = json.find(c.From);
+        ASSERT_NE(at, std::string::npos) << c.From;
+        json.replace(at, c.From.size(), c.To);
+
+        PlayerSaveDataObject record;
+        std::string error;
+        EXPECT_FALSE(PlayerSaveDataObject::Parse(json, record, error)) << c.To;
+        EXPECT_NE(error.find(c.Fragment), std::string::npos) << "\"" << error << "\" for " << c.To;
+        EXPECT_EQ(record, PlayerSaveDataObject{}) << c.To;
+    }
+}
+
+TEST(SaveRecordsTest, OnlyAJsonObjectCanBeARecord) {
+    for (const char* json : {"", "[]", "1", "\"text\"", "null", "{} {}"}) {
+        GameSettingsDataObject record;
+        std::string error;
+        EXPECT_FALSE(GameSettingsDataObject::Parse(json, record, error)) << json;
+        EXPECT_FALSE(error.empty()) << json;
+    }
+}
+
+TEST(SaveRecordsTest, ParseErrorsNeverEchoTheText) {
+    PlayerSaveDataObject record;
+    std::string error;
+    EXPECT_FALSE(PlayerSaveDataObject::Parse(R"({"TutorialLevel": secret-words})", record, error));
+    EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+}
+
+TEST(SaveRecordsTest, BaseDataReadsItsTwoKeys) {
+    BaseDataObject data;
+    std::string error;
+    ASSERT_TRUE(BaseDataObject::Parse(R"({"ResourceAvailableAtNewGame": [{"Type": 2, "Count": 5}],
+                                         "MaxTutorialLevel": 3})",
+                                      data, error))
+        << error;
+    EXPECT_EQ(data.MaxTutorialLevel, 3);
+    EXPECT_EQ(data.ResourceAvailableAtNewGame, (std::vector<PlayerResourceType>{{ResourceType::Coins, 5}}));
+    EXPECT_FALSE(BaseDataObject::Parse(R"({"ResourceAvailableAtNewGame": []})", data, error));
+    EXPECT_NE(error.find("MaxTutorialLevel"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+const std::string kSilencePath = std::string(RUNGWAY_ASSETS_DIR) + "/sounds/silence.wav";
+
+void PutLE(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out += static_cast<char>((value >> (8 * i)) & 0xff);
+    }
+}
+
+std::string Chunk(const std::string& id, const std::string& body) {
+    std::string chunk = id;
+    PutLE(chunk, static_cast<std::uint32_t>(body.size()), 4);
+    chunk += body;
+    if (body.size() % 2) {
+        chunk += '\0';
+    }
+    return chunk;
+}
+
+std::string Fmt(int tag, int channels, int rate, int bits, int blockAlign = -1) {
+    std::string body;
+    PutLE(body, tag, 2);
+    PutLE(body, channels, 2);
+    PutLE(body, rate, 4);
+    PutLE(body, rate * channels * bits / 8, 4);
+    PutLE(body, blockAlign < 0 ? channels * bits / 8 : blockAlign, 2);
+    PutLE(body, bits, 2);
+    return Chunk("fmt ", body);
+}
+
+std::string Riff(const std::string& chunks) {
+    std::string file = "RIFF";
+    PutLE(file, static_cast<std::uint32_t>(4 + chunks.size()), 4);
+    return file + "WAVE" + chunks;
+}
+
+std::string Samples(const std::vector<std::uint32_t>& raw, int bytes) {
+    std::string data;
+    for (std::uint32_t value : raw) {
+        PutLE(data, value, bytes);
+    }
+    return data;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(AudioClipTest, CreatedClipsAreSilentAndBadSizesAreRefused) {
+    const auto error = AudioClip::Create("error", 1, 1, 44100, false);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->Name(), "error");
+    EXPECT_EQ(error->Samples(), 1);
+    EXPECT_EQ(error->Channels(), 1);
+    EXPECT_EQ(error->Frequency(), 44100);
+    EXPECT_FALSE(error->IsStreamed());
+    EXPECT_FLOAT_EQ(error->Length(), 1.0f / 44100);
+    EXPECT_EQ(error->Data().size(), 1u);
+    EXPECT_EQ(error->Data()[0], 0);
+
+    const auto stereo = AudioClip::Create("pad", 22050, 2, 22050, true);
+    ASSERT_NE(stereo, nullptr);
+    EXPECT_TRUE(stereo->IsStreamed());
+    EXPECT_FLOAT_EQ(stereo->Length(), 1);
+    EXPECT_EQ(stereo->Data().size(), 44100u);
+
+    struct Case {
+        int Samples, Channels, Frequency;
+    };
+    for (const Case& c : {Case{0, 1, 44100}, Case{1, 0, 44100}, Case{1, 1, 0}, Case{-5, 1, 44100}}) {
+        LogCapture log;
+        EXPECT_EQ(AudioClip::Create("bad", c.Samples, c.Channels, c.Frequency, false), nullptr);
+        EXPECT_TRUE(log.Contains("AudioClip \"bad\""))
+            << c.Samples << " " << c.Channels << " " << c.Frequency;
+    }
+}
+
+TEST(AudioClipTest, TheShippedSilenceLoads) {
+    LogCapture log;
+    const auto clip = AudioClip::LoadWav(kSilencePath);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Name(), "silence");
+    EXPECT_EQ(clip->Channels(), 1);
+    EXPECT_EQ(clip->Frequency(), 44100);
+    EXPECT_EQ(clip->Samples(), 4410);
+    EXPECT_NEAR(clip->Length(), 0.1f, 1e-6);
+    EXPECT_FALSE(clip->IsStreamed());
+    for (float sample : clip->Data()) {
+        ASSERT_EQ(sample, 0);
+    }
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST(AudioClipTest, IntegerPcmOfEveryWidthDecodesToUnitRange) {
+    struct Case {
+        int Bits;
+        std::vector<std::uint32_t> Raw;
+        std::vector<float> Decoded;
+    };
+    const Case cases[] = {
+        {8, {0, 128, 255, 64}, {-1, 0, 127.0f / 128, -0.5f}},
+        {16, {0x8000, 0, 0x7fff, 0x4000}, {-1, 0, 32767.0f / 32768, 0.5f}},
+        {24, {0x800000, 0xffffff, 0x400000, 0}, {-1, -1.0f / 8388608, 0.5f, 0}},
+        {32, {0x80000000u, 0x40000000, 0xc0000000u, 0}, {-1, 0.5f, -0.5f, 0}},
+    };
+    for (const Case& c : cases) {
+        // Stereo, two frames, with chunks the loader skips (an odd-sized one is padded).
+        const std::string file = Riff(Chunk("LIST", "abc") + Fmt(1, 2, 8000, c.Bits) + Chunk("fact", "wxyz") +
+                                      Chunk("data", Samples(c.Raw, c.Bits / 8)));
+        std::string error;
+        const auto clip = AudioClip::ParseWav("tone", file, error);
+        ASSERT_NE(clip, nullptr) << c.Bits << ": " << error;
+        EXPECT_EQ(clip->Channels(), 2);
+        EXPECT_EQ(clip->Samples(), 2);
+        EXPECT_EQ(clip->Frequency(), 8000);
+        ASSERT_EQ(clip->Data().size(), c.Decoded.size());
+        for (std::size_t i = 0; i < c.Decoded.size(); ++i) {
+            EXPECT_FLOAT_EQ(clip->Data()[i], c.Decoded[i]) << c.Bits << " bits, sample " << i;
+        }
+    }
+}
+
+TEST(AudioClipTest, AnythingButIntegerPcmIsRefusedWithTheReason) {
+    const std::string silence = ReadFile(kSilencePath);
+    ASSERT_GT(silence.size(), 44u);
+    const std::string frame = Samples({0, 0}, 2);
+    std::string declaredLonger = Fmt(1, 1, 44100, 16) + "data";
+    PutLE(declaredLonger, 100, 4);
+    declaredLonger += frame;
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"truncated chunk header", silence.substr(0, 16), "chunk header is truncated"},
+        {"truncated fmt chunk", silence.substr(0, 30), "\"fmt \" chunk is truncated"},
+        {"shorter than RIFF", silence.substr(0, 10), "RIFF header is truncated"},
+        {"not RIFF", "RIFX" + silence.substr(4), "not a RIFF/WAVE file"},
+        {"float samples", Riff(Fmt(3, 1, 44100, 32) + Chunk("data", frame)), "format tag 3"},
+        {"12-bit samples", Riff(Fmt(1, 1, 44100, 12, 2) + Chunk("data", frame)), "12 bits per sample"},
+        {"wrong block size", Riff(Fmt(1, 2, 44100, 16, 2) + Chunk("data", frame)), "block size 2"},
+        {"no channels", Riff(Fmt(1, 0, 44100, 16, 0) + Chunk("data", frame)), "channel count"},
+        {"data chunk cut short", Riff(declaredLonger), "\"data\" chunk is truncated (100 bytes declared, 4"},
+        {"data before fmt", Riff(Chunk("data", frame) + Fmt(1, 1, 44100, 16)), "before the fmt chunk"},
+        {"no data", Riff(Fmt(1, 1, 44100, 16)), "no data chunk"},
+        {"no fmt", Riff(Chunk("LIST", "info")), "no fmt chunk"},
+        {"no whole frame", Riff(Fmt(1, 2, 44100, 16) + Chunk("data", frame.substr(0, 3))), "no whole sample"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(AudioClip::ParseWav("x", c.Bytes, error), nullptr) << c.Name;
+        EXPECT_NE(error.find(c.Reason), std::string::npos) << c.Name << ": " << error;
+    }
+}
+
+TEST(AudioClipTest, AFileThatCannotBeLoadedIsOneErrorLineNamingIt) {
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "rungway-truncated.wav").string();
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << ReadFile(kSilencePath).substr(0, 40);
+    }
+    for (const std::string& bad : {path, path + ".missing"}) {
+        LogCapture log;
+        EXPECT_EQ(AudioClip::LoadWav(bad), nullptr);
+        ASSERT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_TRUE(log.Contains("Cannot load the WAV file \"" + bad + "\"")) << log.Entries()[0].Text;
+    }
+    std::filesystem::remove(path);
+}
+
+}  // namespace
