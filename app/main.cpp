@@ -89,17 +89,18 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    if (!RegisterGameContent(assetsDir)) {
+        std::fprintf(stderr, "rungway: the game content in %s could not be loaded (see the line above)\n",
+                     assetsDir.c_str());
+        return 1;
+    }
+    // After the content: a refused start leaves no new folder behind.
     if (!dataDir.empty()) {
         std::string error;
         if (!DataFolder::Set(dataDir, &error)) {
             std::fprintf(stderr, "rungway: --data-dir: %s\n", error.c_str());
             return 2;
         }
-    }
-    if (!RegisterGameContent(assetsDir)) {
-        std::fprintf(stderr, "rungway: the game content in %s could not be loaded (see the line above)\n",
-                     assetsDir.c_str());
-        return 1;
     }
 
     Time::SetTargetFrameRate(30);
