@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libstb-dev fonts-dejavu-core libepoxy-dev
   libglm-dev nlohmann-json3-dev libssl-dev openssl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libgl1-mesa-dri libegl-mesa0 xvfb xauth
+  libgl1-mesa-dri libegl-mesa0 xvfb xauth xxd
 )
 
 missing=()
