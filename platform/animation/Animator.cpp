@@ -10,13 +10,12 @@
 #include "platform/animation/AnimationEventReceiver.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
 namespace {
 
-// Times this close are taken as reached (frame times rarely add up exactly).
-constexpr double kReachTolerance = 1e-5;
 // Loops whose events one step may fire; a longer step fires only the last ones.
 constexpr std::int64_t kMaxLoopsPerStep = 1000;
 // State changes that behaviours may chain from one request (Play in OnStateEnter, ...).
@@ -342,8 +341,8 @@ bool Animator::FireEvents(double from, double to, bool includeFrom) {
     const bool wasActive = IsActiveAndEnabled() && !GetObject().IsPendingDestroy();
     // Events at times in (from, to] fire (each bound moved by the tolerance); the first step after
     // entering also takes the events at its start.
-    const double lo = includeFrom ? from - kReachTolerance : from + kReachTolerance;
-    const double hi = to + kReachTolerance;
+    const double lo = includeFrom ? from - Time::ReachTolerance : from + Time::ReachTolerance;
+    const double hi = to + Time::ReachTolerance;
     auto reached = [&](double at) { return (includeFrom ? at >= lo : at > lo) && at <= hi; };
     if (hi < lo) {
         return true;
@@ -466,7 +465,7 @@ bool Animator::CanFire(const AnimatorTransition& transition) const {
             if (transition.ExitTime > 1) {
                 return false;
             }
-        } else if (_time + kReachTolerance < static_cast<double>(transition.ExitTime) * _state->Length) {
+        } else if (_time + Time::ReachTolerance < static_cast<double>(transition.ExitTime) * _state->Length) {
             return false;
         }
     }

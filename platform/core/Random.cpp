@@ -77,10 +77,6 @@ RandomGenerator& Random::Global() {
     return generator;
 }
 
-void Random::InitStateFromClock() {
-    Global().Seed(ClockSeed());
-}
-
 std::uint64_t Random::ClockSeed() {
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
            static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());

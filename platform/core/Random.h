@@ -26,7 +26,6 @@ private:
 class Random {
 public:
     static void InitState(std::uint64_t seed) { Global().Seed(seed); }
-    static void InitStateFromClock();
     static int Range(int min, int max) { return Global().Range(min, max); }
     static float Range(float min, float max) { return Global().Range(min, max); }
     static float Value() { return Global().Value(); }

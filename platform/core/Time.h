@@ -21,6 +21,9 @@ public:
     static void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
     // Longest frame the clock accepts: a stall is not simulated as one huge step.
     static constexpr float MaximumDeltaTime = 1.0f / 3.0f;
+    // Frame times are floats: fifty frames of 1/50 s add up to a hair under one second. A moment
+    // this close counts as reached, so timed waits and clip events do not slip by a frame.
+    static constexpr double ReachTolerance = 1e-5;
 
     // Frame loop only.
     static void BeginFrame(float unscaledDeltaTime);

@@ -76,12 +76,6 @@ void WaitSeconds::await_suspend(Routine::Handle self) const noexcept {
     }
 }
 
-void WaitSecondsRealtime::await_suspend(Routine::Handle self) const noexcept {
-    if (RoutineRecord* record = Suspend(self, RoutineRecord::Wait::RealSeconds)) {
-        record->ReadyTime = Time::UnscaledTime() + Seconds;
-    }
-}
-
 void WaitUntil::await_suspend(Routine::Handle self) const {
     if (RoutineRecord* record = Suspend(self, RoutineRecord::Wait::Until)) {
         record->Until = Predicate;

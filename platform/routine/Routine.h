@@ -77,14 +77,6 @@ struct WaitSeconds {
     void await_resume() const noexcept {}
 };
 
-// Waits in unscaled time: runs on while the time scale is 0.
-struct WaitSecondsRealtime {
-    float Seconds = 0;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle self) const noexcept;
-    void await_resume() const noexcept {}
-};
-
 struct WaitUntil {
     std::function<bool()> Predicate;
     bool await_ready() const { return !Predicate || Predicate(); }

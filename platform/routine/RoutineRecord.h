@@ -7,7 +7,7 @@
 
 // What the runner knows of one started routine. Internal to the routine folder.
 struct RoutineRecord {
-    enum class Wait { Running, NextFrame, Seconds, RealSeconds, Until, Done };
+    enum class Wait { Running, NextFrame, Seconds, Until, Done };
 
     Routine::Handle Root;
     // The innermost routine of a chain of nested ones: the one to resume.

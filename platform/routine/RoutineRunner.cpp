@@ -10,10 +10,6 @@
 
 namespace {
 
-// Frame times are floats: fifty frames of 1/50 s add up to a hair under one second. A wait that
-// is this close to over counts as over, so it does not last an extra frame.
-constexpr double kTimeTolerance = 1e-5;
-
 bool IsDue(const RoutineRecord& record) {
     if (record.Stopped || Time::FrameCount() < record.ReadyFrame) {
         return false;
@@ -22,9 +18,7 @@ bool IsDue(const RoutineRecord& record) {
         case RoutineRecord::Wait::NextFrame:
             return true;
         case RoutineRecord::Wait::Seconds:
-            return Time::TimeSinceStartup() >= record.ReadyTime - kTimeTolerance;
-        case RoutineRecord::Wait::RealSeconds:
-            return Time::UnscaledTime() >= record.ReadyTime - kTimeTolerance;
+            return Time::TimeSinceStartup() >= record.ReadyTime - Time::ReachTolerance;
         case RoutineRecord::Wait::Until:
             return !record.Until || record.Until();
         case RoutineRecord::Wait::Running:
