@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "platform/camerarig/CameraBrain.h"
+#include "platform/camerarig/VirtualCamera.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Scene.h"
+#include "tests/support/MathExpect.h"
+
+namespace {
+
+class CameraRigTest : public ::testing::Test {
+protected:
+    CameraRigTest() {
+        SceneObject& object = scene.CreateObject("Main Camera");
+        object.Tag = "MainCamera";
+        main = &object.AddComponent<Camera>();
+        brain = &object.AddComponent<CameraBrain>();
+        brain->DefaultBlend = 1.0f;
+    }
+
+    VirtualCamera& MakeVirtual(const char* name, int priority, const Vector3& position) {
+        SceneObject& object = scene.CreateObject(name);
+        object.GetTransform().SetPosition(position);
+        VirtualCamera& camera = object.AddComponent<VirtualCamera>();
+        camera.Priority = priority;
+        return camera;
+    }
+
+    Scene scene;
+    Camera* main = nullptr;
+    CameraBrain* brain = nullptr;
+};
+
+TEST_F(CameraRigTest, HighestPriorityIsLiveAndTiesGoToTheLastEnabled) {
+    EXPECT_EQ(VirtualCamera::Live(), nullptr);
+    VirtualCamera& low = MakeVirtual("low", 5, Vector3(0, 0, 0));
+    VirtualCamera& high = MakeVirtual("high", 10, Vector3(1, 0, 0));
+    EXPECT_EQ(VirtualCamera::Live(), &high);
+    VirtualCamera& tie = MakeVirtual("tie", 10, Vector3(2, 0, 0));
+    EXPECT_EQ(VirtualCamera::Live(), &tie);
+    tie.GetObject().SetActive(false);
+    EXPECT_EQ(VirtualCamera::Live(), &high);
+    high.Priority = 1;
+    EXPECT_EQ(VirtualCamera::Live(), &low);
+    scene.DestroyImmediate(low.GetObject());
+    EXPECT_EQ(VirtualCamera::Live(), &high);
+}
+
+TEST_F(CameraRigTest, FirstLiveCameraIsACutThenASwitchBlendsWithEaseAndLands) {
+    MakeVirtual("a", 10, Vector3(0, 0, 0));
+    brain->ManualUpdate(0.1f);
+    EXPECT_TRUE(Near(main->GetTransform().Position(), Vector3(0, 0, 0)));
+    EXPECT_FALSE(brain->IsBlending());
+
+    VirtualCamera& b = MakeVirtual("b", 20, Vector3(10, 0, 0));
+    b.GetTransform().SetEulerAngles(Vector3(0, 90, 0));
+    brain->ManualUpdate(0.5f);
+    // Half the blend time, eased: smoothstep(0.5) is exactly half way.
+    EXPECT_EQ(brain->ActiveCamera(), &b);
+    EXPECT_TRUE(brain->IsBlending());
+    EXPECT_TRUE(Near(main->GetTransform().Position(), Vector3(5, 0, 0)));
+    EXPECT_NEAR(Quaternion::Angle(main->GetTransform().Rotation(), Quaternion::Euler(0, 45, 0)), 0, 0.01f);
+    brain->ManualUpdate(0.25f);
+    // smoothstep(0.75) = 0.84375
+    EXPECT_TRUE(Near(main->GetTransform().Position(), Vector3(8.4375f, 0, 0), 1e-3f));
+    brain->ManualUpdate(0.25f);
+    EXPECT_FALSE(brain->IsBlending());
+    EXPECT_TRUE(Near(main->GetTransform().Position(), Vector3(10, 0, 0)));
+    EXPECT_EQ(main->GetTransform().Rotation(), Quaternion::Euler(0, 90, 0));
+}
+
+TEST_F(CameraRigTest, RequestedCutLandsInTheSameStep) {
+    MakeVirtual("a", 10, Vector3(0, 0, 0));
+    brain->ManualUpdate(0.1f);
+    VirtualCamera& b = MakeVirtual("b", 20, Vector3(0, 4, 0));
+    b.RequestCut();
+    brain->ManualUpdate(0.01f);
+    EXPECT_FALSE(brain->IsBlending());
+    EXPECT_TRUE(Near(main->GetTransform().Position(), Vector3(0, 4, 0)));
+    EXPECT_FALSE(b.CutRequested());
+}
+
+TEST_F(CameraRigTest, CutDuringABlendEndsIt) {
+    VirtualCamera& a = MakeVirtual("a", 10, Vector3(0, 0, 0));
+    brain->ManualUpdate(0.1f);
+    MakeVirtual("b", 20, Vector3(0, 0, 8));
+    brain->ManualUpdate(0.1f);
+    ASSERT_TRUE(brain->IsBlending());
+    // Back to a, forced: no blend from the half-way pose.
+    a.Priority = 30;
+    a.RequestCut();
+    brain->ManualUpdate(0.1f);
+    EXPECT_FALSE(brain->IsBlending());
+    EXPECT_TRUE(Near(main->GetTransform().Position(), Vector3(0, 0, 0)));
+}
+
+TEST_F(CameraRigTest, FollowAndLookAtTargetsSetThePose) {
+    SceneObject& player = scene.CreateObject("player");
+    player.GetTransform().SetPosition(Vector3(3, 2, 0));
+    VirtualCamera& follow = MakeVirtual("follow", 10, Vector3::Zero());
+    follow.Follow = &player;
+    follow.LookAt = &player;
+    follow.FollowOffset = Vector3(0, 0, -5);
+    follow.LookAtOffset = Vector3(0, 0, 0);
+    brain->ManualUpdate(0.1f);
+    EXPECT_TRUE(Near(brain->OutputPosition(), Vector3(3, 2, -5)));
+    EXPECT_TRUE(Near(main->GetTransform().Forward(), Vector3::Forward()));
+    // The virtual camera's own transform carries the pose too.
+    EXPECT_TRUE(Near(follow.GetTransform().Position(), Vector3(3, 2, -5)));
+
+    player.GetTransform().SetPosition(Vector3(3, 7, 0));
+    brain->ManualUpdate(0.1f);
+    EXPECT_TRUE(Near(brain->OutputPosition(), Vector3(3, 7, -5)));
+
+    follow.FollowOffset = Vector3(0, 0, 0);
+    follow.LookAtOffset = Vector3(0, 0, 0);
+    brain->ManualUpdate(0.1f);
+    // Standing on the look-at target keeps the last heading instead of a zero direction.
+    EXPECT_TRUE(Near(main->GetTransform().Forward(), Vector3::Forward()));
+}
+
+TEST_F(CameraRigTest, DampedFollowClosesPartOfTheGapEachStep) {
+    SceneObject& player = scene.CreateObject("player");
+    VirtualCamera& follow = MakeVirtual("follow", 10, Vector3::Zero());
+    follow.Follow = &player;
+    follow.FollowDamping = 1.0f;
+    brain->ManualUpdate(0.1f);
+    player.GetTransform().SetPosition(Vector3(0, 10, 0));
+    brain->ManualUpdate(1.0f);
+    // 1 - e^-1 of the way.
+    EXPECT_NEAR(brain->OutputPosition().y, 6.3212f, 1e-3f);
+    brain->ManualUpdate(0.0f);
+    EXPECT_NEAR(brain->OutputPosition().y, 6.3212f, 1e-3f);
+}
+
+TEST_F(CameraRigTest, WithoutLiveCameraOrMainCameraThePoseStaysReadable) {
+    brain->ManualUpdate(0.1f);
+    EXPECT_EQ(brain->ActiveCamera(), nullptr);
+    EXPECT_TRUE(Near(main->GetTransform().Position(), Vector3::Zero()));
+
+    main->SetEnabled(false);
+    MakeVirtual("a", 10, Vector3(1, 2, 3));
+    brain->ManualUpdate(0.1f);
+    EXPECT_TRUE(Near(brain->OutputPosition(), Vector3(1, 2, 3)));
+    EXPECT_TRUE(Near(main->GetTransform().Position(), Vector3::Zero()));
+}
+
+TEST_F(CameraRigTest, LateUpdateDrivesTheMainCameraEachFrame) {
+    MakeVirtual("a", 10, Vector3(0, 1, 0));
+    scene.RunFrame(0.02f);
+    EXPECT_TRUE(Near(main->GetTransform().Position(), Vector3(0, 1, 0)));
+}
+
+}  // namespace
