@@ -1,0 +1,23 @@
+#pragma once
+
+#include "bus/Interfaces.h"
+#include "platform/scene/Component.h"
+
+using namespace Assets::Scripts::Interfaces;
+
+// Turns the object against the direction the player is told to look in.
+class LoockAtPlayer : public Component,
+                      public TARVListener,
+                      public ISetPlayerDirectionToLoock,
+                      public IGlobalDestroy {
+public:
+    void I_SetPlayerDirectionToLoock(const TARVPayload& data) override;
+    void I_GlobalDestroy(const TARVPayload& data) override;
+    void GetInterfaceListeners(TARVListenerTable& table) override {
+        table.Add<ISetPlayerDirectionToLoock, IGlobalDestroy>(this);
+    }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
