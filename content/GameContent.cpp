@@ -3,6 +3,7 @@
 #include "bus/CustomUpdate.h"
 #include "bus/FabricManger.h"
 #include "content/DataConfigLoader.h"
+#include "content/LevelTemplates.h"
 #include "content/LoadingScreenController.h"
 #include "entities/TARVEntity.h"
 #include "game/DifficultyManager.h"
@@ -92,6 +93,7 @@ bool RegisterGameContent(const std::string& assetsDir) {
         return false;
     }
     RegisterTemplates();
+    RegisterLevelTemplates();
     return true;
 }
 
@@ -118,6 +120,8 @@ SceneObject& BuildGameScene(Scene& scene) {
             endEntity.Entity = TARV::Entity::EndScreenDelay;
             endEntity.ManualStart = false;
             endScreen.AddComponent<EndScreenDelay>();
+
+            BuildLevelObjects(root.GetTransform());
 
             s.CreateObject("GameManager", &root.GetTransform()).AddComponent<GameManager>();
         },
