@@ -11,6 +11,7 @@
 #include "game/DataManager.h"
 #include "game/GameUtils.h"
 #include "level/LevelGenerator.h"
+#include "platform/scene/SceneObject.h"
 #include "utils/CommonUtils.h"
 
 namespace {

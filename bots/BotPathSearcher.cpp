@@ -2,6 +2,7 @@
 
 #include "characters/LadderMove.h"
 #include "level/LevelGenerator.h"
+#include "platform/scene/SceneObject.h"
 
 std::vector<Vector2Int> BotPathSearcher::GetPath(const Vector2Int& targetPosition, bool moveOnEmpty) {
     (void)moveOnEmpty;

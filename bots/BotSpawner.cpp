@@ -69,7 +69,6 @@ void BotSpawner::SpawnBots() {
     }
     const int spacing = record->LadderCount / (count + 1);
     const std::vector<std::string> names = CommonUtils::SelectRandomElement(config->BotsNames, count);
-    Transform* spineParent = _laddersSpineParent ? &_laddersSpineParent->GetTransform() : nullptr;
     for (int i = 0; i < count; ++i) {
         SceneObject* bot = GetScene().Instantiate(config->BotTemplate, &GetTransform());
         LadderMove* move = bot ? bot->GetComponent<LadderMove>() : nullptr;
@@ -81,7 +80,7 @@ void BotSpawner::SpawnBots() {
             }
             return;
         }
-        move->Setup({spacing * (i + 1), 0}, _levelGenerator.Get(), spineParent);
+        move->Setup({spacing * (i + 1), 0}, _levelGenerator.Get(), _laddersSpineParent.Get());
         bots.emplace_back(move);
 
         int draw = Random::Range(0, 100);
