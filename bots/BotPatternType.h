@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A bot's behaviour patterns; a bot follows an ordered list of them (see BotController).
+enum class BotPatternType : std::int32_t {
+    agressive = 0,
+    passive = 1,
+    collector = 2,
+    builder = 3,
+    slow = 4,
+    winerNoLadders = 5,
+    winnerLadders = 6,
+    MoveUpOnStart = 7,
+    NONE = 8,
+};
+
+// One entry of the spawner's pattern table: a bot drawn for it gets pattenrs as its list. chance
+// is the entry's share of the draw in percent.
+struct PatternsChance {
+    std::int32_t chance = 0;
+    std::vector<BotPatternType> pattenrs;
+};

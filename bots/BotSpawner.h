@@ -1,0 +1,60 @@
+#pragma once
+
+#include <vector>
+
+#include "bots/BotPatternType.h"
+#include "bus/Interfaces.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+class LadderMove;
+class LevelGenerator;
+class SceneObject;
+
+using namespace Assets::Scripts::Interfaces;
+
+// Creates the bots of a level at loading and restart stage 2, as children of its own object: the
+// player record's BotsCount copies of the configuration's bot template, evenly spaced on row 0 (the
+// spacing is LadderCount / (BotsCount + 1), so column 0 gets none), each named from BotsNames and
+// given a pattern list drawn from the table. The global destroy removes them. Registers on the
+// bus when created and leaves it when destroyed.
+class BotSpawner : public Component,
+                   public TARVListener,
+                   public ILoadingStage,
+                   public IRestartStage,
+                   public IGlobalDestroy {
+public:
+    // The designer's pattern table: a draw in [0, 100) walks it subtracting each chance and takes
+    // the first entry that brings it below 0; past the end the bot keeps the template's list.
+    std::vector<PatternsChance> patterns;
+    // The living bot characters of this level in spawn order; see Bots().
+    std::vector<Ref<LadderMove>> bots;
+
+    // Where the bots are placed and the carried ladders hang.
+    void Wire(LevelGenerator* levelGenerator, SceneObject* laddersSpineParent);
+
+    void SpawnBots();
+    // Drops bots that were destroyed or died.
+    void FixBotsList();
+    // bots after FixBotsList.
+    const std::vector<Ref<LadderMove>>& Bots() {
+        FixBotsList();
+        return bots;
+    }
+
+    void I_LoadingStage(const TARVPayload& data) override;
+    void I_RestartStage(const TARVPayload& data) override;
+    void I_GlobalDestroy(const TARVPayload& data) override;
+
+    void GetInterfaceListeners(TARVListenerTable& table) override {
+        table.Add<ILoadingStage, IRestartStage, IGlobalDestroy>(this);
+    }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    Ref<LevelGenerator> _levelGenerator;
+    Ref<SceneObject> _laddersSpineParent;
+};
