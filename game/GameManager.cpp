@@ -113,6 +113,7 @@ Routine GameManager::RestartRoutine() {
     co_await NextFrame{};
     TarvWrapper::ChangeUIState(TARV::Entity::UIMainScreen, {std::make_shared<LoadingComplete_Message>()});
     _playerFail = false;
+    _isRestarting = false;
     SendAnalytics(AnalyticsType::StartLevel);
 }
 
@@ -122,6 +123,12 @@ void GameManager::I_StartGame_ButtonClicked(const TARVPayload&) {
 }
 
 void GameManager::I_RestartGame(const TARVPayload& data) {
+    // A second cover event before the level is rebuilt would raise the level twice and build
+    // stage 1 twice over.
+    if (_isRestarting) {
+        return;
+    }
+    _isRestarting = true;
     if (auto* message = PayloadAs<RestartGame_Message>(data)) {
         if (message->IsCompleteLevel) {
             if (_analyticLevel) {

@@ -59,6 +59,7 @@ public:
     void GetInterfaceListeners(TARVListenerTable& table) override;
 
     bool PlayerFailed() const { return _playerFail; }
+    bool IsRestarting() const { return _isRestarting; }
 
 protected:
     void Awake() override;
@@ -72,5 +73,6 @@ private:
     void EmitProgress(float progress);
 
     bool _playerFail = false;
+    bool _isRestarting = false;
     std::shared_ptr<Progression::Level> _analyticLevel;
 };
