@@ -6,6 +6,7 @@
 #include "content/DataConfigLoader.h"
 #include "content/LevelTemplates.h"
 #include "content/LoadingScreenController.h"
+#include "content/RaceContent.h"
 #include "entities/TARVEntity.h"
 #include "game/DifficultyManager.h"
 #include "game/EndScreenDelay.h"
@@ -96,6 +97,7 @@ bool RegisterGameContent(const std::string& assetsDir) {
     }
     RegisterTemplates();
     RegisterLevelTemplates();
+    RegisterRaceTemplates();
     return true;
 }
 
@@ -123,7 +125,8 @@ SceneObject& BuildGameScene(Scene& scene) {
             endEntity.ManualStart = false;
             endScreen.AddComponent<EndScreenDelay>();
 
-            BuildLevelObjects(root.GetTransform());
+            LevelGenerator& generator = BuildLevelObjects(root.GetTransform());
+            BuildRaceObjects(root.GetTransform(), generator);
 
             s.CreateObject("GameManager", &root.GetTransform()).AddComponent<GameManager>();
         },

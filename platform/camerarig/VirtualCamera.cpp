@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Mathf.h"
+#include "platform/core/Time.h"
 #include "platform/scene/SceneObject.h"
 
 namespace {
@@ -31,6 +32,13 @@ void VirtualCamera::OnEnable() {
     _enableOrder = ++gEnableCounter;
     _hasPose = false;
     Enabled().push_back(this);
+}
+
+void VirtualCamera::LateUpdate() {
+    // The brain moves the live one itself.
+    if (Live() != this) {
+        UpdatePose(Time::DeltaTime());
+    }
 }
 
 void VirtualCamera::OnDisable() {

@@ -43,6 +43,9 @@ public:
     Quaternion PoseRotation() const;
 
 protected:
+    // A camera that is not live still tracks its targets, so that code reading its pose (or a
+    // later blend into it) sees where it is.
+    void LateUpdate() override;
     void OnEnable() override;
     void OnDisable() override;
 

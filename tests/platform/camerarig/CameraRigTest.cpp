@@ -151,4 +151,16 @@ TEST_F(CameraRigTest, LateUpdateDrivesTheMainCameraEachFrame) {
     EXPECT_TRUE(Near(main->GetTransform().Position(), Vector3(0, 1, 0)));
 }
 
+TEST_F(CameraRigTest, CameraThatIsNotLiveStillTracksItsTarget) {
+    SceneObject& player = scene.CreateObject("player");
+    MakeVirtual("live", 10, Vector3::Zero());
+    VirtualCamera& idle = MakeVirtual("idle", 1, Vector3::Zero());
+    idle.Follow = &player;
+    idle.FollowOffset = Vector3(0, 1, -4);
+    player.GetTransform().SetPosition(Vector3(2, 0, 0));
+    scene.RunFrame(0.02f);
+    EXPECT_TRUE(Near(idle.GetTransform().Position(), Vector3(2, 1, -4)));
+    EXPECT_TRUE(Near(main->GetTransform().Position(), Vector3::Zero()));
+}
+
 }  // namespace

@@ -1,0 +1,179 @@
+#include "content/RaceContent.h"
+
+#include "bots/BotSpawner.h"
+#include "camera/CameraManagerAnimation.h"
+#include "camera/TARVCameraTargetController.h"
+#include "camera/VirtualCameraRestartable.h"
+#include "characters/PlayerSpawner.h"
+#include "characters/StartController.h"
+#include "characters/StartGameTimer.h"
+#include "entities/TARVEntity.h"
+#include "level/CylinderScaler.h"
+#include "level/LevelGenerator.h"
+#include "outcome/FinishController.h"
+#include "outcome/GameRealtimeRating.h"
+#include "outcome/InGameRating.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
+#include "platform/camerarig/CameraBrain.h"
+#include "platform/camerarig/VirtualCamera.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/ResourceCatalogue.h"
+#include "platform/scene/Scene.h"
+
+using Assets::Scripts::Entities::Components::TARVEntity;
+
+namespace {
+
+// Keeps the finish views over the cap, whose height changes with every level.
+class CapAnchor : public Component {
+public:
+    Ref<CylinderScaler> Cylinder;
+
+protected:
+    void LateUpdate() override {
+        if (const CylinderScaler* cylinder = Cylinder.Get()) {
+            GetTransform().SetPosition(cylinder->CapPosition());
+        }
+    }
+};
+
+// An effect that goes by itself after its flash.
+class TimedEffect : public Component {
+public:
+    float Lifetime = 1.0f;
+
+protected:
+    void Start() override { StartRoutine(Expire()); }
+
+private:
+    Routine Expire() {
+        co_await WaitSeconds{Lifetime};
+        GetScene().Destroy(GetObject());
+    }
+};
+
+TARVCameraTargetController& View(Scene& scene, const char* name, Transform& parent, CameraTargerEnum tag,
+                                 const Vector3& local, SceneObject* target, float speed = -1) {
+    SceneObject& object = scene.CreateObject(name, &parent);
+    object.GetTransform().SetLocalPosition(local);
+    auto& view = object.AddComponent<TARVCameraTargetController>();
+    view.CameraTarget = tag;
+    view.CameraSpeed = speed;
+    view.UseCameraTarget = target != nullptr;
+    view.Target = target;
+    return view;
+}
+
+}  // namespace
+
+std::shared_ptr<const AnimatorController> CountdownController() {
+    static const std::shared_ptr<const AnimatorController> shared = [] {
+        auto controller = std::make_shared<AnimatorController>("Countdown");
+        controller->AddTrigger(StartGameTimer::PlayTrigger);
+        controller->AddState("Idle", 1, true);
+        controller->AddState("RSG", 3, false);
+        controller->AddBehaviour("RSG", std::make_shared<RSGHelper>());
+        controller->AddTransition("Idle", "RSG", {{ConditionMode::If, StartGameTimer::PlayTrigger, 0}});
+        controller->AddExitTransition("RSG", "Idle", 1);
+        controller->SetDefaultState("Idle");
+        return controller;
+    }();
+    return shared;
+}
+
+void RegisterRaceTemplates() {
+    ResourceCatalogue::RegisterTemplate("StartCamera", [](SceneObject& root) {
+        // The menu view stands out from the crowd and looks back at the rig's point.
+        View(root.GetScene(), "MenuView", root.GetTransform(), CameraTargerEnum::MainMenu, Vector3(0, 3, 7),
+             &root);
+    });
+    ResourceCatalogue::RegisterTemplate("MultiplierVFX",
+                                        [](SceneObject& root) { root.AddComponent<TimedEffect>(); });
+}
+
+RaceObjects BuildRaceObjects(Transform& parent, LevelGenerator& generator) {
+    Scene& scene = parent.GetObject().GetScene();
+    RaceObjects race;
+
+    SceneObject& mainCamera = scene.CreateObject("Main Camera", &parent);
+    mainCamera.Tag = "MainCamera";
+    mainCamera.AddComponent<Camera>();
+    race.Brain = &mainCamera.AddComponent<CameraBrain>();
+
+    // The vantage points stream their pose to the rig; the rig's virtual camera is the usual live one.
+    SceneObject& rig = scene.CreateObject("CameraRig", &parent);
+    race.RigCamera = &rig.AddComponent<VirtualCamera>();
+    race.RigCamera->Priority = 10;
+    auto& mover = scene.CreateObject("CameraMover", &parent).AddComponent<CameraManagerAnimation>();
+    mover.CameraParent = &rig;
+    mover.Speed = 2;
+
+    // Follows the player; its pose is the gameplay view that the rig glides to.
+    SceneObject& playerCamera = scene.CreateObject("PlayerCamera", &parent);
+    race.PlayerCamera = &playerCamera.AddComponent<VirtualCamera>();
+    race.PlayerCamera->Priority = 1;
+    race.PlayerCamera->FollowOffset = Vector3(0, 2.5f, 6.0f);
+    race.PlayerCamera->LookAtOffset = Vector3(0, 0.8f, 0);
+    race.PlayerCamera->FollowDamping = 0.2f;
+    auto& gameplay = playerCamera.AddComponent<TARVCameraTargetController>();
+    gameplay.CameraTarget = CameraTargerEnum::GamePlay;
+    gameplay.CameraSpeed = 4;
+
+    SceneObject& finishCamera = scene.CreateObject("FinishCamera", &parent);
+    finishCamera.GetTransform().SetEulerAngles(Vector3(20, 180, 0));
+    race.FinishCamera = &finishCamera.AddComponent<VirtualCamera>();
+    race.FinishCamera->Priority = 0;
+    auto& restartable = finishCamera.AddComponent<VirtualCameraRestartable>();
+    restartable.camera = race.FinishCamera;
+
+    SceneObject& capViews = scene.CreateObject("CapViews", &parent);
+    capViews.AddComponent<CapAnchor>().Cylinder = generator.Cylinder;
+    View(scene, "FinalView", capViews.GetTransform(), CameraTargerEnum::FinalScene, Vector3(0, 4, 9),
+         &capViews);
+    View(scene, "MultiplierView", capViews.GetTransform(), CameraTargerEnum::FinalSceneMultiplayer,
+         Vector3(0, 3, 7), &capViews);
+    View(scene, "MultiplierView2", capViews.GetTransform(), CameraTargerEnum::FinalSceneMultiplayer2,
+         Vector3(0, 5, 7), &capViews);
+    SceneObject& failTarget = scene.CreateObject("FailTarget", &parent);
+    failTarget.GetTransform().SetPosition(Vector3(0, 2, 0));
+    View(scene, "FailView", parent, CameraTargerEnum::FailScreen, Vector3(0, 8, 20), &failTarget);
+
+    SceneObject& spines = scene.CreateObject("CarriedLadders", &parent);
+    race.Bots = &scene.CreateObject("BotSpawner", &parent).AddComponent<BotSpawner>();
+    race.Bots->Wire(&generator, &spines);
+
+    SceneObject& countdown = scene.CreateObject("Countdown", &parent);
+    auto& countdownAnimator = countdown.AddComponent<Animator>();
+    countdownAnimator.SetController(CountdownController());
+    auto& timer = countdown.AddComponent<StartGameTimer>();
+    timer.animator = &countdownAnimator;
+
+    race.Start = &scene.CreateObject("StartController", &parent).AddComponent<StartController>();
+    race.Start->LevelGenerator = &generator;
+    race.Start->Spawner = race.Bots;
+    race.Start->_startGameTimer = &timer;
+
+    race.Finish = &scene.CreateObject("Finish", &parent).AddComponent<FinishController>();
+    race.Finish->_finishCamera = race.FinishCamera;
+    race.Finish->_botSpawner = race.Bots;
+    race.Finish->_levelGenerator = &generator;
+    race.Finish->_cameraOffset = Vector3(0, 3, -14);
+
+    SceneObject& placing = scene.CreateObject("RealtimeRating", &parent);
+    race.Placing = &placing.AddComponent<InGameRating>();
+    race.Placing->_botSpawner = race.Bots;
+    placing.AddComponent<GameRealtimeRating>();
+    auto& placingEntity = placing.AddComponent<TARVEntity>();
+    placingEntity.Entity = TARV::Entity::RealtimeRatingController;
+    placingEntity.ManualStart = false;
+
+    race.Player = &scene.CreateObject("PlayerSpawner", &parent).AddComponent<PlayerSpawner>();
+    race.Player->_startController = race.Start;
+    race.Player->_finishController = race.Finish;
+    race.Player->_playerCamera = race.PlayerCamera;
+    race.Player->_levelGenerator = &generator;
+    race.Player->_ladderParent = &spines;
+    race.Player->rating = race.Placing;
+    return race;
+}
