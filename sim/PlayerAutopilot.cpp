@@ -1,0 +1,176 @@
+#include "sim/PlayerAutopilot.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "bots/BotPathSearcher.h"
+#include "characters/CharacterInventory.h"
+#include "characters/LadderMove.h"
+#include "level/LevelGenerator.h"
+#include "platform/scene/SceneObject.h"
+
+namespace {
+
+using Cell = LevelGenerator::LadderArrayElement::LadderCellEnum;
+
+// Wrapped column difference in (-columns / 2, columns / 2].
+int ColumnStep(int from, int to, int columns) {
+    int d = to - from;
+    if (columns > 0) {
+        if (d > columns / 2) {
+            d -= columns;
+        } else if (d < -columns / 2) {
+            d += columns;
+        }
+    }
+    return d;
+}
+
+}  // namespace
+
+void PlayerAutopilot::Awake() {
+    _move = GetComponent<LadderMove>();
+    BotPathSearcher* searcher = GetComponent<BotPathSearcher>();
+    if (!searcher) {
+        searcher = &GetObject().AddComponent<BotPathSearcher>();
+    }
+    searcher->SetLadderMove(_move.Get());
+    _searcher = searcher;
+}
+
+bool PlayerAutopilot::Request(const Vector2& direction) {
+    ++_requests;
+    return _move->SetMove(direction);
+}
+
+void PlayerAutopilot::Drive() {
+    LadderMove* move = _move.Get();
+    if (!move || !move->IsCanMove || !move->IsAlive() || !move->LevelGenerator) {
+        return;
+    }
+    if (move->IsHorizontalMove()) {
+        return;
+    }
+    // Hesitation: a weak player leaves the stick alone on many frames.
+    if (_random.Value() < (1.0f - Skill) * 0.5f) {
+        return;
+    }
+    if (TryAttack()) {
+        return;
+    }
+    if (move->PathBlocked) {
+        move->PathBlocked = false;
+        if (TrySideStep()) {
+            return;
+        }
+    }
+    // Straight up when the carried ladders close every gap on the way.
+    const CharacterInventory* inventory = move->Inventory.Get();
+    const int carried = inventory ? inventory->LaddersCount() : 0;
+    if (Skill >= 0.5f && carried > 0 && GapsAbove() <= carried) {
+        Request(Vector2(0, 1));
+        return;
+    }
+    if (TryRoute()) {
+        return;
+    }
+    if (carried > 0) {
+        Request(Vector2(0, 1));
+        return;
+    }
+    // Nowhere to go from here: try the next column, alternating sides.
+    if (!TrySideStep()) {
+        Request(Vector2(0, 1));
+    }
+}
+
+bool PlayerAutopilot::TryAttack() {
+    LadderMove* move = _move.Get();
+    const ::LevelGenerator* generator = move->LevelGenerator.Get();
+    if (_random.Value() >= Skill * 0.3f) {
+        return false;
+    }
+    const Vector2Int pos = move->Position();
+    for (const Ref<LadderMove>& entry : move->ColidedEnemies()) {
+        const LadderMove* rival = entry.Get();
+        if (!rival || !rival->IsAlive()) {
+            continue;
+        }
+        const int d = ColumnStep(pos.x, rival->Position().x, generator->Width());
+        const float dy = std::fabs(rival->GetTransform().Position().y - move->GetTransform().Position().y);
+        if ((d == 1 || d == -1) && dy < 0.5f) {
+            return Request(Vector2(static_cast<float>(d), 0));
+        }
+    }
+    return false;
+}
+
+bool PlayerAutopilot::TrySideStep() {
+    LadderMove* move = _move.Get();
+    const ::LevelGenerator* generator = move->LevelGenerator.Get();
+    const Vector2Int pos = move->Position();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int side = attempt == 0 ? _preferredSide : -_preferredSide;
+        const Vector2Int next = generator->GetCorrectXLadderPosition(pos.x + side, pos.y);
+        if (move->IsCanStandOnCell(next) && Request(Vector2(static_cast<float>(side), 0))) {
+            return true;
+        }
+    }
+    _preferredSide = -_preferredSide;
+    return false;
+}
+
+bool PlayerAutopilot::TryRoute() {
+    LadderMove* move = _move.Get();
+    BotPathSearcher* searcher = _searcher.Get();
+    const ::LevelGenerator* generator = move->LevelGenerator.Get();
+    if (!searcher) {
+        return false;
+    }
+    const int columns = generator->Width();
+    const int top = generator->Height() - 1;
+    const Vector2Int pos = move->Position();
+    // The nearest tops first: the route over the own column is usually the shortest.
+    std::vector<Vector2Int> best;
+    const int reach = columns < 12 ? columns / 2 : 6;
+    for (int k = 0; k <= reach; ++k) {
+        for (int sign : {1, -1}) {
+            if (k == 0 && sign < 0) {
+                continue;
+            }
+            const Vector2Int target = generator->GetCorrectXLadderPosition(pos.x + sign * k, top);
+            std::vector<Vector2Int> path = searcher->GetPath(target);
+            if (!path.empty() && (best.empty() || path.size() < best.size())) {
+                best = std::move(path);
+            }
+        }
+        // Wider detours are never shorter than a route already found at a nearer column by more
+        // than the extra sideways steps; stop once one is known.
+        if (!best.empty() && static_cast<int>(best.size()) <= top - pos.y + 2 * k + 1) {
+            break;
+        }
+    }
+    if (best.size() < 2) {
+        return false;
+    }
+    const Vector2Int next = best[best.size() - 2];
+    const int dx = ColumnStep(pos.x, next.x, columns);
+    if (dx != 0) {
+        return Request(Vector2(static_cast<float>(dx > 0 ? 1 : -1), 0));
+    }
+    return Request(Vector2(0, next.y > pos.y ? 1.0f : -1.0f));
+}
+
+int PlayerAutopilot::GapsAbove() const {
+    const LadderMove* move = _move.Get();
+    const ::LevelGenerator* generator = move->LevelGenerator.Get();
+    const Vector2Int pos = move->Position();
+    int gaps = 0;
+    for (int y = pos.y + 1; y < generator->Height(); ++y) {
+        if (generator->GetElement({pos.x, y}).Cell != Cell::Ladder) {
+            ++gaps;
+        }
+    }
+    return gaps;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/Random.h"
+#include "platform/core/Vector2.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+class BotPathSearcher;
+class LadderMove;
+
+// Plays a character for the simulator and the tests, never for the game: every frame it makes
+// the movement request a person holding the stick would make (LadderMove::SetMove). It climbs the
+// shortest ladder route to the top row, goes straight up through gaps when the ladders it carries
+// cover them, steps aside when a rival blocks the column, and knocks a rival beside it off.
+// Skill in [0, 1]: a weak player hesitates on many frames and seldom attacks; a strong one moves
+// on every frame and uses his ladders. Its own generator keeps runs reproducible.
+class PlayerAutopilot : public Component {
+public:
+    float Skill = 0.7f;
+
+    void SetSeed(std::uint64_t seed) { _random.Seed(seed); }
+    // Requests made so far (a held stick counts once per frame).
+    int Requests() const { return _requests; }
+
+    // One frame's decision; what Update does.
+    void Drive();
+
+protected:
+    void Awake() override;
+    void Update() override { Drive(); }
+
+private:
+    bool Request(const Vector2& direction);
+    bool TryAttack();
+    bool TrySideStep();
+    bool TryRoute();
+    int GapsAbove() const;
+
+    Ref<LadderMove> _move;
+    Ref<BotPathSearcher> _searcher;
+    RandomGenerator _random{1};
+    int _requests = 0;
+    int _preferredSide = 1;
+};

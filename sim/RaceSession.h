@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bus/Interfaces.h"
+#include "messages/GameDataMessages.h"
+
+class BotSpawner;
+class FinishController;
+class HeadlessLoop;
+class LadderMove;
+class LevelGenerator;
+class PlayerAutopilot;
+class Scene;
+class StartController;
+
+using namespace Assets::Scripts::Interfaces;
+
+// The real game scene run headless, frame by frame, for whole races in the tests and the
+// simulator. The game content must be registered and the data folder set first; one session at
+// a time per process (the game's services are process-wide).
+class RaceSession : public TARVListener,
+                    public ILoadingComplete,
+                    public ILevelResult,
+                    public IPrepareRatingWindow,
+                    public IGlobalDestroy {
+public:
+    RaceSession();
+    ~RaceSession() override;
+    RaceSession(const RaceSession&) = delete;
+    RaceSession& operator=(const RaceSession&) = delete;
+
+    // Every process-wide store back to a fresh start, the content catalogue kept. The seed feeds
+    // the global generator and the selection generator.
+    static void ResetProcessState(std::uint64_t seed);
+
+    // Builds the game scene and runs until the first level is ready. False if it never is.
+    bool Boot(int maxFrames = 2000);
+    // As the buttons do.
+    void TapStart();
+    void TapRestart();
+    // Runs frames until the next level is ready. False if it never is.
+    bool RunUntilReady(int maxFrames = 2000);
+    void Step(int frames = 1);
+
+    Scene& GetScene() { return *_scene; }
+    LadderMove* Player() const;
+    std::vector<LadderMove*> Bots() const;
+    FinishController* Finish() const;
+    StartController* Start() const;
+    LevelGenerator* Generator() const;
+    BotSpawner* Spawner() const;
+    // Puts the autopilot on a character.
+    PlayerAutopilot& Drive(LadderMove& character, float skill, std::uint64_t seed);
+
+    int LevelsReady() const { return _levelsReady; }
+    const std::vector<bool>& LevelResults() const { return _levelResults; }
+    const std::vector<PrepareRatingWindow_Message>& Ratings() const { return _ratings; }
+    int GlobalDestroys() const { return _globalDestroys; }
+    int Frames() const { return _frames; }
+
+    void I_LoadingComplete(const TARVPayload& data) override;
+    void I_LevelResult(const TARVPayload& data) override;
+    void I_PrepareRatingWindow(const TARVPayload& data) override;
+    void I_GlobalDestroy(const TARVPayload& data) override;
+    void GetInterfaceListeners(TARVListenerTable& table) override {
+        table.Add<ILoadingComplete, ILevelResult, IPrepareRatingWindow, IGlobalDestroy>(this);
+    }
+
+private:
+    std::unique_ptr<Scene> _scene;
+    std::unique_ptr<HeadlessLoop> _loop;
+    int _levelsReady = 0;
+    std::vector<bool> _levelResults;
+    std::vector<PrepareRatingWindow_Message> _ratings;
+    int _globalDestroys = 0;
+    int _frames = 0;
+};
