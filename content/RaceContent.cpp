@@ -1,6 +1,8 @@
 #include "content/RaceContent.h"
 
 #include "bots/BotSpawner.h"
+#include "bus/Interfaces.h"
+#include "bus/TARV.h"
 #include "camera/CameraManagerAnimation.h"
 #include "camera/TARVCameraTargetController.h"
 #include "camera/VirtualCameraRestartable.h"
@@ -36,6 +38,23 @@ protected:
             GetTransform().SetPosition(cylinder->CapPosition());
         }
     }
+};
+
+// The parent of every carried-ladder copy: the characters go at the global destroy, and so do
+// their copies, hidden ones included (a hidden copy never notices that its character is gone).
+class CarriedLadderParent : public Component, public TARVListener, public IGlobalDestroy {
+public:
+    void I_GlobalDestroy(const TARVPayload& data) override {
+        (void)data;
+        for (Transform* child : GetTransform().Children()) {
+            GetScene().Destroy(child->GetObject());
+        }
+    }
+    void GetInterfaceListeners(TARVListenerTable& table) override { table.Add<IGlobalDestroy>(this); }
+
+protected:
+    void Awake() override { TARV::AddAllInterfaceListeners(*this); }
+    void OnDestroy() override { TARV::RemoveAllInterfaceListeners(*this); }
 };
 
 // An effect that goes by itself after its flash.
@@ -140,6 +159,7 @@ RaceObjects BuildRaceObjects(Transform& parent, LevelGenerator& generator) {
     View(scene, "FailView", parent, CameraTargerEnum::FailScreen, Vector3(0, 8, 20), &failTarget);
 
     SceneObject& spines = scene.CreateObject("CarriedLadders", &parent);
+    spines.AddComponent<CarriedLadderParent>();
     race.Bots = &scene.CreateObject("BotSpawner", &parent).AddComponent<BotSpawner>();
     race.Bots->Wire(&generator, &spines);
 

@@ -96,7 +96,8 @@ Routine GameManager::RestartRoutine() {
     GamePause = true;
     TarvWrapper::ChangeUIStateWithoutPreloadScreen(TARV::Entity::UITitleScreen);
     co_await NextFrame{};
-    TARV::Emit(TARV::Events::GlobalDestroy);
+    // With its record: handlers that check the payload's type (the bot spawner) tear down too.
+    TARV::Emit(TARV::Events::GlobalDestroy, std::make_shared<GlobalDestroy_Message>());
     co_await NextFrame{};
     if (_playerFail) {
         ResourceManager::DiscardTransaction();

@@ -88,7 +88,7 @@ void PlayerAutopilot::Drive() {
 bool PlayerAutopilot::TryAttack() {
     LadderMove* move = _move.Get();
     const ::LevelGenerator* generator = move->LevelGenerator.Get();
-    if (_random.Value() >= Skill * 0.3f) {
+    if (!Attacks || _random.Value() >= Skill * 0.3f) {
         return false;
     }
     const Vector2Int pos = move->Position();

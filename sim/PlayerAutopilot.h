@@ -19,6 +19,8 @@ class LadderMove;
 class PlayerAutopilot : public Component {
 public:
     float Skill = 0.7f;
+    // Knocks rivals off when it can; tests that script the order of arrival turn it off.
+    bool Attacks = true;
 
     void SetSeed(std::uint64_t seed) { _random.Seed(seed); }
     // Requests made so far (a held stick counts once per frame).

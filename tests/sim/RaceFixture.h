@@ -12,6 +12,7 @@
 #include "outcome/FinishController.h"
 #include "platform/core/Log.h"
 #include "platform/device/Haptics.h"
+#include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/Scene.h"
 #include "sim/PlayerAutopilot.h"
 #include "sim/RaceSession.h"
@@ -32,6 +33,27 @@ protected:
         Haptics::Reset();
         RaceSession::ResetProcessState(7);
         SaveFolderTest::TearDown();
+    }
+
+    // The shipped configuration with changes, registered before the boot reads it.
+    template <class Change>
+    void Tune(Change change) {
+        auto config = std::make_shared<DataConfigAsset>(*ResourceCatalogue::Load<DataConfigAsset>("Data"));
+        change(*config);
+        ResourceCatalogue::RegisterAsset<DataConfigAsset>("Data", config);
+        DataManager::Reset();
+    }
+
+    // A small tower for whole races that must stay quick: 16 columns (3 bots) of 24 cells.
+    void TuneSmallTower() {
+        Tune([](DataConfigAsset& c) {
+            c.BaseCylinderWidth = 16;
+            c.CylinderWidthStep = 4;
+            c.LadderWidthCap = {16, 40};
+            c.BaseCylinderHeight = 24;
+            c.CylinderHeightStep = 1;
+            c.BaseCoinsCount = 10;
+        });
     }
 
     // The record's difficulty is set before the boot reads it back from the save.

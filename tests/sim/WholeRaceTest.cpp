@@ -1,26 +1,279 @@
-#include <chrono>
+#include <string>
 
+#include "bots/BotController.h"
+#include "bots/BotSpawner.h"
+#include "characters/PlayerSpawner.h"
+#include "characters/StartController.h"
+#include "messages/FlowMessages.h"
+#include "outcome/ResourceManager.h"
+#include "platform/camerarig/VirtualCamera.h"
 #include "tests/sim/RaceFixture.h"
 
 namespace {
 
-class WholeRaceTest : public RaceFixture {};
+using Assets::Scripts::Manager::DifficultyManager;
+using Assets::Scripts::Manager::ResourceManager;
 
-TEST_F(WholeRaceTest, Explore) {
-    Boot(0);
-    const int release = StartAndRelease();
-    ASSERT_GE(release, 0);
-    LadderMove* player = session->Player();
-    session->Drive(*player, 1.0f, 3);
-    const auto t0 = std::chrono::steady_clock::now();
-    const int frames = RunUntil([&] { return !session->Ratings().empty(); }, 20000);
-    const auto t1 = std::chrono::steady_clock::now();
-    std::printf("release %d frames %d time %.3f ms bots %zu\n", release, frames,
-                std::chrono::duration<double, std::milli>(t1 - t0).count(), session->Bots().size());
-    if (session->Player()) {
-        std::printf("player row %d alive %d\n", session->Player()->Position().y, session->Player()->IsAlive());
+class WholeRaceTest : public RaceFixture {
+protected:
+    // Bots climb only when a test drives them, so that the order of arrival is the test's.
+    void HoldBots() {
+        for (LadderMove* bot : session->Bots()) {
+            if (auto* controller = bot->GetComponent<BotController>()) {
+                controller->SetEnabled(false);
+            }
+        }
     }
-    EXPECT_GE(frames, 0);
+
+    bool Finished(const LadderMove& character) const {
+        for (const FinishController::WinnerType& record : session->Finish()->Winners()) {
+            if (record.WinnerTransform.Get() == &character.GetObject()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Drives the character to the cap and waits for its arrival at the finish.
+    void Climb(LadderMove& character) {
+        session->Drive(character, 1.0f, 11).Attacks = false;
+        ASSERT_GE(RunUntil([&] { return Finished(character); }, 6000), 0) << character.GetObject().Name;
+    }
+
+    // Drives the player to the cap, gives him ladders as he steps onto it, and waits for the payout.
+    void ClimbPlayerWithLadders(int ladders) {
+        LadderMove& player = *session->Player();
+        session->Drive(player, 1.0f, 5).Attacks = false;
+        // Onto the cap: no more requests, and the finish reads the count a second later.
+        ASSERT_GE(RunUntil([&] { return !player.IsCanMove; }, 6000), 0);
+        player.Inventory->SetLaddersCount(ladders);
+        ASSERT_GE(RunUntil([&] { return !session->Ratings().empty(); }, 6000), 0);
+    }
+
+    static int Coins() {
+        return ResourceManager::GetResourceCountByType(ResourceManager::ResourceType::Coins, false);
+    }
+
+    // The record as saved: read back from the file.
+    static PlayerSaveDataObject SavedRecord() {
+        PlayerSaveDataObject live = *DataManager::PlayerData();
+        DataManager::Reset();
+        DataManager::Init();
+        PlayerSaveDataObject saved = *DataManager::PlayerData();
+        *DataManager::PlayerData() = live;
+        return saved;
+    }
+};
+
+struct PlaceCase {
+    int place;
+    int coins;
+    bool levelResult;
+};
+
+class WholeRacePlaceTest : public WholeRaceTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+// Three bots and 10 base coins: (3 + 1) / place x 10, no multiplier without ladders.
+INSTANTIATE_TEST_SUITE_P(Places, WholeRacePlaceTest,
+                         ::testing::Values(PlaceCase{1, 40, true}, PlaceCase{2, 20, true},
+                                           PlaceCase{3, 10, true}, PlaceCase{4, 10, false}));
+
+TEST_P(WholeRacePlaceTest, PlayerFinishesAtThePlaceAndIsPaid) {
+    const PlaceCase& c = GetParam();
+    TuneSmallTower();
+    Boot(0);
+    ASSERT_EQ(session->Bots().size(), 3u);
+    HoldBots();
+    ASSERT_GE(StartAndRelease(), 0);
+    const std::vector<LadderMove*> bots = session->Bots();
+    for (int i = 0; i < c.place - 1; ++i) {
+        Climb(*bots[static_cast<std::size_t>(i)]);
+    }
+    ClimbPlayerWithLadders(0);
+    EXPECT_EQ(session->Finish()->PlayerPlace(), c.place);
+    EXPECT_EQ(Coins(), c.coins);
+    ASSERT_EQ(session->Ratings().size(), 1u);
+    EXPECT_EQ(session->LevelResults(), c.levelResult ? std::vector<bool>{false} : std::vector<bool>{});
+    // A podium finish raises the difficulty; fourth place sends no result.
+    EXPECT_EQ(DifficultyManager::DifficultyLevel(), c.levelResult ? 1 : 0);
+
+    const PrepareRatingWindow_Message& rating = session->Ratings()[0];
+    const PlayerSaveDataObject saved = SavedRecord();
+    EXPECT_EQ(saved.CurrentPoints, rating.NewSubscribers);
+    EXPECT_EQ(static_cast<float>(saved.CurrentRating), rating.NewRating);
+    // Points: 5 per row on the shipped asset, the player standing on the top row (23).
+    EXPECT_EQ(rating.NewSubscribers, DataManager::BaseDataSO()->BasePointsCount * 24);
+    EXPECT_EQ(saved.DifficultyLevel, DifficultyManager::DifficultyLevel());
+}
+
+TEST_F(WholeRaceTest, FirstWithFiveLaddersClimbsTheMultiplierColumn) {
+    TuneSmallTower();
+    Boot(0);
+    HoldBots();
+    ASSERT_GE(StartAndRelease(), 0);
+    ClimbPlayerWithLadders(5);
+    const DataConfigAsset& config = *DataManager::BaseDataSO();
+    // ceil(5 / LaddersPerOneMultipler 2) = 3.
+    ASSERT_EQ(config.LaddersPerOneMultipler, 2);
+    EXPECT_EQ(Coins(), 40 * config.MultiplerValues.at(3));
+    EXPECT_EQ(session->Player()->Inventory->LaddersCount(), 0);
+    EXPECT_EQ(session->LevelResults(), std::vector<bool>{false});
+    EXPECT_EQ(SavedRecord().CurrentPoints, session->Ratings().at(0).NewSubscribers);
+}
+
+TEST_F(WholeRaceTest, ThirtyLaddersAreCappedOnTheColumn) {
+    TuneSmallTower();
+    Boot(0);
+    HoldBots();
+    ASSERT_GE(StartAndRelease(), 0);
+    ClimbPlayerWithLadders(30);
+    const DataConfigAsset& config = *DataManager::BaseDataSO();
+    const int cap = config.MaxLadderOnBonusLevel;
+    ASSERT_LT(cap, 30);
+    EXPECT_EQ(session->Player()->Inventory->LaddersCount(), 30 - cap);
+    EXPECT_EQ(session->Finish()->Winners().at(0).BonusLadder, cap);
+    const int index = (cap + config.LaddersPerOneMultipler - 1) / config.LaddersPerOneMultipler;
+    EXPECT_EQ(Coins(), 40 * config.MultiplerValues.at(static_cast<std::size_t>(index)));
+}
+
+TEST_F(WholeRaceTest, PlayerKnockedOffLosesAndTheDifficultyHoldsAfterOneFall) {
+    TuneSmallTower();
+    Boot(2);
+    HoldBots();
+    ASSERT_GE(StartAndRelease(), 0);
+    LadderMove& player = *session->Player();
+    // The nearest bot walks along the bottom row into the player's column.
+    LadderMove* bot = session->Bots().front();
+    const Ref<LadderMove> watched = &player;
+    const int frames = RunUntil(
+        [&] {
+            if (!watched) {
+                return true;
+            }
+            if (!bot->IsHorizontalMove()) {
+                bot->SetMove(Vector2(-1, 0));
+            }
+            return false;
+        },
+        3000);
+    ASSERT_GE(frames, 0);
+    EXPECT_EQ(session->LevelResults(), std::vector<bool>{true});
+    ASSERT_EQ(session->Ratings().size(), 1u);
+    EXPECT_EQ(DifficultyManager::DifficultyLevel(), 2);
+    // A fall pays the base coins.
+    EXPECT_EQ(Coins(), DataManager::BaseDataSO()->BaseCoinsCount);
+    const PlayerSaveDataObject saved = SavedRecord();
+    EXPECT_EQ(saved.CurrentPoints, session->Ratings()[0].NewSubscribers);
+    EXPECT_EQ(saved.DifficultyLevel, 2);
+
+    // A second fall in a row lowers it.
+    session->Step(10);
+    session->TapRestart();
+    ASSERT_TRUE(session->RunUntilReady());
+    HoldBots();
+    ASSERT_GE(StartAndRelease(), 0);
+    const Ref<LadderMove> second = session->Player();
+    LadderMove* rival = session->Bots().front();
+    ASSERT_GE(RunUntil(
+                  [&] {
+                      if (!second) {
+                          return true;
+                      }
+                      if (!rival->IsHorizontalMove()) {
+                          rival->SetMove(Vector2(-1, 0));
+                      }
+                      return false;
+                  },
+                  3000),
+              0);
+    EXPECT_EQ(DifficultyManager::DifficultyLevel(), 1);
+    // A fall keeps the level number.
+    EXPECT_EQ(DataManager::PlayerData()->CurrentLevel, 1);
+}
+
+TEST_F(WholeRaceTest, RestartCyclesKeepTheObjectCountAndAdvanceOneLevelPerWin) {
+    TuneSmallTower();
+    Tune([](DataConfigAsset& c) {
+        c.CylinderWidthStep = 0;
+        c.CylinderHeightStep = 0;
+        c.BaseCylinderHeight = 12;
+    });
+    Boot(0);
+    int afterDestroy = -1;
+    for (int cycle = 0; cycle < 50; ++cycle) {
+        SCOPED_TRACE(cycle);
+        HoldBots();
+        ASSERT_GE(StartAndRelease(), 0);
+        ClimbPlayerWithLadders(cycle % 3);
+        ASSERT_GE(RunUntil([&] { return !session->Finish()->IsClimbing(); }, 3000), 0);
+        const int level = DataManager::PlayerData()->CurrentLevel;
+        session->TapRestart();
+        // Tapped again while the cover closes: ignored.
+        session->Step();
+        session->TapRestart();
+        const int destroys = session->GlobalDestroys();
+        ASSERT_GE(RunUntil([&] { return session->GlobalDestroys() > destroys; }, 600), 0);
+        // The destroys of the global destroy happen at the end of its frame.
+        session->Step();
+        const int count = session->GetScene().ObjectCount();
+        if (afterDestroy < 0) {
+            afterDestroy = count;
+        }
+        EXPECT_EQ(count, afterDestroy);
+        ASSERT_TRUE(session->RunUntilReady());
+        EXPECT_EQ(DataManager::PlayerData()->CurrentLevel, level + 1);
+        PlayerSpawner* spawner = session->GetScene().FindObjectOfType<PlayerSpawner>();
+        EXPECT_EQ(spawner->GetTransform().ChildCount(), 1);
+    }
+    EXPECT_EQ(DataManager::PlayerData()->CurrentLevel, 51);
+}
+
+TEST_F(WholeRaceTest, DoubleStartAndDoubleRestartChangeNothingExtra) {
+    TuneSmallTower();
+    Boot(0);
+    HoldBots();
+    session->TapStart();
+    session->TapStart();
+    session->Step();
+    session->TapStart();
+    StartController& start = *session->Start();
+    const std::size_t runners = start.characters.size();
+    ASSERT_GE(StartAndRelease(), 0);
+    EXPECT_EQ(start.characters.size(), runners);
+    ClimbPlayerWithLadders(0);
+    const int level = DataManager::PlayerData()->CurrentLevel;
+    // Two cover events (two restart messages) before the level is rebuilt.
+    TARV::Emit(std::make_shared<RestartGame_Message>(true));
+    TARV::Emit(std::make_shared<RestartGame_Message>(true));
+    ASSERT_TRUE(session->RunUntilReady());
+    session->Step(30);
+    EXPECT_EQ(DataManager::PlayerData()->CurrentLevel, level + 1);
+    EXPECT_EQ(session->LevelsReady(), 2);
+    EXPECT_EQ(session->GlobalDestroys(), 1);
+    EXPECT_EQ(session->GetScene().FindObjectOfType<PlayerSpawner>()->GetTransform().ChildCount(), 1);
+    // One player and the new level's bots, nobody twice.
+    EXPECT_EQ(session->GetScene().FindObjectsOfType<LadderMove>().size(),
+              static_cast<std::size_t>(DataManager::PlayerData()->BotsCount + 1));
+}
+
+TEST_F(WholeRaceTest, CamerasFollowTheRace) {
+    TuneSmallTower();
+    Boot(0);
+    HoldBots();
+    VirtualCamera* finishCamera = session->Finish()->_finishCamera.Get();
+    ASSERT_NE(finishCamera, nullptr);
+    const VirtualCamera* rig = VirtualCamera::Live();
+    ASSERT_NE(rig, nullptr);
+    EXPECT_NE(rig, finishCamera);
+    ASSERT_GE(StartAndRelease(), 0);
+    ClimbPlayerWithLadders(0);
+    session->Step();
+    EXPECT_EQ(finishCamera->Priority, 15);
+    EXPECT_EQ(VirtualCamera::Live(), finishCamera);
+    session->TapRestart();
+    ASSERT_TRUE(session->RunUntilReady());
+    EXPECT_EQ(finishCamera->Priority, 0);
+    EXPECT_EQ(VirtualCamera::Live(), rig);
 }
 
 }  // namespace
