@@ -7,6 +7,7 @@
 #include "bots/BotPathSearcher.h"
 #include "characters/CharacterInventory.h"
 #include "characters/LadderMove.h"
+#include "game/DataManager.h"
 #include "level/LevelGenerator.h"
 #include "platform/scene/SceneObject.h"
 
@@ -25,6 +26,11 @@ int ColumnStep(int from, int to, int columns) {
         }
     }
     return d;
+}
+
+float RungHeight() {
+    const DataConfigAsset* config = DataManager::BaseDataSO();
+    return config ? config->LadderHeight : 0.5f;
 }
 
 }  // namespace
@@ -56,6 +62,17 @@ void PlayerAutopilot::Drive() {
     if (_random.Value() < (1.0f - Skill) * 0.5f) {
         return;
     }
+    const ::LevelGenerator* generator = move->LevelGenerator.Get();
+    const Vector2Int pos = move->Position();
+    Remember(pos);
+    // A climb goes on to the middle of the rung: a sideways step from between two rungs lands
+    // on a different row than the route meant.
+    if (_verticalDirection != 0 && !NearRung()) {
+        if (Request(Vector2(0, static_cast<float>(_verticalDirection)))) {
+            return;
+        }
+        _verticalDirection = 0;
+    }
     if (TryAttack()) {
         return;
     }
@@ -69,20 +86,56 @@ void PlayerAutopilot::Drive() {
     const CharacterInventory* inventory = move->Inventory.Get();
     const int carried = inventory ? inventory->LaddersCount() : 0;
     if (Skill >= 0.5f && carried > 0 && GapsAbove() <= carried) {
-        Request(Vector2(0, 1));
+        Climb(1);
         return;
     }
     if (TryRoute()) {
         return;
     }
-    if (carried > 0) {
-        Request(Vector2(0, 1));
+    const bool ladderAbove = generator->GetElement({pos.x, pos.y + 1}).Cell == Cell::Ladder;
+    if (carried > 0 || ladderAbove) {
+        Climb(1);
         return;
     }
     // Nowhere to go from here: try the next column, alternating sides.
     if (!TrySideStep()) {
-        Request(Vector2(0, 1));
+        Climb(-1);
     }
+}
+
+void PlayerAutopilot::Climb(int direction) {
+    _verticalDirection = direction;
+    Request(Vector2(0, static_cast<float>(direction)));
+}
+
+bool PlayerAutopilot::NearRung() const {
+    const LadderMove* move = _move.Get();
+    const float rung = RungHeight();
+    if (rung <= 0) {
+        return true;
+    }
+    const float cells = move->GetTransform().Position().y / rung;
+    return std::fabs(cells - std::round(cells)) < 0.1f;
+}
+
+void PlayerAutopilot::Remember(const Vector2Int& cell) {
+    if (!_recent.empty() && _recent.back() == cell) {
+        return;
+    }
+    _recent.push_back(cell);
+    if (_recent.size() > 12) {
+        _recent.erase(_recent.begin());
+    }
+}
+
+bool PlayerAutopilot::Visited(const Vector2Int& cell) const {
+    // The current cell is the last one remembered; only the ones before it count.
+    for (std::size_t i = 0; i + 1 < _recent.size(); ++i) {
+        if (_recent[i] == cell) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool PlayerAutopilot::TryAttack() {
@@ -114,6 +167,7 @@ bool PlayerAutopilot::TrySideStep() {
         const int side = attempt == 0 ? _preferredSide : -_preferredSide;
         const Vector2Int next = generator->GetCorrectXLadderPosition(pos.x + side, pos.y);
         if (move->IsCanStandOnCell(next) && Request(Vector2(static_cast<float>(side), 0))) {
+            _verticalDirection = 0;
             return true;
         }
     }
@@ -131,24 +185,34 @@ bool PlayerAutopilot::TryRoute() {
     const int columns = generator->Width();
     const int top = generator->Height() - 1;
     const Vector2Int pos = move->Position();
-    // The nearest tops first: the route over the own column is usually the shortest.
+    // Keep to the chosen top while it stays reachable: the nearest top seen from the next column
+    // may be another one, and switching would step back and forth.
     std::vector<Vector2Int> best;
-    const int reach = columns < 12 ? columns / 2 : 6;
-    for (int k = 0; k <= reach; ++k) {
-        for (int sign : {1, -1}) {
-            if (k == 0 && sign < 0) {
-                continue;
+    if (_hasTarget) {
+        best = searcher->GetPath(_target);
+    }
+    if (best.empty()) {
+        _hasTarget = false;
+        // The nearest tops first: the route over the own column is usually the shortest.
+        const int reach = columns < 12 ? columns / 2 : 6;
+        for (int k = 0; k <= reach; ++k) {
+            for (int sign : {1, -1}) {
+                if (k == 0 && sign < 0) {
+                    continue;
+                }
+                const Vector2Int target = generator->GetCorrectXLadderPosition(pos.x + sign * k, top);
+                std::vector<Vector2Int> path = searcher->GetPath(target);
+                if (!path.empty() && (best.empty() || path.size() < best.size())) {
+                    best = std::move(path);
+                    _target = target;
+                    _hasTarget = true;
+                }
             }
-            const Vector2Int target = generator->GetCorrectXLadderPosition(pos.x + sign * k, top);
-            std::vector<Vector2Int> path = searcher->GetPath(target);
-            if (!path.empty() && (best.empty() || path.size() < best.size())) {
-                best = std::move(path);
+            // A farther top costs at least one more sideways step: stop once a route is as short
+            // as any farther one could be.
+            if (!best.empty() && static_cast<int>(best.size()) <= top - pos.y + k + 2) {
+                break;
             }
-        }
-        // Wider detours are never shorter than a route already found at a nearer column by more
-        // than the extra sideways steps; stop once one is known.
-        if (!best.empty() && static_cast<int>(best.size()) <= top - pos.y + 2 * k + 1) {
-            break;
         }
     }
     if (best.size() < 2) {
@@ -156,10 +220,18 @@ bool PlayerAutopilot::TryRoute() {
     }
     const Vector2Int next = best[best.size() - 2];
     const int dx = ColumnStep(pos.x, next.x, columns);
+    // Never straight back to the cell just left: a route that says so is taken as no route, and
+    // the way up is tried instead.
+    if (Visited(next)) {
+        _hasTarget = false;
+        return false;
+    }
     if (dx != 0) {
+        _verticalDirection = 0;
         return Request(Vector2(static_cast<float>(dx > 0 ? 1 : -1), 0));
     }
-    return Request(Vector2(0, next.y > pos.y ? 1.0f : -1.0f));
+    Climb(next.y > pos.y ? 1 : -1);
+    return true;
 }
 
 int PlayerAutopilot::GapsAbove() const {

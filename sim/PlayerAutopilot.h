@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/Random.h"
 #include "platform/core/Vector2.h"
+#include "platform/core/Vector2Int.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
@@ -39,10 +41,20 @@ private:
     bool TrySideStep();
     bool TryRoute();
     int GapsAbove() const;
+    void Climb(int direction);
+    bool NearRung() const;
+    void Remember(const Vector2Int& cell);
+    bool Visited(const Vector2Int& cell) const;
 
     Ref<LadderMove> _move;
     Ref<BotPathSearcher> _searcher;
     RandomGenerator _random{1};
     int _requests = 0;
     int _preferredSide = 1;
+    Vector2Int _target;
+    bool _hasTarget = false;
+    // The last cells stood on, oldest first.
+    std::vector<Vector2Int> _recent;
+    // The climb under way (1 up, -1 down, 0 none), carried on to the middle of the rung.
+    int _verticalDirection = 0;
 };

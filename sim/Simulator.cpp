@@ -1,0 +1,598 @@
+#include "sim/Simulator.h"
+
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+#include "bots/BotSpawner.h"
+#include "characters/LadderMove.h"
+#include "content/GameContent.h"
+#include "game/DataManager.h"
+#include "game/DifficultyManager.h"
+#include "level/LevelGenerator.h"
+#include "outcome/FinishController.h"
+#include "outcome/ResourceManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/storage/DataFolder.h"
+#include "sim/PlayerAutopilot.h"
+#include "sim/RaceSession.h"
+
+using Assets::Scripts::Manager::DifficultyManager;
+using Assets::Scripts::Manager::ResourceManager;
+
+namespace {
+
+std::string Fixed(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(value));
+    return buffer;
+}
+
+// Seconds the game has run, from its own clock.
+float Now() {
+    return static_cast<float>(Time::TimeSinceStartup());
+}
+
+int CommittedCoins() {
+    return ResourceManager::GetResourceCountByType(ResourceManager::ResourceType::Coins, false);
+}
+
+// Watches one race from the start tap to its end.
+class RaceWatch {
+public:
+    RaceWatch(RaceSession& session, RaceRecord& record) : _session(session), _record(record) {}
+
+    void Begin() {
+        _start = Now();
+        _coinsBefore = CommittedCoins();
+        _ratingsBefore = _session.Ratings().size();
+        for (LadderMove* bot : _session.Bots()) {
+            _bots.push_back({bot, bot->Position(), 0, 0});
+        }
+        _player = _session.Player();
+    }
+
+    // One frame has run. True when the race is over.
+    bool Observe(float frameTime, float maxSeconds) {
+        const float elapsed = Now() - _start;
+        if (const LadderMove* player = _player.Get(); player && player->IsAlive()) {
+            _lastRow = player->Position().y;
+            _lastHeight = player->GetTransform().Position().y;
+        } else if (!_record.Fell && _record.Place == 0) {
+            _record.Fell = true;
+            _record.FallRow = _lastRow;
+            _record.FallHeight = _lastHeight;
+        }
+        const FinishController* finish = _session.Finish();
+        const std::size_t finishers = finish ? finish->Winners().size() : 0;
+        while (_record.PodiumTimes.size() < std::min<std::size_t>(finishers, 3)) {
+            _record.PodiumTimes.push_back(elapsed);
+        }
+        if (finish && _record.Place == 0 && finish->PlayerPlace() > 0 && !_record.Fell) {
+            _record.Place = finish->PlayerPlace();
+        }
+        for (BotWatch& bot : _bots) {
+            const LadderMove* move = bot.Move.Get();
+            if (!move || !move->IsAlive()) {
+                continue;
+            }
+            if (move->IsCanMove && move->Position() == bot.Cell && !move->IsHorizontalMove()) {
+                bot.Idle += frameTime;
+                bot.IdleMax = std::max(bot.IdleMax, bot.Idle);
+            } else {
+                bot.Idle = 0;
+            }
+            bot.Cell = move->Position();
+        }
+        const bool payoutDone =
+            _session.Ratings().size() > _ratingsBefore && !(finish && finish->IsClimbing());
+        if (payoutDone && _outcomeAt < 0) {
+            _outcomeAt = elapsed;
+        }
+        if (_outcomeAt >= 0) {
+            // After the player's outcome, the rest of the podium gets a little time to arrive.
+            const bool podiumFull = _record.PodiumTimes.size() >= 3;
+            if (podiumFull || AllBotsDone() || elapsed - _outcomeAt > 20.0f) {
+                return true;
+            }
+        }
+        if (elapsed > maxSeconds) {
+            _record.TimedOut = true;
+            return true;
+        }
+        return false;
+    }
+
+    void End() {
+        const float elapsed = Now() - _start;
+        _record.RaceLength = _outcomeAt >= 0 ? _outcomeAt : elapsed;
+        _record.Coins = CommittedCoins() - _coinsBefore;
+        if (const PlayerSaveDataObject* saved = DataManager::PlayerData()) {
+            _record.Points = saved->CurrentPoints;
+            _record.Rating = saved->CurrentRating;
+        }
+        const FinishController* finish = _session.Finish();
+        for (const BotWatch& bot : _bots) {
+            const LadderMove* move = bot.Move.Get();
+            bool finished = false;
+            if (finish && move) {
+                for (const FinishController::WinnerType& winner : finish->Winners()) {
+                    finished = finished || winner.WinnerTransform.Get() == &move->GetObject();
+                }
+            }
+            if ((!move || !move->IsAlive()) && !finished) {
+                ++_record.BotsFell;
+            }
+            _record.BotIdleMax.push_back(bot.IdleMax);
+        }
+    }
+
+private:
+    struct BotWatch {
+        Ref<LadderMove> Move;
+        Vector2Int Cell;
+        float Idle;
+        float IdleMax;
+    };
+
+    bool AllBotsDone() const {
+        for (const BotWatch& bot : _bots) {
+            const LadderMove* move = bot.Move.Get();
+            if (move && move->IsAlive() && move->IsCanMove) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    RaceSession& _session;
+    RaceRecord& _record;
+    std::vector<BotWatch> _bots;
+    Ref<LadderMove> _player;
+    float _start = 0;
+    float _outcomeAt = -1;
+    int _coinsBefore = 0;
+    std::size_t _ratingsBefore = 0;
+    int _lastRow = 0;
+    float _lastHeight = 0;
+};
+
+// One process's share of a run: content registered once, a private data folder.
+class Worker {
+public:
+    explicit Worker(const SimOptions& options) : _options(options) {}
+    ~Worker() {
+        _session.reset();
+        if (!_folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(_folder, ignored);
+        }
+    }
+
+    bool Prepare(std::string& error) {
+        LogCapture quiet;
+        std::string pattern = (std::filesystem::temp_directory_path() / "rungway-sim-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            error =
+                "sim: cannot create a data folder under " + std::filesystem::temp_directory_path().string();
+            return false;
+        }
+        _folder = pattern;
+        if (!DataFolder::Set(_folder, &error)) {
+            return false;
+        }
+        RaceSession::ResetProcessState(_options.Seed);
+        if (!RegisterGameContent(_options.AssetsDir)) {
+            error = "sim: the game content in " + _options.AssetsDir + " cannot be loaded";
+            for (const LogCapture::Entry& entry : quiet.Entries()) {
+                if (entry.Level == LogLevel::Error) {
+                    error += ": " + entry.Text;
+                    break;
+                }
+            }
+            return false;
+        }
+        return true;
+    }
+
+    // Race index of a fixed-difficulty run: a new record and a new game each time.
+    bool RunFixed(int index, RaceRecord& record) {
+        LogCapture quiet;
+        _session.reset();
+        const std::uint64_t seed = RaceSeed(_options.Seed, index);
+        RaceSession::ResetProcessState(seed);
+        std::error_code ignored;
+        std::filesystem::remove(_folder + "/pp.dat", ignored);
+        std::filesystem::remove(_folder + "/gs.dat", ignored);
+        DataManager::Init();
+        DifficultyManager::SetDifficultyLevel(_options.Difficulty);
+        DataManager::Reset();
+        _session = std::make_unique<RaceSession>();
+        if (!_session->Boot()) {
+            return false;
+        }
+        record.Index = index;
+        record.Seed = seed;
+        return RunRace(record);
+    }
+
+    // The next level of a campaign: the first boots, later ones restart from the end screen.
+    bool RunCampaignLevel(int index, RaceRecord& record) {
+        LogCapture quiet;
+        if (!_session) {
+            RaceSession::ResetProcessState(RaceSeed(_options.Seed, 0));
+            _session = std::make_unique<RaceSession>();
+            if (!_session->Boot()) {
+                return false;
+            }
+        } else {
+            _session->TapRestart();
+            if (!_session->RunUntilReady()) {
+                return false;
+            }
+        }
+        record.Index = index;
+        record.Seed = RaceSeed(_options.Seed, index);
+        return RunRace(record);
+    }
+
+private:
+    bool RunRace(RaceRecord& record) {
+        const int framesBefore = _session->Frames();
+        const float bootedAt = Now();
+        (void)bootedAt;
+        record.Difficulty = DifficultyManager::DifficultyLevel();
+        if (const LevelGenerator* generator = _session->Generator()) {
+            record.Columns = generator->Width();
+            record.Cells = generator->Height();
+        }
+        record.Bots = static_cast<int>(_session->Bots().size());
+        LadderMove* player = _session->Player();
+        if (!player) {
+            return false;
+        }
+        PlayerAutopilot& pilot = _session->Drive(*player, _options.Skill, record.Seed);
+        (void)pilot;
+        RaceWatch watch(*_session, record);
+        _session->TapStart();
+        watch.Begin();
+        const float frameTime =
+            Time::TargetFrameRate() > 0 ? 1.0f / static_cast<float>(Time::TargetFrameRate()) : 1.0f / 60.0f;
+        do {
+            _session->Step();
+        } while (!watch.Observe(frameTime, _options.MaxRaceSeconds));
+        watch.End();
+        record.Frames = _session->Frames() - framesBefore;
+        record.SimulatedSeconds = static_cast<float>(record.Frames) * frameTime;
+        return true;
+    }
+
+    const SimOptions& _options;
+    std::string _folder;
+    std::unique_ptr<RaceSession> _session;
+};
+
+// The numbers the summary needs, passed from a worker process with the race's line.
+std::string SummaryFields(const RaceRecord& r) {
+    std::ostringstream out;
+    out << r.Place << ' ' << (r.Fell ? 1 : 0) << ' ' << Fixed(r.RaceLength) << ' ' << r.Coins << ' '
+        << Fixed(r.SimulatedSeconds);
+    return out.str();
+}
+
+struct Collected {
+    std::string Json;
+    RaceRecord Summary;
+};
+
+RaceRecord ParseSummaryFields(const std::string& text) {
+    std::istringstream in(text);
+    RaceRecord r;
+    int fell = 0;
+    in >> r.Place >> fell >> r.RaceLength >> r.Coins >> r.SimulatedSeconds;
+    r.Fell = fell != 0;
+    return r;
+}
+
+void DrawProgress(std::ostream& out, int done, int total, double wallSeconds) {
+    const int width = 30;
+    const int filled = total > 0 ? done * width / total : width;
+    const double left = done > 0 ? wallSeconds / done * (total - done) : 0.0;
+    char line[128];
+    std::snprintf(line, sizeof line, "\r[%-*s] %d/%d  %.1f s left ", width, std::string(filled, '#').c_str(),
+                  done, total, left);
+    out << line << std::flush;
+}
+
+void WriteSummary(std::ostream& out, const std::vector<Collected>& races, double wallSeconds, long peakKb) {
+    int podium = 0;
+    int falls = 0;
+    long coins = 0;
+    double simulated = 0;
+    std::vector<float> lengths;
+    for (const Collected& race : races) {
+        podium += race.Summary.Place >= 1 && race.Summary.Place <= 3 ? 1 : 0;
+        falls += race.Summary.Fell ? 1 : 0;
+        coins += race.Summary.Coins;
+        simulated += race.Summary.SimulatedSeconds;
+        lengths.push_back(race.Summary.RaceLength);
+    }
+    std::sort(lengths.begin(), lengths.end());
+    const std::size_t n = races.size();
+    const double median =
+        n == 0
+            ? 0.0
+            : (n % 2 == 1 ? lengths[n / 2] : (static_cast<double>(lengths[n / 2 - 1]) + lengths[n / 2]) / 2);
+    const auto rate = [n](int count) { return n == 0 ? 0.0 : 100.0 * count / static_cast<double>(n); };
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer,
+                  "races               %zu\n"
+                  "podium rate         %.1f %%\n"
+                  "fall rate           %.1f %%\n"
+                  "median race length  %.2f s\n"
+                  "coins per race      %.2f\n",
+                  n, rate(podium), rate(falls), median, n == 0 ? 0.0 : static_cast<double>(coins) / n);
+    out << buffer;
+    std::snprintf(buffer, sizeof buffer,
+                  "speed               %.0f x real time (%.1f s simulated in %.2f s)\n",
+                  wallSeconds > 0 ? simulated / wallSeconds : 0.0, simulated, wallSeconds);
+    out << buffer;
+    std::snprintf(buffer, sizeof buffer, "peak memory         %.1f MB\n",
+                  static_cast<double>(peakKb) / 1024.0);
+    out << buffer;
+}
+
+long PeakKilobytes() {
+    rusage self{};
+    rusage children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return std::max(self.ru_maxrss, children.ru_maxrss);
+}
+
+// A worker process: runs races index % jobs == job and writes "index<TAB>fields<TAB>json" lines.
+[[noreturn]] void RunChild(const SimOptions& options, int job, int fd) {
+    int code = 0;
+    {
+        Worker worker(options);
+        std::string error;
+        if (!worker.Prepare(error)) {
+            const std::string line = "E\t" + error + "\n";
+            [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+            code = 1;
+        } else {
+            for (int i = job; i < options.Races; i += options.Jobs) {
+                RaceRecord record;
+                std::string line;
+                if (worker.RunFixed(i, record)) {
+                    line =
+                        std::to_string(i) + "\t" + SummaryFields(record) + "\t" + RaceToJson(record) + "\n";
+                } else {
+                    line = "E\tsim: race " + std::to_string(i) + " could not be set up\n";
+                    code = 1;
+                }
+                const char* data = line.data();
+                std::size_t left = line.size();
+                while (left > 0) {
+                    const ssize_t written = ::write(fd, data, left);
+                    if (written <= 0) {
+                        break;
+                    }
+                    data += written;
+                    left -= static_cast<std::size_t>(written);
+                }
+                if (code != 0) {
+                    break;
+                }
+            }
+        }
+    }
+    ::close(fd);
+    ::_exit(code);
+}
+
+}  // namespace
+
+std::uint64_t RaceSeed(std::uint64_t seed, int index) {
+    // splitmix64 of the pair: neighbouring indices give unrelated seeds.
+    std::uint64_t z = seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(index) + 1;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::string ValidateSimOptions(const SimOptions& options) {
+    if (options.Races < 1) {
+        return "--races must be at least 1";
+    }
+    if (options.Difficulty < 0) {
+        return "--difficulty must be 0 or more";
+    }
+    if (!(options.Skill >= 0.0f && options.Skill <= 1.0f)) {
+        return "--skill must be between 0 and 1";
+    }
+    if (options.Jobs < 1 || options.Jobs > 256) {
+        return "--jobs must be between 1 and 256";
+    }
+    return "";
+}
+
+std::string RaceToJson(const RaceRecord& r) {
+    std::ostringstream out;
+    out << "{\"race\":" << r.Index << ",\"seed\":" << r.Seed << ",\"difficulty\":" << r.Difficulty
+        << ",\"columns\":" << r.Columns << ",\"cells\":" << r.Cells << ",\"bots\":" << r.Bots
+        << ",\"place\":";
+    if (r.Place > 0) {
+        out << r.Place;
+    } else {
+        out << "null";
+    }
+    out << ",\"fell\":" << (r.Fell ? "true" : "false") << ",\"fallRow\":";
+    if (r.Fell) {
+        out << r.FallRow << ",\"fallHeight\":" << Fixed(r.FallHeight);
+    } else {
+        out << "null,\"fallHeight\":null";
+    }
+    out << ",\"podiumTimes\":[";
+    for (std::size_t i = 0; i < r.PodiumTimes.size(); ++i) {
+        out << (i ? "," : "") << Fixed(r.PodiumTimes[i]);
+    }
+    out << "],\"raceLength\":" << Fixed(r.RaceLength) << ",\"timedOut\":" << (r.TimedOut ? "true" : "false")
+        << ",\"coins\":" << r.Coins << ",\"points\":" << r.Points << ",\"rating\":" << r.Rating
+        << ",\"botsFell\":" << r.BotsFell << ",\"botIdleMax\":[";
+    for (std::size_t i = 0; i < r.BotIdleMax.size(); ++i) {
+        out << (i ? "," : "") << Fixed(r.BotIdleMax[i]);
+    }
+    out << "],\"frames\":" << r.Frames << "}";
+    return out.str();
+}
+
+int RunSimulation(const SimOptions& options, std::ostream& json, std::ostream& summary,
+                  std::ostream* progress) {
+    const auto began = std::chrono::steady_clock::now();
+    const auto wall = [&began] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    };
+    std::vector<Collected> races(static_cast<std::size_t>(options.Races));
+    int done = 0;
+    const auto keep = [&](int index, const RaceRecord& record) {
+        Collected& slot = races[static_cast<std::size_t>(index)];
+        slot.Json = RaceToJson(record);
+        slot.Summary = ParseSummaryFields(SummaryFields(record));
+        ++done;
+        if (progress) {
+            DrawProgress(*progress, done, options.Races, wall());
+        }
+    };
+
+    if (options.Jobs == 1 || options.Campaign || options.Races == 1) {
+        Worker worker(options);
+        std::string error;
+        if (!worker.Prepare(error)) {
+            summary << error << "\n";
+            return 1;
+        }
+        for (int i = 0; i < options.Races; ++i) {
+            RaceRecord record;
+            const bool ran =
+                options.Campaign ? worker.RunCampaignLevel(i, record) : worker.RunFixed(i, record);
+            if (!ran) {
+                summary << "sim: race " << i << " could not be set up\n";
+                return 1;
+            }
+            keep(i, record);
+        }
+    } else {
+        const int jobs = std::min(options.Jobs, options.Races);
+        std::vector<pid_t> children;
+        std::vector<int> pipes;
+        summary.flush();
+        json.flush();
+        for (int job = 0; job < jobs; ++job) {
+            int fds[2];
+            if (::pipe(fds) != 0) {
+                summary << "sim: cannot create a pipe for job " << job << "\n";
+                return 1;
+            }
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(fds[0]);
+                for (int other : pipes) {
+                    ::close(other);
+                }
+                RunChild(options, job, fds[1]);
+            }
+            ::close(fds[1]);
+            if (pid < 0) {
+                ::close(fds[0]);
+                summary << "sim: cannot start job " << job << "\n";
+                return 1;
+            }
+            children.push_back(pid);
+            pipes.push_back(fds[0]);
+        }
+        std::vector<std::string> pending(pipes.size());
+        std::vector<bool> open(pipes.size(), true);
+        std::string failure;
+        int openCount = static_cast<int>(pipes.size());
+        while (openCount > 0) {
+            std::vector<pollfd> polled;
+            std::vector<std::size_t> which;
+            for (std::size_t j = 0; j < pipes.size(); ++j) {
+                if (open[j]) {
+                    polled.push_back({pipes[j], POLLIN, 0});
+                    which.push_back(j);
+                }
+            }
+            if (::poll(polled.data(), polled.size(), -1) < 0) {
+                continue;
+            }
+            for (std::size_t k = 0; k < polled.size(); ++k) {
+                if (!(polled[k].revents & (POLLIN | POLLHUP | POLLERR))) {
+                    continue;
+                }
+                const std::size_t j = which[k];
+                char buffer[65536];
+                const ssize_t got = ::read(pipes[j], buffer, sizeof buffer);
+                if (got <= 0) {
+                    open[j] = false;
+                    --openCount;
+                    ::close(pipes[j]);
+                    continue;
+                }
+                pending[j].append(buffer, static_cast<std::size_t>(got));
+                std::size_t newline;
+                while ((newline = pending[j].find('\n')) != std::string::npos) {
+                    const std::string line = pending[j].substr(0, newline);
+                    pending[j].erase(0, newline + 1);
+                    const std::size_t tab1 = line.find('\t');
+                    const std::size_t tab2 = line.find('\t', tab1 + 1);
+                    if (line.rfind("E\t", 0) == 0 || tab1 == std::string::npos || tab2 == std::string::npos) {
+                        failure = line.size() > 2 ? line.substr(2) : "sim: a job failed";
+                        continue;
+                    }
+                    const int index = std::stoi(line.substr(0, tab1));
+                    Collected& slot = races[static_cast<std::size_t>(index)];
+                    slot.Summary = ParseSummaryFields(line.substr(tab1 + 1, tab2 - tab1 - 1));
+                    slot.Json = line.substr(tab2 + 1);
+                    ++done;
+                    if (progress) {
+                        DrawProgress(*progress, done, options.Races, wall());
+                    }
+                }
+            }
+        }
+        bool childFailed = false;
+        for (pid_t pid : children) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            childFailed = childFailed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+        }
+        if (!failure.empty() || childFailed || done != options.Races) {
+            summary << (failure.empty() ? "sim: a job ended before its races were done" : failure) << "\n";
+            return 1;
+        }
+    }
+    if (progress) {
+        *progress << "\n";
+    }
+    for (const Collected& race : races) {
+        json << race.Json << "\n";
+    }
+    json.flush();
+    WriteSummary(summary, races, wall(), PeakKilobytes());
+    return 0;
+}

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/Simulator.h"
+#include "tests/game/SaveTestSupport.h"
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The summary without its speed and memory lines, which depend on the machine.
+std::string StableSummary(const std::string& summary) {
+    std::string kept;
+    for (const std::string& line : SplitLines(summary)) {
+        if (line.rfind("speed", 0) != 0 && line.rfind("peak memory", 0) != 0) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
+class SimulatorTest : public SaveFolderTest {
+protected:
+    struct Run {
+        int Code;
+        std::string Json;
+        std::string Summary;
+    };
+
+    static Run Simulate(SimOptions options) {
+        if (options.AssetsDir.empty()) {
+            options.AssetsDir = RUNGWAY_ASSETS_DIR;
+        }
+        std::ostringstream json;
+        std::ostringstream summary;
+        const int code = RunSimulation(options, json, summary, nullptr);
+        return {code, json.str(), summary.str()};
+    }
+};
+
+TEST(SimOptionsTest, BadOptionsAreNamed) {
+    struct Case {
+        SimOptions options;
+        const char* fragment;
+    };
+    SimOptions races;
+    races.Races = 0;
+    SimOptions difficulty;
+    difficulty.Difficulty = -1;
+    SimOptions skill;
+    skill.Skill = 1.5f;
+    SimOptions jobs;
+    jobs.Jobs = 0;
+    const Case cases[] = {
+        {races, "--races"}, {difficulty, "--difficulty"}, {skill, "--skill"}, {jobs, "--jobs"}};
+    for (const Case& c : cases) {
+        EXPECT_NE(ValidateSimOptions(c.options).find(c.fragment), std::string::npos) << c.fragment;
+    }
+    EXPECT_EQ(ValidateSimOptions(SimOptions{}), "");
+}
+
+TEST(SimOptionsTest, RaceSeedsDifferPerRaceAndPerRunSeed) {
+    std::set<std::uint64_t> seen;
+    for (std::uint64_t seed : {1ull, 2ull}) {
+        for (int i = 0; i < 50; ++i) {
+            seen.insert(RaceSeed(seed, i));
+        }
+    }
+    EXPECT_EQ(seen.size(), 100u);
+    EXPECT_EQ(RaceSeed(1, 3), RaceSeed(1, 3));
+}
+
+TEST_F(SimulatorTest, SameSeedGivesTheSameOutputWhateverTheJobs) {
+    SimOptions options;
+    options.Races = 20;
+    options.Seed = 1;
+    const Run first = Simulate(options);
+    ASSERT_EQ(first.Code, 0) << first.Summary;
+    const Run second = Simulate(options);
+    options.Jobs = 4;
+    const Run parallel = Simulate(options);
+    ASSERT_EQ(parallel.Code, 0) << parallel.Summary;
+    EXPECT_EQ(second.Json, first.Json);
+    EXPECT_EQ(parallel.Json, first.Json);
+    EXPECT_EQ(StableSummary(parallel.Summary), StableSummary(first.Summary));
+
+    const std::vector<std::string> lines = SplitLines(first.Json);
+    ASSERT_EQ(lines.size(), 20u);
+    std::set<std::uint64_t> seeds;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const nlohmann::json race = nlohmann::json::parse(lines[i]);
+        EXPECT_EQ(race["race"], static_cast<int>(i));
+        seeds.insert(race["seed"].get<std::uint64_t>());
+        EXPECT_EQ(race["difficulty"], 0);
+        EXPECT_EQ(race["columns"], 60);
+        EXPECT_EQ(race["cells"], 80);
+        EXPECT_EQ(race["bots"], 14);
+        EXPECT_EQ(race["botIdleMax"].size(), 14u);
+        EXPECT_FALSE(race["timedOut"].get<bool>()) << lines[i];
+        // Either a place or a fall, never both.
+        EXPECT_NE(race["place"].is_null(), !race["fell"].get<bool>());
+        EXPECT_GT(race["raceLength"].get<double>(), 0);
+    }
+    EXPECT_EQ(seeds.size(), 20u);
+    const std::string summary = first.Summary;
+    for (const char* row : {"podium rate", "fall rate", "median race length", "coins per race", "speed"}) {
+        EXPECT_NE(summary.find(row), std::string::npos) << row;
+    }
+}
+
+TEST_F(SimulatorTest, OtherSeedGivesOtherRaces) {
+    SimOptions options;
+    options.Races = 2;
+    options.Seed = 1;
+    const Run one = Simulate(options);
+    options.Seed = 2;
+    const Run two = Simulate(options);
+    ASSERT_EQ(one.Code, 0);
+    ASSERT_EQ(two.Code, 0);
+    EXPECT_NE(one.Json, two.Json);
+}
+
+TEST_F(SimulatorTest, CampaignPlaysTheLevelsInOrderAndMovesTheDifficulty) {
+    SimOptions options;
+    options.Races = 3;
+    options.Campaign = true;
+    options.Skill = 1.0f;
+    const Run run = Simulate(options);
+    ASSERT_EQ(run.Code, 0) << run.Summary;
+    const std::vector<std::string> lines = SplitLines(run.Json);
+    ASSERT_EQ(lines.size(), 3u);
+    int expected = 0;
+    for (const std::string& line : lines) {
+        const nlohmann::json race = nlohmann::json::parse(line);
+        EXPECT_EQ(race["difficulty"], expected);
+        const bool podium = !race["place"].is_null() && race["place"].get<int>() <= 3;
+        // A podium raises the next level's difficulty; one fall after a win keeps it.
+        if (podium) {
+            ++expected;
+        }
+    }
+}
+
+TEST_F(SimulatorTest, MissingContentFailsWithOneLine) {
+    SimOptions options;
+    options.Races = 1;
+    options.AssetsDir = "/nonexistent";
+    const Run run = Simulate(options);
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(SplitLines(run.Summary).size(), 1u) << run.Summary;
+    EXPECT_TRUE(run.Json.empty());
+}
+
+}  // namespace
