@@ -148,7 +148,7 @@ TEST_F(DataManagerTest, TheNextRunReadsWhatWasSaved) {
     EXPECT_EQ(log.Entries().size(), 0u);
 }
 
-TEST_F(DataManagerTest, ADamagedPlayerFileIsKeptAsBadAndReplacedByANewRecord) {
+TEST_F(DataManagerTest, ADamagedPlayerFileIsKeptBesideEarlierCopiesAndReplacedByANewRecord) {
     SaveSettings other = SaveSettings::Defaults();
     other.Password = "another-pass-15";
     std::string otherSettings;
@@ -158,6 +158,10 @@ TEST_F(DataManagerTest, ADamagedPlayerFileIsKeptAsBadAndReplacedByANewRecord) {
     ASSERT_TRUE(PlayerFile::Encode(R"({"secret": 1})", SaveSettings::Defaults(), notARecord, error));
     std::string nulInside;
     ASSERT_TRUE(PlayerFile::Encode("{}\0{}"s, SaveSettings::Defaults(), nulInside, error));
+    std::string hugeNumber;
+    std::string json = PlayerSaveDataObject{}.ToJson();
+    json.replace(json.find("\"CurrentPoints\": 0"), 18, "\"CurrentPoints\": 1e400");
+    ASSERT_TRUE(PlayerFile::Encode(json, SaveSettings::Defaults(), hugeNumber, error));
 
     struct Case {
         const char* Name;
@@ -172,6 +176,7 @@ TEST_F(DataManagerTest, ADamagedPlayerFileIsKeptAsBadAndReplacedByANewRecord) {
         {"other settings", otherSettings, "the decrypted file is not"},
         {"NUL inside", nulInside, "NUL character inside"},
         {"not a record", notARecord, "not a player record"},
+        {"a number too large for a double", hugeNumber, "a number is out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -183,7 +188,8 @@ TEST_F(DataManagerTest, ADamagedPlayerFileIsKeptAsBadAndReplacedByANewRecord) {
 
         LogCapture log;
         DataManager::Init();
-        EXPECT_EQ(Read("pp.dat.bad"), c.Content);
+        EXPECT_EQ(Read("pp.dat.bad"), "an older damaged file");
+        EXPECT_EQ(Read("pp.dat.bad.2"), c.Content);
         EXPECT_EQ(FileRecord(), *DataManager::PlayerData());
         EXPECT_EQ(DataManager::PlayerData()->CurrentMaxLadders, 13);
         ASSERT_EQ(log.Count("player file"), 1);
@@ -192,9 +198,9 @@ TEST_F(DataManagerTest, ADamagedPlayerFileIsKeptAsBadAndReplacedByANewRecord) {
         const std::string& warning = entry.Text;
         EXPECT_NE(warning.find("the player file is damaged"), std::string::npos) << warning;
         EXPECT_NE(warning.find(c.Cause), std::string::npos) << warning;
-        EXPECT_NE(warning.find("pp.dat.bad"), std::string::npos) << warning;
+        EXPECT_NE(warning.find("kept as " + In("pp.dat.bad.2")), std::string::npos) << warning;
         EXPECT_EQ(warning.find("secret"), std::string::npos) << warning;
-        EXPECT_EQ(Entries(), (Names{"gs.dat", "pp.dat", "pp.dat.bad"}));
+        EXPECT_EQ(Entries(), (Names{"gs.dat", "pp.dat", "pp.dat.bad", "pp.dat.bad.2"}));
     }
 }
 
