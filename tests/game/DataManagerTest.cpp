@@ -313,6 +313,27 @@ TEST_F(DataManagerTest, LeftoverTemporariesAreRemovedAtTheNextStart) {
     EXPECT_EQ(Entries(), expected);
 }
 
+TEST_F(DataManagerTest, AMistypedPasswordForOneStartLosesNoSavedGame) {
+    RegisterConfig();
+    PlayerSaveDataObject original;
+    original.CurrentLevel = 23;
+    original.CurrentPoints = 4100;
+    Write("pp.dat", EncodedRecord(original));
+
+    ::setenv(SaveSettings::PasswordVariable, "mistyped-pass15", 1);
+    DataManager::Init();
+    ::unsetenv(SaveSettings::PasswordVariable);
+    Restart();
+    DataManager::Init();
+
+    // The second start reads the new file the first one wrote; the original is still on disk.
+    EXPECT_EQ(DataManager::PlayerData()->CurrentLevel, 1);
+    PlayerSaveDataObject kept;
+    std::string error;
+    ASSERT_TRUE(PlayerFile::DecodeRecord(Read("pp.dat.bad"), SaveSettings::Defaults(), kept, error)) << error;
+    EXPECT_EQ(kept, original);
+}
+
 TEST_F(DataManagerTest, AnEditorsTrailingNewlineKeepsTheProgress) {
     RegisterConfig();
     PlayerSaveDataObject record;
