@@ -54,8 +54,29 @@ const SaveSettings& Settings() {
 
 enum class LoadOutcome { Loaded, New, InMemory };
 
-// Reads path and decodes it; what names the file in the warning. A damaged file is set aside as
-// path + ".bad" before anyone may replace it; if that copy fails, the file is kept as it is.
+// Copies of damaged files kept per file: path.bad, path.bad.2, ... path.bad.10.
+constexpr int DamagedCopies = 10;
+
+std::string DamagedCopyName(const std::string& path, int number) {
+    return path + ".bad" + (number == 1 ? std::string() : "." + std::to_string(number));
+}
+
+// The first free copy name. When all are taken the last one is written over, so the earliest
+// copies (most likely the progress worth recovering) stay.
+std::string NextDamagedCopy(const std::string& path, bool& overwrites) {
+    for (int number = 1; number <= DamagedCopies; ++number) {
+        const std::string name = DamagedCopyName(path, number);
+        if (!FileIO::Exists(name)) {
+            overwrites = false;
+            return name;
+        }
+    }
+    overwrites = true;
+    return DamagedCopyName(path, DamagedCopies);
+}
+
+// Reads path and decodes it; what names the file in the warning. A damaged file is set aside
+// under its own copy name before anyone may replace it; if that copy fails, the file is kept.
 LoadOutcome LoadFile(const std::string& path, const std::string& what,
                      const std::function<bool(std::string_view text, std::string& error)>& decode) {
     const ReadResult read = FileIO::ReadAllText(path);
@@ -74,15 +95,18 @@ LoadOutcome LoadFile(const std::string& path, const std::string& what,
     if (decode(read.Text, cause)) {
         return LoadOutcome::Loaded;
     }
-    const std::string bad = path + ".bad";
+    bool overwrites = false;
+    const std::string bad = NextDamagedCopy(path, overwrites);
     std::string copyError;
     if (!FileIO::CopyFile(path, bad, &copyError)) {
         Warn("DataManager: the " + what + " is damaged (" + cause + ") and could not be set aside (" +
              copyError + "); playing on a new one in memory, and that file will not be written over");
         return LoadOutcome::InMemory;
     }
-    Warn("DataManager: the " + what + " is damaged (" + cause + "); it was kept as " + bad +
-         " and a new one replaces it");
+    Warn(
+        "DataManager: the " + what + " is damaged (" + cause + "); it was kept as " + bad +
+        (overwrites ? " (over the newest of the " + std::to_string(DamagedCopies) + " earlier copies)" : "") +
+        " and a new one replaces it");
     return LoadOutcome::New;
 }
 

@@ -148,7 +148,7 @@ TEST_F(DataManagerTest, TheNextRunReadsWhatWasSaved) {
     EXPECT_EQ(log.Entries().size(), 0u);
 }
 
-TEST_F(DataManagerTest, ADamagedPlayerFileIsKeptAsBadAndReplacedByANewRecord) {
+TEST_F(DataManagerTest, ADamagedPlayerFileIsKeptBesideEarlierCopiesAndReplacedByANewRecord) {
     SaveSettings other = SaveSettings::Defaults();
     other.Password = "another-pass-15";
     std::string otherSettings;
@@ -183,7 +183,8 @@ TEST_F(DataManagerTest, ADamagedPlayerFileIsKeptAsBadAndReplacedByANewRecord) {
 
         LogCapture log;
         DataManager::Init();
-        EXPECT_EQ(Read("pp.dat.bad"), c.Content);
+        EXPECT_EQ(Read("pp.dat.bad"), "an older damaged file");
+        EXPECT_EQ(Read("pp.dat.bad.2"), c.Content);
         EXPECT_EQ(FileRecord(), *DataManager::PlayerData());
         EXPECT_EQ(DataManager::PlayerData()->CurrentMaxLadders, 13);
         ASSERT_EQ(log.Count("player file"), 1);
@@ -192,9 +193,9 @@ TEST_F(DataManagerTest, ADamagedPlayerFileIsKeptAsBadAndReplacedByANewRecord) {
         const std::string& warning = entry.Text;
         EXPECT_NE(warning.find("the player file is damaged"), std::string::npos) << warning;
         EXPECT_NE(warning.find(c.Cause), std::string::npos) << warning;
-        EXPECT_NE(warning.find("pp.dat.bad"), std::string::npos) << warning;
+        EXPECT_NE(warning.find("kept as " + In("pp.dat.bad.2")), std::string::npos) << warning;
         EXPECT_EQ(warning.find("secret"), std::string::npos) << warning;
-        EXPECT_EQ(Entries(), (Names{"gs.dat", "pp.dat", "pp.dat.bad"}));
+        EXPECT_EQ(Entries(), (Names{"gs.dat", "pp.dat", "pp.dat.bad", "pp.dat.bad.2"}));
     }
 }
 
