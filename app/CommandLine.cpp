@@ -96,7 +96,6 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
 
     CLI::App* save = app.add_subcommand("save", "Show, reset or write the player file (for support)");
     save->require_subcommand(1);
-    save->fallthrough();
     for (CLI::Option* gameOnly : {headless, framesOption, seedOption}) {
         save->excludes(gameOnly);
     }
@@ -111,8 +110,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     for (CLI::App* replacing : {reset, write}) {
         replacing->add_flag("--force", line.Force, "Replace a player file that cannot be read");
     }
-    for (CLI::App* command : {show, reset, write}) {
+    for (CLI::App* command : {save, show, reset, write}) {
         command->fallthrough();
+        command->footer("Also: --data-dir DIR, --assets DIR, --log-level LEVEL, -q, -v (see rungway --help)");
     }
 
     try {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/AssetFolder.h"
 #include "app/CommandLine.h"
@@ -43,8 +44,24 @@ int RunGame(const CommandLine& line) {
     if (assets.empty()) {
         return StartFailed(error, 1);
     }
-    if (!RegisterGameContent(assets)) {
-        return StartFailed("the game content in " + assets + " could not be loaded (see the line above)", 1);
+    // The loaders log why content is refused; that line becomes the one start-up failure line.
+    std::vector<LogCapture::Entry> lines;
+    bool loaded = false;
+    {
+        LogCapture capture;
+        loaded = RegisterGameContent(assets);
+        lines = capture.Entries();
+    }
+    if (!loaded) {
+        for (const LogCapture::Entry& entry : lines) {
+            if (entry.Level == LogLevel::Error) {
+                return StartFailed(entry.Text, 1);
+            }
+        }
+        return StartFailed("the game content in " + assets + " could not be loaded", 1);
+    }
+    for (const LogCapture::Entry& entry : lines) {
+        Log::Write(entry.Level, entry.Text);
     }
     // After the content: a refused start leaves no new folder behind.
     if (!line.DataDir.empty() && !DataFolder::Set(line.DataDir, &error)) {

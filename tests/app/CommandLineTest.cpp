@@ -115,6 +115,7 @@ TEST(CommandLineTest, HelpAndVersionPrintAndStop) {
     EXPECT_EQ(*saveHelp.Exit, 0);
     EXPECT_NE(saveHelp.Out.find("--file"), std::string::npos) << saveHelp.Out;
     EXPECT_EQ(saveHelp.Out.find("--frames"), std::string::npos) << saveHelp.Out;
+    EXPECT_NE(saveHelp.Out.find("--data-dir"), std::string::npos) << saveHelp.Out;
 }
 
 TEST(CommandLineTest, LogLevelsAndTheirShortFlags) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/PlayerFile.h"
 #include "game/SaveRecords.h"
@@ -106,6 +107,30 @@ TEST_F(ProgramTest, AMovedProgramFindsTheAssetsBesideIt) {
     run = RunIn(In("cwd"), moved);
     EXPECT_EQ(run.Exit, 0) << run.Output;
     EXPECT_TRUE(fs::exists(In("data/pp.dat")));
+}
+
+TEST_F(ProgramTest, StartUpFailuresAreOneLine) {
+    const fs::path assets =
+        (fs::path(RUNGWAY_PROGRAM).parent_path() / RUNGWAY_ASSETS_FROM_PROGRAM).lexically_normal();
+    fs::copy(assets, In("assets"), fs::copy_options::recursive);
+    ASSERT_TRUE(FileIO::WriteAllTextAtomic(In("assets/Data.json"), "{\"BaseLadderCapacity\": "));
+    ASSERT_TRUE(FileIO::WriteAllTextAtomic(In("file"), "not a folder"));
+    struct Case {
+        std::string Arguments;
+        int Exit;
+        const char* Fragment;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"--assets '" + In("assets") + "'", 1, "Data.json"},
+             {"--assets '" + In("none") + "'", 1, "none"},
+             {"--data-dir '" + In("file") + "/sub'", 2, "--data-dir"},
+         }) {
+        const Result run = Rungway("--headless --frames 30 " + c.Arguments);
+        EXPECT_EQ(run.Exit, c.Exit) << run.Output;
+        EXPECT_EQ(run.Output.rfind("rungway: ", 0), 0u) << run.Output;
+        EXPECT_EQ(run.Output.find('\n'), run.Output.size() - 1) << run.Output;
+        EXPECT_NE(run.Output.find(c.Fragment), std::string::npos) << run.Output;
+    }
 }
 
 TEST_F(ProgramTest, TheLogLevelChoosesWhatIsPrinted) {
