@@ -30,7 +30,7 @@ tests() {
   shift 2
   local status=0
   "$@" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${ctest_args[@]}" >"$log" 2>&1 || status=$?
-  grep -vE '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +[0-9.]+ sec$|^Test project |^$' "$log" || true
+  grep -vE '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +[0-9.]+ sec$|^Test project |^Internal ctest changing into directory|^$' "$log" || true
   if [ "$status" -ne 0 ]; then
     echo "$name: FAILED (full log: $log)"
     exit 1
