@@ -37,7 +37,7 @@ int RunGame(const CommandLine& line) {
         CommonUtils::SeedSelection(*line.Seed ^ 0x5DEECE66Dull);
     }
     if (!line.Headless) {
-        Log::Info("rungway: there is no window yet; running the headless loop instead (Ctrl+C stops it)");
+        Log::Warning("rungway: there is no window yet; running the headless loop instead (Ctrl+C stops it)");
     }
     std::string error;
     const std::string assets = FindAssetFolder(line.AssetsDir, error);
