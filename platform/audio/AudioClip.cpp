@@ -58,16 +58,16 @@ std::shared_ptr<AudioClip> AudioClip::ParseWav(std::string name, std::string_vie
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* raw = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(source, 1, &spec, &raw, &length) == nullptr) {
+    if (SDL_LoadWAV_RW(source, 1, &wav, &raw, &length) == nullptr) {
         error = SDL_GetError();
         return nullptr;
     }
     const std::unique_ptr<Uint8, WavBufferFree> owned(raw);
     const std::size_t frameBytes =
-        static_cast<std::size_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+        static_cast<std::size_t>(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
     const std::size_t frames = frameBytes == 0 ? 0 : length / frameBytes;
     if (frames == 0 || frames > static_cast<std::size_t>(std::numeric_limits<int>::max() / 8)) {
         error = frames == 0 ? "the data chunk holds no whole sample frame" : "the sound is too long";
@@ -76,8 +76,8 @@ std::shared_ptr<AudioClip> AudioClip::ParseWav(std::string name, std::string_vie
 
     // The mixer's format: interleaved 32-bit floats at the file's rate and channel count.
     SDL_AudioCVT convert;
-    const int needed = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
-                                         spec.channels, spec.freq);
+    const int needed = SDL_BuildAudioCVT(&convert, wav.format, wav.channels, wav.freq, AUDIO_F32SYS,
+                                         wav.channels, wav.freq);
     if (needed < 0) {
         error = SDL_GetError();
         return nullptr;
@@ -95,14 +95,14 @@ std::shared_ptr<AudioClip> AudioClip::ParseWav(std::string name, std::string_vie
         }
         outputBytes = static_cast<std::size_t>(convert.len_cvt);
     }
-    std::vector<float> data(frames * spec.channels);
+    std::vector<float> data(frames * wav.channels);
     if (outputBytes < data.size() * sizeof(float)) {
         error = "the samples could not be converted";
         return nullptr;
     }
     std::memcpy(data.data(), work.data(), data.size() * sizeof(float));
-    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), static_cast<int>(frames), spec.channels,
-                                                    spec.freq, false, std::move(data)));
+    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), static_cast<int>(frames), wav.channels,
+                                                    wav.freq, false, std::move(data)));
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
