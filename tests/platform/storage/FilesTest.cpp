@@ -265,9 +265,27 @@ private:
 TEST_F(StorageFolderTest, WithoutSetThePerUserFolderIsUsed) {
     ScopedEnvironment environment(In("home"), In("xdg"));
     LogCapture log;
-    EXPECT_EQ(DataFolder::Path(), In("xdg/Rungway/Rungway"));
-    EXPECT_TRUE(fs::is_directory(In("xdg/Rungway/Rungway")));
+    EXPECT_EQ(DataFolder::Path(), In("xdg/Rungway"));
+    EXPECT_TRUE(fs::is_directory(In("xdg/Rungway")));
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(StorageFolderTest, TheFolderCanBeNamedWithoutCreatingIt) {
+    {
+        ScopedEnvironment environment(In("home"), In("xdg"));
+        EXPECT_EQ(DataFolder::PathWithoutCreating(), In("xdg/Rungway"));
+        EXPECT_FALSE(fs::exists(In("xdg")));
+        // The same folder the creating call then makes.
+        EXPECT_EQ(DataFolder::Path(), In("xdg/Rungway"));
+    }
+    DataFolder::Reset();
+    {
+        ScopedEnvironment environment(In("home"), "");
+        EXPECT_EQ(DataFolder::PathWithoutCreating(), In("home/.local/share/Rungway"));
+        EXPECT_FALSE(fs::exists(In("home")));
+        ASSERT_TRUE(DataFolder::Set(In("chosen")));
+        EXPECT_EQ(DataFolder::PathWithoutCreating(), In("chosen"));
+    }
 }
 
 TEST_F(StorageFolderTest, FallsBackToHomeWhenSdlHasNoFolder) {
