@@ -122,6 +122,7 @@ TEST_F(AnimationTest, SetAnimationWritesStateOnlyWhenItChanges) {
     // The running clip is not restarted by the same request.
     controller.SetAnimation(AnimationType::climbUp);
     animator.Advance(0.01f);
+    animator.Advance(0.01f);
     ASSERT_TRUE(animator.IsInState("climbUp"));
     animator.Advance(0.3f);
     animator.SetInteger("State", 99);
@@ -155,6 +156,10 @@ TEST_F(AnimationTest, EveryValueHasItsStateInTheCharacterController) {
                           {AnimationType::idle, "idle"}};
     for (const Case& c : cases) {
         bot.AnimationsController.Get()->SetAnimation(c.Type);
+        animator.Advance(0.02f);
+        animator.Advance(0.02f);
+        EXPECT_TRUE(animator.IsInState(c.State)) << c.State;
+        // It stays there while the value holds.
         animator.Advance(0.02f);
         EXPECT_TRUE(animator.IsInState(c.State)) << c.State;
     }
