@@ -44,7 +44,8 @@ public:
             return _generator.GetElement({x, y}).Cell == Cell::Ladder;
         };
         while (!open.empty()) {
-            const auto [c, s] = open.top();
+            const int c = open.top().first;
+            const int s = open.top().second;
             open.pop();
             if (c != cost[static_cast<std::size_t>(s)]) {
                 continue;
