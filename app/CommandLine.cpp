@@ -110,6 +110,35 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     for (CLI::App* replacing : {reset, write}) {
         replacing->add_flag("--force", line.Force, "Replace a player file that cannot be read");
     }
+    CLI::App* sim =
+        app.add_subcommand("sim", "Run races headless at full speed and report them (for designers)");
+    sim->excludes(headless);
+    sim->excludes(framesOption);
+    sim->add_option("--races", line.SimRaces, "Races to run (default 10)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1000000));
+    int difficulty = 0;
+    CLI::Option* difficultyOption =
+        sim->add_option("--difficulty", difficulty, "A fixed difficulty for every race (default 0)")
+            ->type_name("D")
+            ->check(CLI::Range(0, 1000));
+    sim->add_flag("--campaign", line.SimCampaign,
+                  "Levels in order from a new record, the difficulty moving as in play")
+        ->excludes(difficultyOption);
+    sim->add_option("--skill", line.SimSkill, "The autopilot's skill, 0 (weak) to 1 (strong) (default 0.7)")
+        ->type_name("K")
+        ->check(CLI::Range(0.0f, 1.0f));
+    sim->add_option("--jobs", line.SimJobs, "Processes that share the races (default 1)")
+        ->type_name("J")
+        ->check(CLI::Range(1, 256));
+    sim->add_option("--out", line.SimOut, "Write one JSON object per race to FILE (default: standard output)")
+        ->type_name("FILE")
+        ->check(NotEmpty);
+    sim->footer(
+        "Race i uses a seed derived from --seed S (default 1) and i: the same seed gives the same "
+        "output, whatever --jobs is.\nAlso: --data-dir DIR, --assets DIR, --log-level LEVEL, -q, -v");
+    sim->fallthrough();
+
     for (CLI::App* command : {save, show, reset, write}) {
         command->fallthrough();
         command->footer("Also: --data-dir DIR, --assets DIR, --log-level LEVEL, -q, -v (see rungway --help)");
@@ -149,6 +178,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
         line.Command = CommandLine::Kind::SaveReset;
     } else if (write->parsed()) {
         line.Command = CommandLine::Kind::SaveWrite;
+    } else if (sim->parsed()) {
+        line.Command = CommandLine::Kind::Sim;
+        if (difficultyOption->count() > 0) {
+            line.SimDifficulty = difficulty;
+        }
     }
     return std::nullopt;
 }

@@ -12,7 +12,7 @@ enum class LogChoice { Error, Warning, Info, Events };
 
 // Everything the command line chose. Each command reads only its own fields.
 struct CommandLine {
-    enum class Kind { Game, SaveShow, SaveReset, SaveWrite };
+    enum class Kind { Game, SaveShow, SaveReset, SaveWrite, Sim };
 
     Kind Command = Kind::Game;
     LogChoice LogLevel = LogChoice::Warning;
@@ -28,6 +28,14 @@ struct CommandLine {
     // or "write" may replace a file they cannot read.
     std::string File;
     bool Force = false;
+
+    // The race simulator (the seed is Seed, 1 when not given).
+    int SimRaces = 10;
+    std::optional<int> SimDifficulty;  // none: 0, or the campaign's own
+    bool SimCampaign = false;
+    float SimSkill = 0.7f;
+    int SimJobs = 1;
+    std::string SimOut;  // empty: standard output
 };
 
 // Parses argv (argv[0] is the program). Returns the exit code when the program must stop now:

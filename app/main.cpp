@@ -1,5 +1,8 @@
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdint>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/DataFolder.h"
+#include "sim/Simulator.h"
 #include "utils/CommonUtils.h"
 
 namespace {
@@ -89,6 +93,44 @@ int RunGame(const CommandLine& line) {
     return 0;
 }
 
+int RunSim(const CommandLine& line) {
+    std::string error;
+    const std::string assets = FindAssetFolder(line.AssetsDir, error);
+    if (assets.empty()) {
+        return StartFailed(error, 1);
+    }
+    SimOptions options;
+    options.Races = line.SimRaces;
+    options.Difficulty = line.SimDifficulty.value_or(0);
+    options.Campaign = line.SimCampaign;
+    options.Seed = line.Seed.value_or(1);
+    options.Skill = line.SimSkill;
+    options.Jobs = line.SimJobs;
+    options.AssetsDir = assets;
+    if (const std::string problem = ValidateSimOptions(options); !problem.empty()) {
+        return StartFailed(problem, 2);
+    }
+    std::ofstream file;
+    if (!line.SimOut.empty()) {
+        file.open(line.SimOut, std::ios::out | std::ios::trunc);
+        if (!file) {
+            return StartFailed("--out: " + line.SimOut + " cannot be written", 2);
+        }
+    }
+    std::ostream& json = line.SimOut.empty() ? std::cout : file;
+    // With the races on standard output the table goes to the error stream, so the lines stay JSON.
+    std::ostream& summary = line.SimOut.empty() ? std::cerr : std::cout;
+    std::ostream* progress = ::isatty(STDERR_FILENO) ? &std::cerr : nullptr;
+    const int code = RunSimulation(options, json, summary, progress);
+    if (file.is_open()) {
+        file.close();
+        if (!file) {
+            return StartFailed("--out: " + line.SimOut + " could not be written completely", 1);
+        }
+    }
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +139,9 @@ int main(int argc, char** argv) {
         return *exit;
     }
     ApplyLogChoice(line.LogLevel);
+    if (line.Command == CommandLine::Kind::Sim) {
+        return RunSim(line);
+    }
     if (line.Command != CommandLine::Kind::Game) {
         return RunSaveTool(line, std::cout, std::cerr);
     }

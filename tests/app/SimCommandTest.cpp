@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+struct Parsed {
+    std::optional<int> Exit;
+    CommandLine Line;
+    std::string Err;
+};
+
+Parsed Parse(const std::vector<std::string>& words) {
+    Parsed parsed;
+    std::ostringstream out;
+    std::ostringstream err;
+    parsed.Exit = ParseCommandLine(words, parsed.Line, out, err);
+    parsed.Err = err.str();
+    return parsed;
+}
+
+TEST(SimCommandTest, OptionsReachTheLine) {
+    const Parsed parsed = Parse({"sim", "--races", "20", "--difficulty", "10", "--seed", "9", "--skill",
+                                 "0.25", "--jobs", "4", "--out", "races.jsonl"});
+    ASSERT_FALSE(parsed.Exit.has_value()) << parsed.Err;
+    const CommandLine& line = parsed.Line;
+    EXPECT_EQ(line.Command, CommandLine::Kind::Sim);
+    EXPECT_EQ(line.SimRaces, 20);
+    EXPECT_EQ(line.SimDifficulty, 10);
+    EXPECT_EQ(line.Seed, 9u);
+    EXPECT_FLOAT_EQ(line.SimSkill, 0.25f);
+    EXPECT_EQ(line.SimJobs, 4);
+    EXPECT_EQ(line.SimOut, "races.jsonl");
+    EXPECT_FALSE(line.SimCampaign);
+}
+
+TEST(SimCommandTest, DefaultsAndCampaign) {
+    const Parsed parsed = Parse({"sim", "--campaign"});
+    ASSERT_FALSE(parsed.Exit.has_value()) << parsed.Err;
+    EXPECT_TRUE(parsed.Line.SimCampaign);
+    EXPECT_FALSE(parsed.Line.SimDifficulty.has_value());
+    EXPECT_EQ(parsed.Line.SimRaces, 10);
+    EXPECT_EQ(parsed.Line.SimJobs, 1);
+    EXPECT_FALSE(parsed.Line.Seed.has_value());
+}
+
+TEST(SimCommandTest, BadOptionsAreOneLineAndExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"sim", "--races", "0"},
+        {"sim", "--races", "many"},
+        {"sim", "--difficulty", "-1"},
+        {"sim", "--skill", "1.5"},
+        {"sim", "--jobs", "0"},
+        {"sim", "--out", ""},
+        {"sim", "--campaign", "--difficulty", "3"},
+        {"sim", "--frames", "10"},
+        {"sim", "--seed", "-1"},
+        {"sim", "--bogus"},
+    };
+    for (const std::vector<std::string>& words : cases) {
+        std::string joined;
+        for (const std::string& word : words) {
+            joined += word + " ";
+        }
+        SCOPED_TRACE(joined);
+        const Parsed parsed = Parse(words);
+        ASSERT_TRUE(parsed.Exit.has_value());
+        EXPECT_EQ(*parsed.Exit, 2);
+        EXPECT_EQ(std::count(parsed.Err.begin(), parsed.Err.end(), '\n'), 1) << parsed.Err;
+        EXPECT_NE(parsed.Err.find("rungway sim --help"), std::string::npos) << parsed.Err;
+    }
+}
+
+}  // namespace

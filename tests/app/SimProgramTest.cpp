@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int Exit = -1;
+    std::string Output;
+};
+
+Result RunCommand(const std::string& command) {
+    Result result;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    char buffer[4096];
+    while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe)) {
+        result.Output.append(buffer, read);
+    }
+    const int status = ::pclose(pipe);
+    result.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SimProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = fs::path(::testing::TempDir()) / "rungway-sim-program-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        _root = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(_root, ignored);
+    }
+    Result Sim(const std::string& arguments) const {
+        return RunCommand("'" + std::string(RUNGWAY_PROGRAM) + "' --data-dir '" + _root + "' sim " +
+                          arguments);
+    }
+    std::string _root;
+};
+
+TEST_F(SimProgramTest, SameSeedGivesTheSameFileWhateverTheJobs) {
+    const std::string a = _root + "/a.jsonl";
+    const std::string b = _root + "/b.jsonl";
+    const std::string c = _root + "/c.jsonl";
+    const Result first = Sim("--races 20 --seed 1 --out '" + a + "'");
+    ASSERT_EQ(first.Exit, 0) << first.Output;
+    ASSERT_EQ(Sim("--races 20 --seed 1 --out '" + b + "'").Exit, 0);
+    const Result parallel = Sim("--races 20 --seed 1 --jobs 4 --out '" + c + "'");
+    ASSERT_EQ(parallel.Exit, 0) << parallel.Output;
+    const std::string text = ReadFile(a);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 20);
+    EXPECT_EQ(ReadFile(b), text);
+    EXPECT_EQ(ReadFile(c), text);
+    // The summary table, with the speed the machine reached.
+    for (const char* row :
+         {"podium rate", "fall rate", "median race length", "coins per race", "x real time"}) {
+        EXPECT_NE(first.Output.find(row), std::string::npos) << row << "\n" << first.Output;
+    }
+}
+
+TEST_F(SimProgramTest, BadOptionsAreOneLineAndExitTwo) {
+    for (const char* arguments :
+         {"--races 0", "--jobs 999", "--skill -0.5", "--out /nonexistent/dir/x.jsonl"}) {
+        SCOPED_TRACE(arguments);
+        const Result result = Sim(arguments);
+        EXPECT_EQ(result.Exit, 2);
+        EXPECT_EQ(std::count(result.Output.begin(), result.Output.end(), '\n'), 1) << result.Output;
+    }
+}
+
+}  // namespace
