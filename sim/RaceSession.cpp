@@ -97,19 +97,35 @@ std::vector<LadderMove*> RaceSession::Bots() const {
 }
 
 FinishController* RaceSession::Finish() const {
-    return _scene ? _scene->FindObjectOfType<FinishController>(true) : nullptr;
+    // Found once: the scene's race objects live as long as the scene.
+    if (!_finish && _scene) {
+        _finish = _scene->FindObjectOfType<FinishController>(true);
+    }
+    return _finish.Get();
 }
 
 StartController* RaceSession::Start() const {
-    return _scene ? _scene->FindObjectOfType<StartController>(true) : nullptr;
+    // Found once: the scene's race objects live as long as the scene.
+    if (!_start && _scene) {
+        _start = _scene->FindObjectOfType<StartController>(true);
+    }
+    return _start.Get();
 }
 
 LevelGenerator* RaceSession::Generator() const {
-    return _scene ? _scene->FindObjectOfType<LevelGenerator>(true) : nullptr;
+    // Found once: the scene's race objects live as long as the scene.
+    if (!_generator && _scene) {
+        _generator = _scene->FindObjectOfType<LevelGenerator>(true);
+    }
+    return _generator.Get();
 }
 
 BotSpawner* RaceSession::Spawner() const {
-    return _scene ? _scene->FindObjectOfType<BotSpawner>(true) : nullptr;
+    // Found once: the scene's race objects live as long as the scene.
+    if (!_spawner && _scene) {
+        _spawner = _scene->FindObjectOfType<BotSpawner>(true);
+    }
+    return _spawner.Get();
 }
 
 PlayerAutopilot& RaceSession::Drive(LadderMove& character, float skill, std::uint64_t seed) {

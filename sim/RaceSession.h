@@ -6,6 +6,7 @@
 
 #include "bus/Interfaces.h"
 #include "messages/GameDataMessages.h"
+#include "platform/scene/Ref.h"
 
 class BotSpawner;
 class FinishController;
@@ -77,4 +78,8 @@ private:
     std::vector<PrepareRatingWindow_Message> _ratings;
     int _globalDestroys = 0;
     int _frames = 0;
+    mutable Ref<FinishController> _finish;
+    mutable Ref<StartController> _start;
+    mutable Ref<LevelGenerator> _generator;
+    mutable Ref<BotSpawner> _spawner;
 };
