@@ -1,6 +1,9 @@
 #include "bots/BotRouteFlood.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -17,81 +20,128 @@ int WrapColumn(int x, int width) {
 
 }  // namespace
 
+BotRouteFlood::~BotRouteFlood() {
+    if (_queueOwner == this) {
+        _queueOwner = nullptr;
+    }
+}
+
 void BotRouteFlood::Restart(const LadderGridCells& grid, int startIndex) {
     const std::size_t cells = grid.Ladder.size();
-    if (_stamp.size() != cells) {
-        _stamp.assign(cells, 0);
-        _distance.assign(cells, 0);
-        _queue.assign(cells, 0);
-        _generation = 0;
+    _wide = cells + 2 >= std::numeric_limits<std::uint16_t>::max();
+    if (_wide) {
+        _marks32 = grid.FreshMarks<std::uint32_t>();
+        _marks32[static_cast<std::size_t>(startIndex)] = 1;
+    } else {
+        _marks16 = grid.FreshMarks<std::uint16_t>();
+        _marks16[static_cast<std::size_t>(startIndex)] = 1;
     }
-    if (++_generation == 0) {
-        // The stamps went round: clear them so no old label can read as current.
-        std::fill(_stamp.begin(), _stamp.end(), 0);
-        _generation = 1;
-    }
+    _gapStart = grid.Ladder[static_cast<std::size_t>(startIndex)] ? -1 : startIndex;
     _grid = &grid;
     _version = grid.Version;
     _startIndex = startIndex;
+    _stride = grid.Stride;
+    _lastColumn = grid.Width - 1;
+    _complete = false;
+    // Every cell enters the queue once at most.
+    if (_queue.size() < cells) {
+        _queue.resize(cells);
+    }
+    _queueOwner = this;
     _head = 0;
     _tail = 0;
-    _stamp[static_cast<std::size_t>(startIndex)] = _generation;
-    _distance[static_cast<std::size_t>(startIndex)] = 0;
     _queue[_tail++] = startIndex;
 }
 
-int BotRouteFlood::FloodTo(const LadderGridCells& grid, const Vector2Int& start, int targetIndex) {
-    const int startIndex = grid.Index(start.x, start.y);
+int BotRouteFlood::FloodTo(const LadderGridCells& grid, int startIndex, int targetIndex) {
     if (_grid != &grid || _version != grid.Version || _startIndex != startIndex) {
         Restart(grid, startIndex);
     }
-    int found = Label(targetIndex);
+    const int found = Label(targetIndex);
     if (found >= 0) {
         return found;
     }
-    const int height = grid.Height;
-    const int width = grid.Width;
-    const std::uint8_t* ladder = grid.Ladder.data();
-    std::uint32_t* stamp = _stamp.data();
-    std::int32_t* distance = _distance.data();
-    std::int32_t* queue = _queue.data();
-    const std::uint32_t generation = _generation;
+    if (_complete) {
+        return -1;
+    }
+    if (_queueOwner != this) {
+        // Another bot's flood took the frontier; this one starts over (same labels again).
+        Restart(grid, startIndex);
+    }
+    return _wide ? Flood(_marks32, targetIndex) : Flood(_marks16, targetIndex);
+}
 
-    auto enter = [&](int next, std::int32_t weight) {
-        if (ladder[next] && stamp[next] != generation) {
-            stamp[next] = generation;
-            distance[next] = weight;
-            queue[_tail++] = next;
+template <class Mark>
+int BotRouteFlood::Flood(std::vector<Mark>& marks, int targetIndex) {
+    constexpr Mark open = 0;
+    constexpr Mark blocked = static_cast<Mark>(~Mark(0));
+    Mark* mark = marks.data();
+    std::int32_t* queue = _queue.data();
+    const int stride = _stride;
+    const int lastColumnStart = _lastColumn * stride;
+    const int wrap = _lastColumn * stride;
+    const int gapStart = _gapStart;
+    std::size_t head = _head;
+    std::size_t tail = _tail;
+    // Rows outside the grid are gaps in the copy, so up and down need no bound test, and the top
+    // row never steps sideways because the cell above it is a gap.
+    // The target's mark is watched once per cell; a gap is never reached, so a gap target watches
+    // a mark that stays open and the flood runs to its end.
+    const Mark never = open;
+    const Mark* watch = mark[targetIndex] == blocked ? &never : mark + targetIndex;
+    while (head < tail) {
+        const int cell = queue[head++];
+        const Mark next = static_cast<Mark>(mark[cell] + 1);
+        const int up = cell + 1;
+        const int down = cell - 1;
+        const bool side = mark[up] != blocked && up != gapStart;
+        if (mark[up] == open) {
+            mark[up] = next;
+            queue[tail++] = up;
         }
-    };
-    while (_head < _tail) {
-        const int cell = queue[_head++];
-        const std::int32_t weight = distance[cell] + 1;
-        const int x = cell / height;
-        const int y = cell - x * height;
-        const bool hasAbove = y + 1 < height;
-        if (hasAbove) {
-            enter(cell + 1, weight);
+        if (mark[down] == open) {
+            mark[down] = next;
+            queue[tail++] = down;
         }
-        if (y > 0) {
-            enter(cell - 1, weight);
+        if (side) {
+            const int left = cell < stride ? cell + wrap : cell - stride;
+            const int right = cell >= lastColumnStart ? cell - wrap : cell + stride;
+            if (mark[left] == open) {
+                mark[left] = next;
+                queue[tail++] = left;
+            }
+            if (mark[right] == open) {
+                mark[right] = next;
+                queue[tail++] = right;
+            }
         }
-        if (hasAbove && ladder[cell + 1]) {
-            enter(WrapColumn(x - 1, width) * height + y, weight);
-            enter(WrapColumn(x + 1, width) * height + y, weight);
-        }
-        if (stamp[targetIndex] == generation) {
-            return distance[targetIndex];
+        if (*watch != open) {
+            _head = head;
+            _tail = tail;
+            return static_cast<int>(*watch) - 1;
         }
     }
+    _head = head;
+    _tail = tail;
+    _complete = true;
     return -1;
+}
+
+int BotRouteFlood::Label(int index) const {
+    // Open (0) and gap (all bits) both read as unreached.
+    if (_wide) {
+        const std::uint32_t m = _marks32[static_cast<std::size_t>(index)];
+        return m == 0 || m == std::numeric_limits<std::uint32_t>::max() ? -1 : static_cast<int>(m) - 1;
+    }
+    const std::uint16_t m = _marks16[static_cast<std::size_t>(index)];
+    return m == 0 || m == std::numeric_limits<std::uint16_t>::max() ? -1 : static_cast<int>(m) - 1;
 }
 
 int BotRouteFlood::Distance(const LadderGridCells& grid, const Vector2Int& start, const Vector2Int& target) {
     if (!grid.Contains(start.x, start.y) || !grid.Contains(target.x, target.y)) {
         return -1;
     }
-    return FloodTo(grid, start, grid.Index(target.x, target.y));
+    return FloodTo(grid, grid.Index(start.x, start.y), grid.Index(target.x, target.y));
 }
 
 std::vector<Vector2Int> BotRouteFlood::GetPath(const LadderGridCells& grid, const Vector2Int& start,
@@ -103,8 +153,8 @@ std::vector<Vector2Int> BotRouteFlood::GetPath(const LadderGridCells& grid, cons
     }
     route.reserve(static_cast<std::size_t>(steps) + 1);
     route.push_back(target);
-    const int height = grid.Height;
     const int width = grid.Width;
+    const int height = grid.Height;
     Vector2Int current = target;
     for (int k = steps - 1; k >= 0; --k) {
         const Vector2Int candidates[4] = {
@@ -114,7 +164,8 @@ std::vector<Vector2Int> BotRouteFlood::GetPath(const LadderGridCells& grid, cons
             {WrapColumn(current.x + 1, width), current.y},
         };
         for (const Vector2Int& candidate : candidates) {
-            if (candidate.y >= 0 && candidate.y < height && Label(candidate.x * height + candidate.y) == k) {
+            if (candidate.y >= 0 && candidate.y < height &&
+                Label(grid.Index(candidate.x, candidate.y)) == k) {
                 current = candidate;
                 break;
             }

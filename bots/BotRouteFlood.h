@@ -13,9 +13,16 @@
 // The flood is kept between calls and resumed, not redone: breadth-first order labels every cell
 // nearer than the target with its final distance before the target itself, so one flood per
 // (start cell, grid version) answers every later search from that start exactly. Buffers are
-// reused; a search answered from the kept flood allocates only its result.
+// reused; a search answered from the kept flood allocates only its result. The frontier queue is
+// one scratch buffer for all bots (a bot's searches of one frame follow each other); a bot whose
+// unfinished flood lost the queue to another bot floods again from its start when it needs more.
 class BotRouteFlood {
 public:
+    BotRouteFlood() = default;
+    BotRouteFlood(const BotRouteFlood&) = delete;
+    BotRouteFlood& operator=(const BotRouteFlood&) = delete;
+    ~BotRouteFlood();
+
     // The route from target back to start, both ends included (steps + 1 cells): at each cell the
     // predecessor one step nearer the start is taken above, then below, then left, then right.
     // Empty when the start or the target lies outside the grid or the target cannot be reached.
@@ -29,20 +36,31 @@ public:
     void Forget() { _grid = nullptr; }
 
 private:
-    // Label of the target cell index after flooding as far as needed, or −1.
-    int FloodTo(const LadderGridCells& grid, const Vector2Int& start, int targetIndex);
+    // Distance to the target cell index after flooding as far as needed, or −1.
+    int FloodTo(const LadderGridCells& grid, int startIndex, int targetIndex);
     void Restart(const LadderGridCells& grid, int startIndex);
-    int Label(int index) const { return _stamp[static_cast<std::size_t>(index)] == _generation
-                                            ? _distance[static_cast<std::size_t>(index)]
-                                            : -1; }
+    // A cell's mark: all bits set for a gap, 0 for a ladder not reached yet, else distance + 1.
+    template <class Mark>
+    int Flood(std::vector<Mark>& marks, int targetIndex);
+    int Label(int index) const;
 
     const LadderGridCells* _grid = nullptr;
     std::uint64_t _version = 0;
     int _startIndex = -1;
-    std::uint32_t _generation = 0;
-    std::vector<std::uint32_t> _stamp;
-    std::vector<std::int32_t> _distance;
-    std::vector<std::int32_t> _queue;
+    // The start when it is a gap: it is reached (distance 0) but stays a gap for the rule that a
+    // sideways step needs a ladder above.
+    int _gapStart = -1;
+    int _stride = 0;
+    int _lastColumn = 0;
+    // Grids with fewer cells than a 16-bit mark can count use the small marks (half the cache).
+    bool _wide = false;
+    // The queue ran out: every reachable cell is labelled.
+    bool _complete = false;
+    std::vector<std::uint16_t> _marks16;
+    std::vector<std::uint32_t> _marks32;
     std::size_t _head = 0;
     std::size_t _tail = 0;
+
+    static inline std::vector<std::int32_t> _queue;
+    static inline const BotRouteFlood* _queueOwner = nullptr;
 };

@@ -30,7 +30,8 @@ protected:
         SaveFolderTest::SetUp();
         Random::InitState(1234);
         CommonUtils::SeedSelection(4321);
-        const DataConfigLoadResult loaded = LoadDataConfigFile(std::string(RUNGWAY_ASSETS_DIR) + "/Data.json");
+        const DataConfigLoadResult loaded =
+            LoadDataConfigFile(std::string(RUNGWAY_ASSETS_DIR) + "/Data.json");
         ASSERT_TRUE(loaded.Ok) << loaded.Error;
         config = std::make_shared<DataConfigAsset>(*loaded.Asset);
         ResourceCatalogue::RegisterAsset<DataConfigAsset>("Data", config);

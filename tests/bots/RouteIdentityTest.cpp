@@ -38,7 +38,7 @@ TEST_F(RouteIdentityTest, GameSearcherReturnsTheReferenceRouteOnRandomGrids) {
         int Columns, Rows, Cases;
     };
     // Several sizes from the real generator, the shipped one at difficulty 10 among them.
-    const Size sizes[] = {{1, 6, 300},    {2, 9, 400},   {5, 12, 1500}, {9, 25, 2000},
+    const Size sizes[] = {{1, 6, 300},    {2, 9, 400},    {5, 12, 1500},  {9, 25, 2000},
                           {16, 40, 2000}, {33, 60, 2000}, {60, 80, 1500}, {100, 130, 500}};
     int total = 0;
     int reached = 0;
@@ -81,11 +81,11 @@ TEST_F(RouteIdentityTest, GameSearcherReturnsTheReferenceRouteOnRandomGrids) {
             }
             const Route expected = oracle.GetPath(start, target);
             const Route actual = searcher.GetPath(target, false);
-            ASSERT_EQ(Show(actual), Show(expected))
-                << "case " << i << " from (" << start.x << "," << start.y << ") to (" << target.x << ","
-                << target.y << ")";
+            ASSERT_EQ(Show(actual), Show(expected)) << "case " << i << " from (" << start.x << "," << start.y
+                                                    << ") to (" << target.x << "," << target.y << ")";
             ++total;
-            const bool inGrid = target.x >= 0 && target.x < size.Columns && target.y >= 0 && target.y < size.Rows;
+            const bool inGrid =
+                target.x >= 0 && target.x < size.Columns && target.y >= 0 && target.y < size.Rows;
             if (!inGrid) {
                 ++outside;
             } else if (expected.empty()) {
