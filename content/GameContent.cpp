@@ -2,6 +2,7 @@
 
 #include "bus/CustomUpdate.h"
 #include "bus/FabricManger.h"
+#include "content/CharacterTemplates.h"
 #include "content/DataConfigLoader.h"
 #include "content/LevelTemplates.h"
 #include "content/LoadingScreenController.h"
@@ -55,6 +56,7 @@ void RegisterTemplates() {
     // that the loading sequence creates them as it will then.
     ResourceCatalogue::RegisterTemplate("InputManager", [](SceneObject&) {});
     ResourceCatalogue::RegisterTemplate("TutorialManager", [](SceneObject&) {});
+    RegisterCharacterTemplates();
 }
 
 bool RegisterAudio(const std::string& assetsDir) {
