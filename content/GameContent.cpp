@@ -2,6 +2,7 @@
 
 #include "bus/CustomUpdate.h"
 #include "bus/FabricManger.h"
+#include "content/BotContent.h"
 #include "content/CharacterTemplates.h"
 #include "content/DataConfigLoader.h"
 #include "content/LevelTemplates.h"
@@ -96,6 +97,9 @@ bool RegisterGameContent(const std::string& assetsDir) {
     }
     RegisterTemplates();
     RegisterLevelTemplates();
+    if (!RegisterBotContent(assetsDir)) {
+        return false;
+    }
     return true;
 }
 
@@ -123,7 +127,8 @@ SceneObject& BuildGameScene(Scene& scene) {
             endEntity.ManualStart = false;
             endScreen.AddComponent<EndScreenDelay>();
 
-            BuildLevelObjects(root.GetTransform());
+            LevelGenerator& level = BuildLevelObjects(root.GetTransform());
+            BuildBotSpawner(root.GetTransform(), level);
 
             s.CreateObject("GameManager", &root.GetTransform()).AddComponent<GameManager>();
         },

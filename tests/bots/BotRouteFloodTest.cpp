@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,6 +66,10 @@ const RouteCase kCases[] = {
     // (0,0) from (3,0) on six columns: three steps either way round; left, across the seam, wins.
     {"ties take left before right", {"######", "######"}, {3, 0}, {0, 0}, {{0, 0}, {5, 0}, {4, 0}, {3, 0}}},
 };
+
+void PrintTo(const RouteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RouteCases : public ::testing::TestWithParam<RouteCase> {};
 
