@@ -9,6 +9,7 @@
 #include "content/LevelTemplates.h"
 #include "game/DifficultyManager.h"
 #include "level/CylinderScaler.h"
+#include "level/LaddersOnSpine.h"
 #include "platform/core/Random.h"
 #include "tests/characters/CharacterTestSupport.h"
 
@@ -187,6 +188,8 @@ TEST_F(ScriptedClimbTest, APlayerClimbsAWholeTowerOnMovementRequests) {
     int arrivals = 0;
     player.OnClimbTop.Add([&](Transform&, bool isPlayer) { arrivals += isPlayer ? 1 : 0; });
     OutcomeRecorder outcome;
+    std::vector<std::string> counter;
+    EntityRecorder counterText(TARV::Entity::UITextLadderCounter, counter);
 
     // The rival stands beside the player at the foot of the tower: one side step knocks it off.
     loop.Step();
@@ -251,6 +254,18 @@ TEST_F(ScriptedClimbTest, APlayerClimbsAWholeTowerOnMovementRequests) {
     EXPECT_TRUE(outcome.Results.empty());
     EXPECT_FALSE(botObject);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    // The counter and the carried stack show what the player carries at the top.
+    const int carriedAtTop = player.Inventory.Get()->LaddersCount();
+    ASSERT_FALSE(counter.empty());
+    EXPECT_EQ(counter.back(),
+              "UITextLadderCounter text " + std::to_string(carriedAtTop) + "/" + std::to_string(capacity));
+    const LaddersOnSpine& stack = *player.GetComponent<LaddersOnSpine>();
+    int shown = 0;
+    for (const Ref<SceneObject>& copy : stack.Ladders()) {
+        shown += copy && copy->ActiveSelf() ? 1 : 0;
+    }
+    EXPECT_EQ(shown, carriedAtTop);
+    EXPECT_GE(static_cast<int>(stack.Ladders().size()), 1);
 
     TARV::Emit(std::make_shared<GlobalDestroy_Message>());
     loop.Run(3);
