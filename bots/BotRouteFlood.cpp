@@ -20,12 +20,6 @@ int WrapColumn(int x, int width) {
 
 }  // namespace
 
-BotRouteFlood::~BotRouteFlood() {
-    if (_queueOwner == this) {
-        _queueOwner = nullptr;
-    }
-}
-
 void BotRouteFlood::Restart(const LadderGridCells& grid, int startIndex) {
     const std::size_t cells = grid.Ladder.size();
     _wide = cells + 2 >= std::numeric_limits<std::uint16_t>::max();
@@ -43,14 +37,15 @@ void BotRouteFlood::Restart(const LadderGridCells& grid, int startIndex) {
     _stride = grid.Stride;
     _lastColumn = grid.Width - 1;
     _complete = false;
-    // Every cell enters the queue once at most.
-    if (_queue.size() < cells) {
-        _queue.resize(cells);
+    // A level never holds more cells than the grid; only the part in use is touched.
+    if (_level.size() < cells) {
+        _level.resize(cells);
+        _nextLevel.resize(cells);
     }
-    _queueOwner = this;
-    _head = 0;
-    _tail = 0;
-    _queue[_tail++] = startIndex;
+    _level[0] = startIndex;
+    _position = 0;
+    _nextCount = 0;
+    _levelSize = 1;
 }
 
 int BotRouteFlood::FloodTo(const LadderGridCells& grid, int startIndex, int targetIndex) {
@@ -64,10 +59,6 @@ int BotRouteFlood::FloodTo(const LadderGridCells& grid, int startIndex, int targ
     if (_complete) {
         return -1;
     }
-    if (_queueOwner != this) {
-        // Another bot's flood took the frontier; this one starts over (same labels again).
-        Restart(grid, startIndex);
-    }
     return _wide ? Flood(_marks32, targetIndex) : Flood(_marks16, targetIndex);
 }
 
@@ -76,53 +67,68 @@ int BotRouteFlood::Flood(std::vector<Mark>& marks, int targetIndex) {
     constexpr Mark open = 0;
     constexpr Mark blocked = static_cast<Mark>(~Mark(0));
     Mark* mark = marks.data();
-    std::int32_t* queue = _queue.data();
     const int stride = _stride;
     const int lastColumnStart = _lastColumn * stride;
     const int wrap = _lastColumn * stride;
     const int gapStart = _gapStart;
-    std::size_t head = _head;
-    std::size_t tail = _tail;
     // Rows outside the grid are gaps in the copy, so up and down need no bound test, and the top
     // row never steps sideways because the cell above it is a gap.
     // The target's mark is watched once per cell; a gap is never reached, so a gap target watches
     // a mark that stays open and the flood runs to its end.
     const Mark never = open;
     const Mark* watch = mark[targetIndex] == blocked ? &never : mark + targetIndex;
-    while (head < tail) {
-        const int cell = queue[head++];
-        const Mark next = static_cast<Mark>(mark[cell] + 1);
-        const int up = cell + 1;
-        const int down = cell - 1;
-        const bool side = mark[up] != blocked && up != gapStart;
-        if (mark[up] == open) {
-            mark[up] = next;
-            queue[tail++] = up;
-        }
-        if (mark[down] == open) {
-            mark[down] = next;
-            queue[tail++] = down;
-        }
-        if (side) {
-            const int left = cell < stride ? cell + wrap : cell - stride;
-            const int right = cell >= lastColumnStart ? cell - wrap : cell + stride;
-            if (mark[left] == open) {
-                mark[left] = next;
-                queue[tail++] = left;
+    std::int32_t* level = _level.data();
+    std::int32_t* next = _nextLevel.data();
+    std::size_t position = _position;
+    std::size_t size = _levelSize;
+    std::size_t count = _nextCount;
+    while (true) {
+        while (position < size) {
+            const int cell = level[position++];
+            const Mark label = static_cast<Mark>(mark[cell] + 1);
+            const int up = cell + 1;
+            const int down = cell - 1;
+            const bool side = mark[up] != blocked && up != gapStart;
+            if (mark[up] == open) {
+                mark[up] = label;
+                next[count++] = up;
             }
-            if (mark[right] == open) {
-                mark[right] = next;
-                queue[tail++] = right;
+            if (mark[down] == open) {
+                mark[down] = label;
+                next[count++] = down;
+            }
+            if (side) {
+                const int left = cell < stride ? cell + wrap : cell - stride;
+                const int right = cell >= lastColumnStart ? cell - wrap : cell + stride;
+                if (mark[left] == open) {
+                    mark[left] = label;
+                    next[count++] = left;
+                }
+                if (mark[right] == open) {
+                    mark[right] = label;
+                    next[count++] = right;
+                }
+            }
+            if (*watch != open) {
+                _position = position;
+                _levelSize = size;
+                _nextCount = count;
+                return static_cast<int>(*watch) - 1;
             }
         }
-        if (*watch != open) {
-            _head = head;
-            _tail = tail;
-            return static_cast<int>(*watch) - 1;
+        if (count == 0) {
+            break;
         }
+        _level.swap(_nextLevel);
+        level = _level.data();
+        next = _nextLevel.data();
+        size = count;
+        count = 0;
+        position = 0;
     }
-    _head = head;
-    _tail = tail;
+    _position = position;
+    _levelSize = size;
+    _nextCount = 0;
     _complete = true;
     return -1;
 }

@@ -12,17 +12,12 @@
 //
 // The flood is kept between calls and resumed, not redone: breadth-first order labels every cell
 // nearer than the target with its final distance before the target itself, so one flood per
-// (start cell, grid version) answers every later search from that start exactly. Buffers are
-// reused; a search answered from the kept flood allocates only its result. The frontier queue is
-// one scratch buffer for all bots (a bot's searches of one frame follow each other); a bot whose
-// unfinished flood lost the queue to another bot floods again from its start when it needs more.
+// (start cell, grid version) answers every later search from that start exactly. The flood runs
+// level by level over two small frontier lists, so that the labels and the lists stay in the
+// first-level cache. Buffers are reused; a search answered from the kept flood allocates only its
+// result.
 class BotRouteFlood {
 public:
-    BotRouteFlood() = default;
-    BotRouteFlood(const BotRouteFlood&) = delete;
-    BotRouteFlood& operator=(const BotRouteFlood&) = delete;
-    ~BotRouteFlood();
-
     // The route from target back to start, both ends included (steps + 1 cells): at each cell the
     // predecessor one step nearer the start is taken above, then below, then left, then right.
     // Empty when the start or the target lies outside the grid or the target cannot be reached.
@@ -54,13 +49,14 @@ private:
     int _lastColumn = 0;
     // Grids with fewer cells than a 16-bit mark can count use the small marks (half the cache).
     bool _wide = false;
-    // The queue ran out: every reachable cell is labelled.
+    // The frontier ran out: every reachable cell is labelled.
     bool _complete = false;
     std::vector<std::uint16_t> _marks16;
     std::vector<std::uint32_t> _marks32;
-    std::size_t _head = 0;
-    std::size_t _tail = 0;
-
-    static inline std::vector<std::int32_t> _queue;
-    static inline const BotRouteFlood* _queueOwner = nullptr;
+    // The level being expanded (from _position on) and the cells found for the next one.
+    std::vector<std::int32_t> _level;
+    std::vector<std::int32_t> _nextLevel;
+    std::size_t _position = 0;
+    std::size_t _levelSize = 0;
+    std::size_t _nextCount = 0;
 };
