@@ -1,8 +1,6 @@
 #include "bots/BotRouteFlood.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <limits>
 
 namespace {
