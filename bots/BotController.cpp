@@ -72,7 +72,8 @@ Vector2 BotController::GetDirection(const Vector2Int& start, const Vector2Int& f
     if (start.x == 0 && finish.x == columnCount - 1) {
         return {-1.0f, 0.0f};
     }
-    return Vector2(static_cast<float>(finish.x - start.x), static_cast<float>(finish.y - start.y)).Normalized();
+    return Vector2(static_cast<float>(finish.x - start.x), static_cast<float>(finish.y - start.y))
+        .Normalized();
 }
 
 void BotController::Steer() {
@@ -118,8 +119,8 @@ bool BotController::PlanAgressive(const Vector2Int& position, std::vector<Vector
     });
     for (LadderMove* rival : rivals) {
         const Vector2Int enemy = rival->Position();
-        const Vector2Int approach = enemy.x > position.x ? Vector2Int(enemy.x - 1, enemy.y)
-                                                         : Vector2Int(enemy.x + 1, enemy.y);
+        const Vector2Int approach =
+            enemy.x > position.x ? Vector2Int(enemy.x - 1, enemy.y) : Vector2Int(enemy.x + 1, enemy.y);
         route = searcher->GetPath(approach, false);
         if (!route.empty()) {
             route.insert(route.begin(), enemy);

@@ -1,6 +1,7 @@
 #include "bots/BotRouteFlood.h"
 
 #include <cstddef>
+#include <limits>
 
 namespace {
 
@@ -19,79 +20,132 @@ int WrapColumn(int x, int width) {
 
 void BotRouteFlood::Restart(const LadderGridCells& grid, int startIndex) {
     const std::size_t cells = grid.Ladder.size();
-    if (_stamp.size() != cells) {
-        _stamp.assign(cells, 0);
-        _distance.assign(cells, 0);
-        _queue.assign(cells, 0);
-        _generation = 0;
+    _wide = cells + 2 >= std::numeric_limits<std::uint16_t>::max();
+    if (_wide) {
+        _marks32 = grid.FreshMarks<std::uint32_t>();
+        _marks32[static_cast<std::size_t>(startIndex)] = 1;
+    } else {
+        _marks16 = grid.FreshMarks<std::uint16_t>();
+        _marks16[static_cast<std::size_t>(startIndex)] = 1;
     }
-    if (++_generation == 0) {
-        // The stamps went round: clear them so no old label can read as current.
-        std::fill(_stamp.begin(), _stamp.end(), 0);
-        _generation = 1;
-    }
+    _gapStart = grid.Ladder[static_cast<std::size_t>(startIndex)] ? -1 : startIndex;
     _grid = &grid;
     _version = grid.Version;
     _startIndex = startIndex;
-    _head = 0;
-    _tail = 0;
-    _stamp[static_cast<std::size_t>(startIndex)] = _generation;
-    _distance[static_cast<std::size_t>(startIndex)] = 0;
-    _queue[_tail++] = startIndex;
+    _stride = grid.Stride;
+    _lastColumn = grid.Width - 1;
+    _complete = false;
+    // A level never holds more cells than the grid; only the part in use is touched.
+    if (_level.size() < cells) {
+        _level.resize(cells);
+        _nextLevel.resize(cells);
+    }
+    _level[0] = startIndex;
+    _position = 0;
+    _nextCount = 0;
+    _levelSize = 1;
 }
 
-int BotRouteFlood::FloodTo(const LadderGridCells& grid, const Vector2Int& start, int targetIndex) {
-    const int startIndex = grid.Index(start.x, start.y);
+int BotRouteFlood::FloodTo(const LadderGridCells& grid, int startIndex, int targetIndex) {
     if (_grid != &grid || _version != grid.Version || _startIndex != startIndex) {
         Restart(grid, startIndex);
     }
-    int found = Label(targetIndex);
+    const int found = Label(targetIndex);
     if (found >= 0) {
         return found;
     }
-    const int height = grid.Height;
-    const int width = grid.Width;
-    const std::uint8_t* ladder = grid.Ladder.data();
-    std::uint32_t* stamp = _stamp.data();
-    std::int32_t* distance = _distance.data();
-    std::int32_t* queue = _queue.data();
-    const std::uint32_t generation = _generation;
-
-    auto enter = [&](int next, std::int32_t weight) {
-        if (ladder[next] && stamp[next] != generation) {
-            stamp[next] = generation;
-            distance[next] = weight;
-            queue[_tail++] = next;
-        }
-    };
-    while (_head < _tail) {
-        const int cell = queue[_head++];
-        const std::int32_t weight = distance[cell] + 1;
-        const int x = cell / height;
-        const int y = cell - x * height;
-        const bool hasAbove = y + 1 < height;
-        if (hasAbove) {
-            enter(cell + 1, weight);
-        }
-        if (y > 0) {
-            enter(cell - 1, weight);
-        }
-        if (hasAbove && ladder[cell + 1]) {
-            enter(WrapColumn(x - 1, width) * height + y, weight);
-            enter(WrapColumn(x + 1, width) * height + y, weight);
-        }
-        if (stamp[targetIndex] == generation) {
-            return distance[targetIndex];
-        }
+    if (_complete) {
+        return -1;
     }
+    return _wide ? Flood(_marks32, targetIndex) : Flood(_marks16, targetIndex);
+}
+
+template <class Mark>
+int BotRouteFlood::Flood(std::vector<Mark>& marks, int targetIndex) {
+    constexpr Mark open = 0;
+    constexpr Mark blocked = static_cast<Mark>(~Mark(0));
+    Mark* mark = marks.data();
+    const int stride = _stride;
+    const int lastColumnStart = _lastColumn * stride;
+    const int wrap = _lastColumn * stride;
+    const int gapStart = _gapStart;
+    // Rows outside the grid are gaps in the copy, so up and down need no bound test, and the top
+    // row never steps sideways because the cell above it is a gap.
+    // The target's mark is watched once per cell; a gap is never reached, so a gap target watches
+    // a mark that stays open and the flood runs to its end.
+    const Mark never = open;
+    const Mark* watch = mark[targetIndex] == blocked ? &never : mark + targetIndex;
+    std::int32_t* level = _level.data();
+    std::int32_t* next = _nextLevel.data();
+    std::size_t position = _position;
+    std::size_t size = _levelSize;
+    std::size_t count = _nextCount;
+    while (true) {
+        while (position < size) {
+            const int cell = level[position++];
+            const Mark label = static_cast<Mark>(mark[cell] + 1);
+            const int up = cell + 1;
+            const int down = cell - 1;
+            const bool side = mark[up] != blocked && up != gapStart;
+            if (mark[up] == open) {
+                mark[up] = label;
+                next[count++] = up;
+            }
+            if (mark[down] == open) {
+                mark[down] = label;
+                next[count++] = down;
+            }
+            if (side) {
+                const int left = cell < stride ? cell + wrap : cell - stride;
+                const int right = cell >= lastColumnStart ? cell - wrap : cell + stride;
+                if (mark[left] == open) {
+                    mark[left] = label;
+                    next[count++] = left;
+                }
+                if (mark[right] == open) {
+                    mark[right] = label;
+                    next[count++] = right;
+                }
+            }
+            if (*watch != open) {
+                _position = position;
+                _levelSize = size;
+                _nextCount = count;
+                return static_cast<int>(*watch) - 1;
+            }
+        }
+        if (count == 0) {
+            break;
+        }
+        _level.swap(_nextLevel);
+        level = _level.data();
+        next = _nextLevel.data();
+        size = count;
+        count = 0;
+        position = 0;
+    }
+    _position = position;
+    _levelSize = size;
+    _nextCount = 0;
+    _complete = true;
     return -1;
+}
+
+int BotRouteFlood::Label(int index) const {
+    // Open (0) and gap (all bits) both read as unreached.
+    if (_wide) {
+        const std::uint32_t m = _marks32[static_cast<std::size_t>(index)];
+        return m == 0 || m == std::numeric_limits<std::uint32_t>::max() ? -1 : static_cast<int>(m) - 1;
+    }
+    const std::uint16_t m = _marks16[static_cast<std::size_t>(index)];
+    return m == 0 || m == std::numeric_limits<std::uint16_t>::max() ? -1 : static_cast<int>(m) - 1;
 }
 
 int BotRouteFlood::Distance(const LadderGridCells& grid, const Vector2Int& start, const Vector2Int& target) {
     if (!grid.Contains(start.x, start.y) || !grid.Contains(target.x, target.y)) {
         return -1;
     }
-    return FloodTo(grid, start, grid.Index(target.x, target.y));
+    return FloodTo(grid, grid.Index(start.x, start.y), grid.Index(target.x, target.y));
 }
 
 std::vector<Vector2Int> BotRouteFlood::GetPath(const LadderGridCells& grid, const Vector2Int& start,
@@ -103,8 +157,8 @@ std::vector<Vector2Int> BotRouteFlood::GetPath(const LadderGridCells& grid, cons
     }
     route.reserve(static_cast<std::size_t>(steps) + 1);
     route.push_back(target);
-    const int height = grid.Height;
     const int width = grid.Width;
+    const int height = grid.Height;
     Vector2Int current = target;
     for (int k = steps - 1; k >= 0; --k) {
         const Vector2Int candidates[4] = {
@@ -114,7 +168,8 @@ std::vector<Vector2Int> BotRouteFlood::GetPath(const LadderGridCells& grid, cons
             {WrapColumn(current.x + 1, width), current.y},
         };
         for (const Vector2Int& candidate : candidates) {
-            if (candidate.y >= 0 && candidate.y < height && Label(candidate.x * height + candidate.y) == k) {
+            if (candidate.y >= 0 && candidate.y < height &&
+                Label(grid.Index(candidate.x, candidate.y)) == k) {
                 current = candidate;
                 break;
             }

@@ -12,8 +12,10 @@
 //
 // The flood is kept between calls and resumed, not redone: breadth-first order labels every cell
 // nearer than the target with its final distance before the target itself, so one flood per
-// (start cell, grid version) answers every later search from that start exactly. Buffers are
-// reused; a search answered from the kept flood allocates only its result.
+// (start cell, grid version) answers every later search from that start exactly. The flood runs
+// level by level over two small frontier lists, so that the labels and the lists stay in the
+// first-level cache. Buffers are reused; a search answered from the kept flood allocates only its
+// result.
 class BotRouteFlood {
 public:
     // The route from target back to start, both ends included (steps + 1 cells): at each cell the
@@ -29,20 +31,32 @@ public:
     void Forget() { _grid = nullptr; }
 
 private:
-    // Label of the target cell index after flooding as far as needed, or −1.
-    int FloodTo(const LadderGridCells& grid, const Vector2Int& start, int targetIndex);
+    // Distance to the target cell index after flooding as far as needed, or −1.
+    int FloodTo(const LadderGridCells& grid, int startIndex, int targetIndex);
     void Restart(const LadderGridCells& grid, int startIndex);
-    int Label(int index) const { return _stamp[static_cast<std::size_t>(index)] == _generation
-                                            ? _distance[static_cast<std::size_t>(index)]
-                                            : -1; }
+    // A cell's mark: all bits set for a gap, 0 for a ladder not reached yet, else distance + 1.
+    template <class Mark>
+    int Flood(std::vector<Mark>& marks, int targetIndex);
+    int Label(int index) const;
 
     const LadderGridCells* _grid = nullptr;
     std::uint64_t _version = 0;
     int _startIndex = -1;
-    std::uint32_t _generation = 0;
-    std::vector<std::uint32_t> _stamp;
-    std::vector<std::int32_t> _distance;
-    std::vector<std::int32_t> _queue;
-    std::size_t _head = 0;
-    std::size_t _tail = 0;
+    // The start when it is a gap: it is reached (distance 0) but stays a gap for the rule that a
+    // sideways step needs a ladder above.
+    int _gapStart = -1;
+    int _stride = 0;
+    int _lastColumn = 0;
+    // Grids with fewer cells than a 16-bit mark can count use the small marks (half the cache).
+    bool _wide = false;
+    // The frontier ran out: every reachable cell is labelled.
+    bool _complete = false;
+    std::vector<std::uint16_t> _marks16;
+    std::vector<std::uint32_t> _marks32;
+    // The level being expanded (from _position on) and the cells found for the next one.
+    std::vector<std::int32_t> _level;
+    std::vector<std::int32_t> _nextLevel;
+    std::size_t _position = 0;
+    std::size_t _levelSize = 0;
+    std::size_t _nextCount = 0;
 };

@@ -56,6 +56,16 @@ void BotSpawner::FixBotsList() {
     });
 }
 
+const PatternsChance* BotSpawner::PickEntry(const std::vector<PatternsChance>& table, int draw) {
+    for (const PatternsChance& entry : table) {
+        draw -= entry.chance;
+        if (draw < 0) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
 void BotSpawner::SpawnBots() {
     const PlayerSaveDataObject* record = DataManager::PlayerData();
     const DataConfigAsset* config = DataManager::BaseDataSO();
@@ -83,14 +93,9 @@ void BotSpawner::SpawnBots() {
         move->Setup({spacing * (i + 1), 0}, _levelGenerator.Get(), _laddersSpineParent.Get());
         bots.emplace_back(move);
 
-        int draw = Random::Range(0, 100);
-        for (const PatternsChance& entry : patterns) {
-            draw -= entry.chance;
-            if (draw < 0) {
-                if (BotController* controller = bot->GetComponent<BotController>()) {
-                    controller->BotPatternsTypes = entry.pattenrs;
-                }
-                break;
+        if (const PatternsChance* entry = PickEntry(patterns, Random::Range(0, 100))) {
+            if (BotController* controller = bot->GetComponent<BotController>()) {
+                controller->BotPatternsTypes = entry->pattenrs;
             }
         }
         // Too few names is a content fault the loader refuses; the template's name stays then.

@@ -34,6 +34,9 @@ public:
     void Wire(LevelGenerator* levelGenerator, SceneObject* laddersSpineParent);
 
     void SpawnBots();
+    // The entry a draw in [0, 100) selects: subtracting each chance in order, the first after which
+    // the draw is below 0; null past the end (the bot keeps the template's list).
+    static const PatternsChance* PickEntry(const std::vector<PatternsChance>& table, int draw);
     // Drops bots that were destroyed or died.
     void FixBotsList();
     // bots after FixBotsList.

@@ -7,7 +7,7 @@ void LadderGridWatch::CopyColumn(const Ladder& column, int x) {
     const int height = _cells.Height;
     const LevelGenerator::CellList* cells = column.LadderCellsList.get();
     const int available = cells ? static_cast<int>(cells->size()) : 0;
-    std::uint8_t* out = _cells.Ladder.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(height);
+    std::uint8_t* out = _cells.Ladder.data() + _cells.Index(x, 0);
     for (int y = 0; y < height; ++y) {
         const bool ladder = y < available && (*cells)[static_cast<std::size_t>(y)].Cell ==
                                                  LevelGenerator::LadderArrayElement::LadderCellEnum::Ladder;

@@ -2,6 +2,7 @@
 
 #include "bus/CustomUpdate.h"
 #include "bus/FabricManger.h"
+#include "content/BotContent.h"
 #include "content/CharacterTemplates.h"
 #include "content/DataConfigLoader.h"
 #include "content/LevelTemplates.h"
@@ -97,6 +98,9 @@ bool RegisterGameContent(const std::string& assetsDir) {
     }
     RegisterTemplates();
     RegisterLevelTemplates();
+    if (!RegisterBotContent(assetsDir)) {
+        return false;
+    }
     RegisterRaceTemplates();
     return true;
 }
@@ -126,7 +130,8 @@ SceneObject& BuildGameScene(Scene& scene) {
             endScreen.AddComponent<EndScreenDelay>();
 
             LevelGenerator& generator = BuildLevelObjects(root.GetTransform());
-            BuildRaceObjects(root.GetTransform(), generator);
+            BotSpawner& bots = BuildBotSpawner(root.GetTransform(), generator);
+            BuildRaceObjects(root.GetTransform(), generator, bots);
 
             s.CreateObject("GameManager", &root.GetTransform()).AddComponent<GameManager>();
         },

@@ -111,7 +111,7 @@ void RegisterRaceTemplates() {
                                         [](SceneObject& root) { root.AddComponent<TimedEffect>(); });
 }
 
-RaceObjects BuildRaceObjects(Transform& parent, LevelGenerator& generator) {
+RaceObjects BuildRaceObjects(Transform& parent, LevelGenerator& generator, BotSpawner& bots) {
     Scene& scene = parent.GetObject().GetScene();
     RaceObjects race;
 
@@ -160,7 +160,8 @@ RaceObjects BuildRaceObjects(Transform& parent, LevelGenerator& generator) {
 
     SceneObject& spines = scene.CreateObject("CarriedLadders", &parent);
     spines.AddComponent<CarriedLadderParent>();
-    race.Bots = &scene.CreateObject("BotSpawner", &parent).AddComponent<BotSpawner>();
+    race.Bots = &bots;
+    // A hidden copy never notices that its character is gone: the copies' parent clears them.
     race.Bots->Wire(&generator, &spines);
 
     SceneObject& countdown = scene.CreateObject("Countdown", &parent);

@@ -35,6 +35,8 @@ struct RaceObjects {
 };
 
 // Builds under parent: the main camera with its brain, the camera rig and its mover, the gameplay
-// and finish virtual cameras, the vantage points of every view, the bot and player spawners, the
-// start controller with the countdown, the finish and the live placing, all wired to generator.
-RaceObjects BuildRaceObjects(Transform& parent, LevelGenerator& generator);
+// and finish virtual cameras, the vantage points of every view, the player spawner, the start
+// controller with the countdown, the finish and the live placing, all wired to generator and to
+// the scene's bot spawner. Every carried-ladder copy, the bots' too, hangs under one parent that
+// empties at the global destroy.
+RaceObjects BuildRaceObjects(Transform& parent, LevelGenerator& generator, BotSpawner& bots);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,15 +34,14 @@ struct RouteCase {
 // Grids are drawn top row first; (x, y) counts y from the bottom row.
 const RouteCase kCases[] = {
     {"target is the own cell", {"##", "##"}, {1, 0}, {1, 0}, {{1, 0}}},
-    {"column wrap to the right across the seam",
-     {"...#", "#..#"},
-     {3, 0},
-     {0, 0},
-     {{0, 0}, {3, 0}}},
+    {"column wrap to the right across the seam", {"...#", "#..#"}, {3, 0}, {0, 0}, {{0, 0}, {3, 0}}},
     {"column wrap to the left across the seam", {"#...", "#..#"}, {0, 0}, {3, 0}, {{3, 0}, {0, 0}}},
     {"no sideways step under a gap", {"...", "###"}, {1, 0}, {0, 0}, {}},
     {"no sideways step on the top row", {"###", "..#", "..#"}, {2, 2}, {1, 2}, {}},
-    {"straight up a continuous column", {".#.", ".#.", ".#.", ".#.", ".#."}, {1, 0}, {1, 4},
+    {"straight up a continuous column",
+     {".#.", ".#.", ".#.", ".#.", ".#."},
+     {1, 0},
+     {1, 4},
      {{1, 4}, {1, 3}, {1, 2}, {1, 1}, {1, 0}}},
     {"empty start cell still floods", {".#", "..", ".#"}, {1, 1}, {1, 2}, {{1, 2}, {1, 1}}},
     {"target outside the grid to the right", {"##", "##"}, {0, 0}, {2, 0}, {}},
@@ -52,14 +52,24 @@ const RouteCase kCases[] = {
     {"target on a gap", {"##", "#."}, {0, 0}, {1, 0}, {}},
     // Ties, read from the target back. (2,1) from (0,2): both the cell above and the cell to the
     // left are two steps from the start; above is taken.
-    {"ties take above before the sides", {"#######", "#######", "#######", "#######"}, {0, 2}, {2, 1},
+    {"ties take above before the sides",
+     {"#######", "#######", "#######", "#######"},
+     {0, 2},
+     {2, 1},
      {{2, 1}, {2, 2}, {1, 2}, {0, 2}}},
     // (2,1) from (0,0): below and left are both two steps away; below is taken.
-    {"ties take below before the sides", {"#######", "#######"}, {0, 0}, {2, 1},
+    {"ties take below before the sides",
+     {"#######", "#######"},
+     {0, 0},
+     {2, 1},
      {{2, 1}, {2, 0}, {1, 0}, {0, 0}}},
     // (0,0) from (3,0) on six columns: three steps either way round; left, across the seam, wins.
     {"ties take left before right", {"######", "######"}, {3, 0}, {0, 0}, {{0, 0}, {5, 0}, {4, 0}, {3, 0}}},
 };
+
+void PrintTo(const RouteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RouteCases : public ::testing::TestWithParam<RouteCase> {};
 

@@ -30,7 +30,8 @@ protected:
         SaveFolderTest::SetUp();
         Random::InitState(1234);
         CommonUtils::SeedSelection(4321);
-        const DataConfigLoadResult loaded = LoadDataConfigFile(std::string(RUNGWAY_ASSETS_DIR) + "/Data.json");
+        const DataConfigLoadResult loaded =
+            LoadDataConfigFile(std::string(RUNGWAY_ASSETS_DIR) + "/Data.json");
         ASSERT_TRUE(loaded.Ok) << loaded.Error;
         config = std::make_shared<DataConfigAsset>(*loaded.Asset);
         ResourceCatalogue::RegisterAsset<DataConfigAsset>("Data", config);
@@ -62,4 +63,62 @@ protected:
     Scene scene;
     HeadlessLoop loop{scene};
     LevelGenerator* generator = nullptr;
+};
+
+#include "bots/BotController.h"
+#include "bots/BotPathSearcher.h"
+#include "bots/BotPatterns.h"
+#include "bots/BotSensor.h"
+#include "characters/CharacterInventory.h"
+#include "characters/LadderMove.h"
+#include "content/BotContent.h"
+#include "content/CharacterTemplates.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/SceneObject.h"
+
+// Bots from the real "Bot" template on a level built from the shipped configuration. Grids are
+// drawn by the configuration's ranges: AllLadders() makes every cell a ladder, Periodic() gives
+// every column ladders on rows 0-2, 5-7, 10-12 ... and gaps on rows 3-4, 8-9, ...
+class BotsTest : public BotLevelTest {
+protected:
+    void SetUp() override {
+        BotLevelTest::SetUp();
+        RegisterCharacterTemplates();
+        ASSERT_TRUE(RegisterBotContent(RUNGWAY_ASSETS_DIR));
+        spines = &scene.CreateObject("CarriedLadders");
+        config->StartLadderSafeZone = 0;
+        config->EndLadderSafeZone = 0;
+    }
+
+    void AllLadders() {
+        config->LadderRange = {1000, 1001};
+        config->EmptyLadderRange = {1, 2};
+    }
+    void Periodic() {
+        config->LadderRange = {3, 4};
+        config->EmptyLadderRange = {2, 3};
+    }
+
+    // A bot standing on cell, facing the tower, not yet released; its components have started.
+    LadderMove& SpawnBot(Vector2Int cell, std::vector<BotPatternType> patterns,
+                         const std::string& name = "Bot") {
+        SceneObject* object = scene.Instantiate("Bot");
+        EXPECT_NE(object, nullptr);
+        object->Name = name;
+        auto& move = *object->GetComponent<LadderMove>();
+        move.Setup(cell, generator, spines);
+        object->GetTransform().SetPosition(generator->GetCellWorldPosition(cell));
+        const Ladder& column = *generator->LadderParentList[static_cast<std::size_t>(cell.x)].Get();
+        object->GetTransform().SetForward(-column.GetTransform().Forward());
+        object->GetComponent<BotController>()->BotPatternsTypes = std::move(patterns);
+        return move;
+    }
+    static BotController& ControllerOf(LadderMove& move) { return *move.GetComponent<BotController>(); }
+    static BotSensor& SensorOf(LadderMove& move) {
+        return *move.GetObject().GetComponentInChildren<BotSensor>(true);
+    }
+    static Collider& BodyOf(LadderMove& move) { return *move.GetComponent<Collider>(); }
+    static CharacterInventory& InventoryOf(LadderMove& move) { return *move.Inventory.Get(); }
+
+    SceneObject* spines = nullptr;
 };

@@ -37,7 +37,8 @@ public:
     int Width() const { return _cells.Width; }
     int Height() const { return _cells.Height; }
     Element GetElement(const Vector2Int& p) const {
-        return {p, _cells.IsLadder(p.x, p.y) ? Element::LadderCellEnum::Ladder : Element::LadderCellEnum::Empty};
+        return {p,
+                _cells.IsLadder(p.x, p.y) ? Element::LadderCellEnum::Ladder : Element::LadderCellEnum::Empty};
     }
 
 private:

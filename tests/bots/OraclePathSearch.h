@@ -18,7 +18,9 @@ template <class Grid>
 class OraclePathSearch {
 public:
     OraclePathSearch(const Grid& grid, int ladderCount, int heightSegments)
-        : _grid(grid), _ladderCount(ladderCount), _heightSegments(heightSegments),
+        : _grid(grid),
+          _ladderCount(ladderCount),
+          _heightSegments(heightSegments),
           _maxtIterations(ladderCount * heightSegments) {}
 
     std::vector<Vector2Int> GetPath(const Vector2Int& start, const Vector2Int& targetPosition) {
@@ -124,7 +126,8 @@ private:
         return value - cap * (value >= 0 ? 1 : -1);
     }
     Vector2Int FixCoordination(Vector2Int position) const {
-        return {CheckPositionValue(position.x, _ladderCount), CheckPositionValue(position.y, _heightSegments)};
+        return {CheckPositionValue(position.x, _ladderCount),
+                CheckPositionValue(position.y, _heightSegments)};
     }
 
     void PrepareMap() {

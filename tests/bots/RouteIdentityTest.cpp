@@ -8,6 +8,7 @@
 #include "platform/scene/SceneObject.h"
 #include "tests/bots/BotTestSupport.h"
 #include "tests/bots/OraclePathSearch.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST_F(RouteIdentityTest, GameSearcherReturnsTheReferenceRouteOnRandomGrids) {
         int Columns, Rows, Cases;
     };
     // Several sizes from the real generator, the shipped one at difficulty 10 among them.
-    const Size sizes[] = {{1, 6, 300},    {2, 9, 400},   {5, 12, 1500}, {9, 25, 2000},
+    const Size sizes[] = {{1, 6, 300},    {2, 9, 400},    {5, 12, 1500},  {9, 25, 2000},
                           {16, 40, 2000}, {33, 60, 2000}, {60, 80, 1500}, {100, 130, 500}};
     int total = 0;
     int reached = 0;
@@ -81,11 +82,11 @@ TEST_F(RouteIdentityTest, GameSearcherReturnsTheReferenceRouteOnRandomGrids) {
             }
             const Route expected = oracle.GetPath(start, target);
             const Route actual = searcher.GetPath(target, false);
-            ASSERT_EQ(Show(actual), Show(expected))
-                << "case " << i << " from (" << start.x << "," << start.y << ") to (" << target.x << ","
-                << target.y << ")";
+            ASSERT_EQ(Show(actual), Show(expected)) << "case " << i << " from (" << start.x << "," << start.y
+                                                    << ") to (" << target.x << "," << target.y << ")";
             ++total;
-            const bool inGrid = target.x >= 0 && target.x < size.Columns && target.y >= 0 && target.y < size.Rows;
+            const bool inGrid =
+                target.x >= 0 && target.x < size.Columns && target.y >= 0 && target.y < size.Rows;
             if (!inGrid) {
                 ++outside;
             } else if (expected.empty()) {
@@ -103,6 +104,54 @@ TEST_F(RouteIdentityTest, GameSearcherReturnsTheReferenceRouteOnRandomGrids) {
     EXPECT_GT(outside, 500);
     std::printf("route identity: %d cases, %d reached, %d unreachable, %d outside the grid\n", total, reached,
                 unreachable, outside);
+}
+
+TEST_F(RouteIdentityTest, LadderPlacedDuringTheRaceIsUsedByTheNextSearch) {
+    // Every column has its gap on rows 3 and 4, so nothing leads around it.
+    config->StartLadderSafeZone = 0;
+    config->EndLadderSafeZone = 0;
+    config->LadderRange = {3, 4};
+    config->EmptyLadderRange = {2, 3};
+    Build(6, 10);
+    ASSERT_FALSE(IsLadder(2, 3));
+    BotPathSearcher& searcher = MakeSearcher();
+    move->Setup({2, 0}, generator, nullptr);
+    EXPECT_TRUE(searcher.GetPath({2, 5}, false).empty());
+    generator->AddLadder({2, 3});
+    EXPECT_TRUE(searcher.GetPath({2, 5}, false).empty());
+    generator->AddLadder({2, 4});
+    const Route expected{{2, 5}, {2, 4}, {2, 3}, {2, 2}, {2, 1}, {2, 0}};
+    EXPECT_EQ(Show(searcher.GetPath({2, 5}, false)), Show(expected));
+}
+
+TEST_F(RouteIdentityTest, SearchFromAKeptFloodAllocatesOnlyItsResult) {
+    Build(100, 130);
+    BotPathSearcher& searcher = MakeSearcher();
+    move->Setup({4, 0}, generator, nullptr);
+    // Outside the grid answers at once; a gap is never reached, so this one floods everything.
+    Vector2Int gap{-1, -1};
+    for (int y = 128; y > 0 && gap.x < 0; --y) {
+        for (int x = 0; x < 100; ++x) {
+            if (!IsLadder(x, y)) {
+                gap = {x, y};
+                break;
+            }
+        }
+    }
+    ASSERT_GE(gap.x, 0);
+    ASSERT_TRUE(searcher.GetPath(gap, false).empty());
+    {
+        AllocationScope scope;
+        const Route route = searcher.GetPath({50, 129}, false);
+        EXPECT_EQ(scope.Allocations(), 1u);
+        EXPECT_FALSE(route.empty());
+    }
+    {
+        AllocationScope scope;
+        const Route none = searcher.GetPath(gap, false);
+        EXPECT_EQ(scope.Allocations(), 0u);
+        EXPECT_TRUE(none.empty());
+    }
 }
 
 }  // namespace
