@@ -154,6 +154,24 @@ TEST_F(SimulatorTest, CampaignPlaysTheLevelsInOrderAndMovesTheDifficulty) {
     }
 }
 
+TEST_F(SimulatorTest, ProgressBarCountsTheRacesAndEndsItsLine) {
+    SimOptions options;
+    options.Races = 2;
+    options.AssetsDir = RUNGWAY_ASSETS_DIR;
+    std::ostringstream json;
+    std::ostringstream summary;
+    std::ostringstream progress;
+    ASSERT_EQ(RunSimulation(options, json, summary, &progress), 0);
+    const std::string bar = progress.str();
+    EXPECT_NE(bar.find("1/2"), std::string::npos) << bar;
+    EXPECT_NE(bar.find("2/2"), std::string::npos) << bar;
+    EXPECT_NE(bar.find("s left"), std::string::npos) << bar;
+    EXPECT_EQ(bar.front(), '\r');
+    EXPECT_EQ(bar.back(), '\n');
+    // The bar stays off the race lines.
+    EXPECT_EQ(json.str().find('\r'), std::string::npos);
+}
+
 TEST_F(SimulatorTest, MissingContentFailsWithOneLine) {
     SimOptions options;
     options.Races = 1;
