@@ -78,6 +78,7 @@ void PhysicsWorld::Enrol(Collider& collider) {
     slot.ref = Ref<Collider>(collider);
     slot.order = _nextOrder++;
     slot.object = &collider.GetObject();
+    slot.transform = &collider.GetTransform();
     collider._world = this;
     collider._slot = index;
 }
@@ -262,9 +263,25 @@ void PhysicsWorld::RefreshSlots() {
         if (!slot.collider) {
             continue;
         }
-        const ColliderShape shape = slot.collider->WorldShape();
         const bool trigger = slot.collider->IsTrigger;
-        const bool moved = !slot.hashed || !(shape == slot.shape);
+        const std::uint64_t version = slot.transform->WorldVersion();
+        Collider::ShapeInputs inputs;
+        const bool known = slot.collider->ReadShapeInputs(inputs);
+        // Nothing the shape is built from changed: it is the one hashed last time.
+        const bool still =
+            slot.hashed && known && slot.inputsKnown && version == slot.version && inputs == slot.inputs;
+        if (still && trigger == slot.isTrigger && !_recheckAll) {
+            continue;
+        }
+        bool moved = false;
+        ColliderShape shape;
+        if (!still) {
+            shape = slot.collider->WorldShape();
+            moved = !slot.hashed || !(shape == slot.shape);
+            slot.version = version;
+            slot.inputs = inputs;
+            slot.inputsKnown = known;
+        }
         if (!moved && trigger == slot.isTrigger && !_recheckAll) {
             continue;
         }

@@ -32,8 +32,10 @@ class SceneObject;
 // then) as other. The leaving side is told nothing. Callbacks may enrol, move, disable and destroy
 // colliders, but must not destroy them immediately (DestroyImmediate).
 //
-// Broad phase: a uniform grid of cubic cells. A collider is re-hashed only when its world shape
-// differs from the one seen at the last step, and pairs are sought only from colliders that
+// Broad phase: a uniform grid of cubic cells. A collider's world shape is built again only when
+// its transform's WorldVersion or its shape inputs changed since the last step, so colliders
+// standing still cost next to nothing. It is re-hashed only when its world shape differs from the
+// one seen at the last step, and pairs are sought only from colliders that
 // changed, among the colliders sharing a cell with them; a pair of unchanged colliders keeps its
 // state. Colliders spanning more than a few hundred cells are kept out of the grid and tested
 // against every changed collider instead.
@@ -74,6 +76,11 @@ private:
         Ref<Collider> ref;
         // Enrolment sequence: orders delivery, and tells a reused slot from its former tenant.
         std::uint64_t order = 0;
+        const Transform* transform = nullptr;
+        // What shape was built from: the transform's version and the collider's own inputs.
+        std::uint64_t version = 0;
+        Collider::ShapeInputs inputs;
+        bool inputsKnown = false;
         ColliderShape shape;
         Bounds box;
         CellRange cells;
