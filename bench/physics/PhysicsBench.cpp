@@ -110,6 +110,7 @@ void BM_TowerFixedStep(benchmark::State& state) {
     RunTowerSteps(state, false);
 }
 BENCHMARK(BM_TowerFixedStep)
+    ->Args({0, 60})
     ->Args({2000, 60})
     ->Args({4000, 60})
     ->Args({2000, 120})

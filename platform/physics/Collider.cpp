@@ -401,14 +401,6 @@ bool Collider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const
     return true;
 }
 
-bool Collider::ShapeInputs::operator==(const ShapeInputs& other) const {
-    const auto same = [](const Vector3& p, const Vector3& q) {
-        return p.x == q.x && p.y == q.y && p.z == q.z;
-    };
-    return same(center, other.center) && same(size, other.size) && radius == other.radius &&
-           height == other.height && direction == other.direction;
-}
-
 Rigidbody* Collider::AttachedRigidbody() const {
     return GetObject().GetComponentInParent<Rigidbody>();
 }

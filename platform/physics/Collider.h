@@ -68,7 +68,11 @@ public:
         float height = 0;
         int direction = 0;
         // Exact: any change at all counts.
-        bool operator==(const ShapeInputs& other) const;
+        bool operator==(const ShapeInputs& other) const {
+            return center.x == other.center.x && center.y == other.center.y && center.z == other.center.z &&
+                   size.x == other.size.x && size.y == other.size.y && size.z == other.size.z &&
+                   radius == other.radius && height == other.height && direction == other.direction;
+        }
     };
     // Fills inputs and returns true when WorldShape depends on nothing but inputs and the
     // transform's world values; the physics world then rebuilds the shape only when one of them

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/core/Mathf.h"
 #include "platform/physics/Rigidbody.h"
@@ -68,6 +69,7 @@ void PhysicsWorld::Enrol(Collider& collider) {
     if (_freeSlots.empty()) {
         index = static_cast<std::uint32_t>(_slots.size());
         _slots.emplace_back();
+        _cellMins.emplace_back();
     } else {
         index = _freeSlots.back();
         _freeSlots.pop_back();
@@ -218,10 +220,12 @@ void PhysicsWorld::Rehash(std::uint32_t index, const CellRange& cells) {
     const bool oversized = count > kMaxCellsPerCollider;
     if (slot.hashed && slot.oversized == oversized && (oversized || slot.cells == cells)) {
         slot.cells = cells;
+        _cellMins[index] = {cells.min[0], cells.min[1], cells.min[2]};
         return;
     }
     Unhash(index);
     slot.cells = cells;
+    _cellMins[index] = {cells.min[0], cells.min[1], cells.min[2]};
     slot.oversized = oversized;
     slot.hashed = true;
     if (oversized) {
@@ -338,10 +342,10 @@ void PhysicsWorld::FindContacts() {
                         continue;
                     }
                     for (const std::uint32_t other : cell->second) {
-                        const CellRange& o = _slots[other].cells;
+                        const std::array<int, 3>& o = _cellMins[other];
                         // A pair sharing several cells is tested in the first of them only.
-                        if (other == index || std::max(r.min[0], o.min[0]) != x ||
-                            std::max(r.min[1], o.min[1]) != y || std::max(r.min[2], o.min[2]) != z) {
+                        if (other == index || std::max(r.min[0], o[0]) != x ||
+                            std::max(r.min[1], o[1]) != y || std::max(r.min[2], o[2]) != z) {
                             continue;
                         }
                         TestPair(index, other);

@@ -121,15 +121,13 @@ void Transform::Invalidate() {
     }
 }
 
-std::uint64_t Transform::WorldVersion() const {
-    if (!_versionRead) {
-        if (_parent) {
-            _parent->WorldVersion();
-        }
-        ++_worldVersion;
-        _versionRead = true;
+std::uint64_t Transform::AdvanceVersion() const {
+    // The parent first: the invariant that lets Invalidate stop early.
+    if (_parent) {
+        _parent->WorldVersion();
     }
-    return _worldVersion;
+    _versionRead = true;
+    return ++_worldVersion;
 }
 
 Transform& Transform::Root() {

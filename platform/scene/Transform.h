@@ -103,7 +103,7 @@ public:
     // Differs from every value returned before whenever the world position, rotation or scale may
     // have changed since (setting a value equal to the old one counts as a change). Costs a flag
     // test when nothing in the parent chain was set since the last read.
-    std::uint64_t WorldVersion() const;
+    std::uint64_t WorldVersion() const { return _versionRead ? _worldVersion : AdvanceVersion(); }
 
 private:
     friend class SceneObject;
@@ -113,6 +113,7 @@ private:
     void Detach();
     // Local values or the parent changed: this subtree's versions move on at their next read.
     void Invalidate();
+    std::uint64_t AdvanceVersion() const;
 
     SceneObject* _owner;
     Transform* _parent = nullptr;
