@@ -111,6 +111,7 @@ void BM_TowerFixedStep(benchmark::State& state) {
 }
 BENCHMARK(BM_TowerFixedStep)
     ->Args({0, 60})
+    ->Args({4000, 0})
     ->Args({2000, 60})
     ->Args({4000, 60})
     ->Args({2000, 120})
@@ -121,6 +122,7 @@ void BM_TowerFixedStepUnderColumns(benchmark::State& state) {
     RunTowerSteps(state, true);
 }
 BENCHMARK(BM_TowerFixedStepUnderColumns)
+    ->Args({4000, 0})
     ->Args({2000, 60})
     ->Args({4000, 60})
     ->Args({2000, 120})
