@@ -34,10 +34,10 @@ class SceneObject;
 // colliders, but must not destroy them immediately (DestroyImmediate).
 //
 // Broad phase: a uniform grid of cubic cells. A collider's world shape is built again only when
-// its transform's WorldVersion or its shape inputs changed since the last step, so colliders
-// standing still cost next to nothing. It is re-hashed only when its world shape differs from the
-// one seen at the last step, and pairs are sought only from colliders that
-// changed, among the colliders sharing a cell with them; a pair of unchanged colliders keeps its
+// its transform's WorldVersion or its shape inputs changed since the last step, so one standing
+// still costs a few field reads per step and no walk up its parents. It is re-hashed only when its
+// world shape differs from the one seen at the last step, and pairs are sought only from colliders
+// that changed, among the colliders sharing a cell with them; a pair of unchanged colliders keeps its
 // state. Colliders spanning more than a few hundred cells are kept out of the grid and tested
 // against every changed collider instead.
 class PhysicsWorld : public SceneSystem {
