@@ -69,13 +69,17 @@ TEST_F(InventoryTest, LoadingCompleteAndGlobalDestroyEmptyTheInventory) {
     LadderMove& player = Spawn("Player", {1, 2}, "Player");
     LadderMove& bot = Spawn("Bot", {6, 2}, "Bot");
     loop.Step();
-    for (const auto& message : std::vector<std::shared_ptr<TARVBaseMessage>>{
-             std::make_shared<LoadingComplete_Message>(), std::make_shared<GlobalDestroy_Message>()}) {
+    // The game manager's global destroy carries no record.
+    const std::vector<std::pair<TARV::Events, std::shared_ptr<TARVBaseMessage>>> messages{
+        {TARV::Events::LoadingComplete, std::make_shared<LoadingComplete_Message>()},
+        {TARV::Events::GlobalDestroy, std::make_shared<GlobalDestroy_Message>()},
+        {TARV::Events::GlobalDestroy, nullptr}};
+    for (const auto& [event, message] : messages) {
         InventoryOf(player).SetLaddersCount(4);
         InventoryOf(bot).SetLaddersCount(2);
         std::vector<int> updates;
         const int id = InventoryOf(bot).OnLadderUpdate.Add([&](int count) { updates.push_back(count); });
-        TARV::Emit(message->MessageEvent(), message);
+        TARV::Emit(event, message);
         EXPECT_EQ(InventoryOf(player).LaddersCount(), 0);
         EXPECT_EQ(InventoryOf(bot).LaddersCount(), 0);
         EXPECT_EQ(updates, std::vector<int>{0});
