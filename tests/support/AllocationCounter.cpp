@@ -23,8 +23,8 @@ void* operator new[](std::size_t size) {
     return operator new(size);
 }
 
-// The nothrow forms too (std::stable_sort's buffer uses them): left to the library, they would
-// allocate through a different allocator than the delete below frees into.
+// The standard library also allocates through the non-throwing forms (the temporary buffer of a
+// stable sort); they must come from malloc too, since the deletes below free.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     ++gAllocations;
     return std::malloc(size ? size : 1);
