@@ -118,7 +118,11 @@ TEST_F(WholeRaceTest, FirstWithFiveLaddersClimbsTheMultiplierColumn) {
     EXPECT_EQ(Coins(), 40 * config.MultiplerValues.at(3));
     EXPECT_EQ(session->Player()->Inventory->LaddersCount(), 0);
     EXPECT_EQ(session->LevelResults(), std::vector<bool>{false});
-    EXPECT_EQ(SavedRecord().CurrentPoints, session->Ratings().at(0).NewSubscribers);
+    ASSERT_EQ(session->Ratings().size(), 1u);
+    const PlayerSaveDataObject saved = SavedRecord();
+    EXPECT_EQ(saved.CurrentPoints, session->Ratings()[0].NewSubscribers);
+    EXPECT_EQ(static_cast<float>(saved.CurrentRating), session->Ratings()[0].NewRating);
+    EXPECT_EQ(saved.DifficultyLevel, 1);
 }
 
 TEST_F(WholeRaceTest, ThirtyLaddersAreCappedOnTheColumn) {
@@ -134,6 +138,11 @@ TEST_F(WholeRaceTest, ThirtyLaddersAreCappedOnTheColumn) {
     EXPECT_EQ(session->Finish()->Winners().at(0).BonusLadder, cap);
     const int index = (cap + config.LaddersPerOneMultipler - 1) / config.LaddersPerOneMultipler;
     EXPECT_EQ(Coins(), 40 * config.MultiplerValues.at(static_cast<std::size_t>(index)));
+    EXPECT_EQ(session->LevelResults(), std::vector<bool>{false});
+    ASSERT_EQ(session->Ratings().size(), 1u);
+    const PlayerSaveDataObject saved = SavedRecord();
+    EXPECT_EQ(saved.CurrentPoints, session->Ratings()[0].NewSubscribers);
+    EXPECT_EQ(saved.DifficultyLevel, 1);
 }
 
 TEST_F(WholeRaceTest, PlayerKnockedOffLosesAndTheDifficultyHoldsAfterOneFall) {
