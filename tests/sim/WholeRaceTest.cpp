@@ -274,7 +274,21 @@ TEST_F(WholeRaceTest, CamerasFollowTheRace) {
     const VirtualCamera* rig = VirtualCamera::Live();
     ASSERT_NE(rig, nullptr);
     EXPECT_NE(rig, finishCamera);
+    // The menu view was forced at loading complete: the rig stands on it.
+    const SceneObject* menu = session->GetScene().Find("MenuView");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_LT(Vector3::Distance(rig->GetTransform().Position(), menu->GetTransform().Position()), 1e-3f);
     ASSERT_GE(StartAndRelease(), 0);
+    // After the countdown the rig glides to the view that follows the player.
+    const SceneObject* follow = session->GetScene().Find("PlayerCamera");
+    ASSERT_NE(follow, nullptr);
+    const float before = Vector3::Distance(rig->GetTransform().Position(), follow->GetTransform().Position());
+    session->Step();
+    const float next = Vector3::Distance(rig->GetTransform().Position(), follow->GetTransform().Position());
+    EXPECT_GT(next, 0.01f);
+    session->Step(90);
+    EXPECT_LT(Vector3::Distance(rig->GetTransform().Position(), follow->GetTransform().Position()), 0.5f);
+    EXPECT_LT(next, before);
     ClimbPlayerWithLadders(0);
     session->Step();
     EXPECT_EQ(finishCamera->Priority, 15);
