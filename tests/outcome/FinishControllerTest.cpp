@@ -154,6 +154,16 @@ TEST_F(FinishTest, ShortMultiplierListIsLoggedAndTheLastEntryStandsIn) {
     EXPECT_TRUE(log.Contains("MultiplerValues"));
 }
 
+TEST_F(FinishTest, ZeroPointsPerRatingStepKeepsTheStartRating) {
+    config.OneRatingPerPoints = 0;
+    StartRace(1);
+    OutcomeRecorder outcome;
+    FinishPlayerAt(1, 0);
+    ASSERT_EQ(outcome.Ratings.size(), 1u);
+    EXPECT_EQ(DataManager::PlayerData()->CurrentRating, 1000);
+    EXPECT_EQ(Coins(), 20);
+}
+
 TEST_F(FinishTest, LateBotLosesWhereItStandsAndPodiumBotsWalkToTheCap) {
     StartRace(5);
     const Vector3 where = Bot(4).GetTransform().Position();

@@ -117,6 +117,18 @@ TEST_F(WholeRaceTest, FirstWithFiveLaddersClimbsTheMultiplierColumn) {
     ASSERT_EQ(config.LaddersPerOneMultipler, 2);
     EXPECT_EQ(Coins(), 40 * config.MultiplerValues.at(3));
     EXPECT_EQ(session->Player()->Inventory->LaddersCount(), 0);
+    // The five ladders stay on the column; the flashes go by themselves within a second.
+    const auto under = [&](const char* name) {
+        int count = 0;
+        for (const Transform* child : session->Finish()->GetTransform().Children()) {
+            count += child->GetObject().Name == name && !child->GetObject().IsPendingDestroy() ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(under(config.LadderTemplate.c_str()), 5);
+    EXPECT_GT(under(config.MultiplayerVFX.c_str()), 0);
+    session->Step(40);
+    EXPECT_EQ(under(config.MultiplayerVFX.c_str()), 0);
     EXPECT_EQ(session->LevelResults(), std::vector<bool>{false});
     ASSERT_EQ(session->Ratings().size(), 1u);
     const PlayerSaveDataObject saved = SavedRecord();
