@@ -11,3 +11,19 @@ int GameUtils::LadderCountInRow() {
     return config->BaseCylinderHeight +
            config->CylinderHeightStep * Assets::Scripts::Manager::DifficultyManager::DifficultyLevel();
 }
+
+int GameUtils::CheckPositionValue(int value, int cap) {
+    if (value >= 0 && value <= cap - 1) {
+        return value;
+    }
+    return value >= 0 ? value - cap : value + cap;
+}
+
+void GameUtils::FixCoordination(Vector2Int& position) {
+    const PlayerSaveDataObject* record = DataManager::PlayerData();
+    if (!record) {
+        return;
+    }
+    position.x = CheckPositionValue(position.x, record->LadderCount);
+    position.y = CheckPositionValue(position.y, record->LadderHeightSegments);
+}
