@@ -49,7 +49,7 @@ void main() {
 )";
 
 const char* kLitFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vTint;
@@ -65,11 +65,10 @@ uniform sampler2D uTexture;
 out vec4 outColor;
 void main() {
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     float sun = max(dot(n, -uSunDirection), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec4 albedo = vTint * texture(uTexture, vUv);
-    vec3 color = albedo.rgb * (ambient + uSunColor * sun * 0.75);
+    vec3 color = albedo.rgb * (ambient * 0.62 + uSunColor * sun * 0.6);
     // A touch of rim light keeps silhouettes apart from the wall behind them.
     vec3 toEye = normalize(uCamera - vWorld);
     color += 0.12 * pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
@@ -89,7 +88,7 @@ void main() {
 )";
 
 const char* kSkyFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vClip;
 uniform mat4 uInverseViewProjection;
 uniform vec3 uSkyTop;
@@ -122,7 +121,7 @@ void main() {
 )";
 
 const char* kQuadFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 in vec4 vTint;
 uniform sampler2D uTexture;
@@ -355,6 +354,11 @@ private:
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LEQUAL);
+        // Mesh triangles wind counter-clockwise by the right-hand rule about their outward normal,
+        // which in our left-handed world shows clockwise on screen.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
         glUseProgram(_lit);
         glUniformMatrix4fv(glGetUniformLocation(_lit, "uViewProjection"), 1, GL_FALSE, queue.ViewProjection);
         const Vector3 sun = RenderSettings::SunDirection.Normalized();
@@ -393,6 +397,7 @@ private:
             _stats.Instances += batch.Count;
         }
         glBindVertexArray(0);
+        glDisable(GL_CULL_FACE);
     }
 
     void PushQuad(const Vector3& center, const Vector3& right, const Vector3& up, float s0, float t0, float s1, float t1,
