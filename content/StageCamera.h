@@ -15,8 +15,9 @@ public:
     // Used while no tower stands.
     float DefaultRadius = 2.0f;
 
-    // Where the camera stands and what it looks at for a tower of that radius.
-    static void Frame(float radius, Vector3& position, Vector3& target);
+    // Where the camera stands and a point it looks at, for a tower of that radius seen with that
+    // aspect (width over height) and vertical field of view (degrees).
+    static void Frame(float radius, float aspect, float fieldOfView, Vector3& position, Vector3& target);
 
 protected:
     void LateUpdate() override;
