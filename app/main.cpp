@@ -96,7 +96,6 @@ int main(int argc, char** argv) {
         }
     }
 
-
     if (!RegisterGameContent(assetsDir)) {
         std::fprintf(stderr, "rungway: the game content in %s could not be loaded (see the line above)\n",
                      assetsDir.c_str());

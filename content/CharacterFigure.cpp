@@ -198,7 +198,9 @@ void CharacterFigure::ApplyPose(AnimationType pose, float t) {
             armR[2] = 12;
             legL = -35 - 25 * s;
             legR = -35 + 25 * s;
-            roll = pose == AnimationType::climbRight ? -10.0f : pose == AnimationType::climbLeft ? 10.0f : 0.0f;
+            roll = pose == AnimationType::climbRight  ? -10.0f
+                   : pose == AnimationType::climbLeft ? 10.0f
+                                                      : 0.0f;
             if (pose == AnimationType::climbOnCap) {
                 lean = 25;
             }

@@ -43,8 +43,8 @@ void Decorate(const std::string& name, std::function<void(SceneObject&)> extra) 
 }
 
 // Gives the template's first mesh renderer another mesh and shape.
-void Reshape(SceneObject& root, std::shared_ptr<const Mesh> mesh, const Vector3& position, const Quaternion& rotation,
-             const Vector3& scale, std::shared_ptr<Material> material) {
+void Reshape(SceneObject& root, std::shared_ptr<const Mesh> mesh, const Vector3& position,
+             const Quaternion& rotation, const Vector3& scale, std::shared_ptr<Material> material) {
     MeshRenderer* renderer = root.GetComponentInChildren<MeshRenderer>(true);
     if (!renderer) {
         SceneObject& look = root.GetScene().CreateObject("Mesh", &root.GetTransform());
@@ -87,18 +87,19 @@ void RegisterGameVisuals() {
     static const auto gold = Paint("PickupGold", {1.0f, 0.8f, 0.2f});
 
     ResourceCatalogue::RegisterTemplate("LadderSegment", [](SceneObject& root) {
-        Reshape(root, VisualMeshes::LadderSegment(), Vector3::Zero(), Quaternion::Identity(), Vector3::One(), wood);
+        Reshape(root, VisualMeshes::LadderSegment(), Vector3::Zero(), Quaternion::Identity(), Vector3::One(),
+                wood);
     });
     Decorate("LadderColumn", [](SceneObject& root) { root.AddComponent<LadderColumnView>(); });
     // A small golden ladder hanging on the wall.
     Decorate("LadderPickup", [](SceneObject& root) {
-        Reshape(root, VisualMeshes::LadderSegment(), {0, -0.15f, 0}, Quaternion::Identity(), {0.5f, 0.6f, 1.0f},
-                gold);
+        Reshape(root, VisualMeshes::LadderSegment(), {0, -0.15f, 0}, Quaternion::Identity(),
+                {0.5f, 0.6f, 1.0f}, gold);
     });
     // Carried ladders lie across the back, one above the other.
     Decorate("SpineLadder", [](SceneObject& root) {
-        Reshape(root, VisualMeshes::LadderSegment(), {0.15f, 0, 0}, Quaternion::Euler(0, 0, 90), {0.28f, 0.6f, 1.0f},
-                wood);
+        Reshape(root, VisualMeshes::LadderSegment(), {0.15f, 0, 0}, Quaternion::Euler(0, 0, 90),
+                {0.28f, 0.6f, 1.0f}, wood);
     });
     Decorate("Player", [](SceneObject& root) { CharacterFigure::Build(root, true); });
     Decorate("Bot", [](SceneObject& root) { CharacterFigure::Build(root, false); });

@@ -34,7 +34,8 @@ const std::vector<Part>& PartsOf(Scene& scene, const std::string& templateName) 
     const Transform& root = probe->GetTransform();
     for (MeshRenderer* renderer : probe->GetComponentsInChildren<MeshRenderer>(true)) {
         const Transform& t = renderer->GetTransform();
-        parts.push_back({renderer->SharedMesh, renderer->SharedMaterial, root.InverseTransformPoint(t.Position()),
+        parts.push_back({renderer->SharedMesh, renderer->SharedMaterial,
+                         root.InverseTransformPoint(t.Position()),
                          Quaternion::Inverse(root.Rotation()) * t.Rotation(), t.LossyScale()});
     }
     scene.DestroyImmediate(*probe);

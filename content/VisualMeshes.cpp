@@ -88,7 +88,8 @@ std::shared_ptr<const Mesh> Sphere() {
             const float phi = Mathf::PI * static_cast<float>(r) / rings;
             for (int s = 0; s <= kSides; ++s) {
                 const float theta = 2 * Mathf::PI * static_cast<float>(s) / kSides;
-                const Vector3 n(std::sin(phi) * std::sin(theta), std::cos(phi), std::sin(phi) * std::cos(theta));
+                const Vector3 n(std::sin(phi) * std::sin(theta), std::cos(phi),
+                                std::sin(phi) * std::cos(theta));
                 Vertex(m, n * 0.5f, n);
             }
         }

@@ -54,7 +54,8 @@ struct Frustum {
 
     bool Sees(const glm::vec3& center, const glm::vec3& extents) const {
         for (const glm::vec4& p : Planes) {
-            const float reach = extents.x * std::abs(p.x) + extents.y * std::abs(p.y) + extents.z * std::abs(p.z);
+            const float reach =
+                extents.x * std::abs(p.x) + extents.y * std::abs(p.y) + extents.z * std::abs(p.z);
             if (glm::dot(glm::vec3(p), center) + p.w < -reach) {
                 return false;
             }
@@ -134,7 +135,8 @@ void RenderQueue::Build(Scene& scene, const Camera& camera) {
     // Instances grouped by (mesh, texture) in first-seen order, so the batches are stable.
     std::map<std::pair<const Mesh*, std::string>, int> batchOf;
     std::vector<std::vector<DrawInstance>> grouped;
-    auto add = [&](const std::shared_ptr<const Mesh>& mesh, const std::string& texture) -> std::vector<DrawInstance>& {
+    auto add = [&](const std::shared_ptr<const Mesh>& mesh,
+                   const std::string& texture) -> std::vector<DrawInstance>& {
         const auto key = std::make_pair(mesh.get(), texture);
         auto found = batchOf.find(key);
         if (found == batchOf.end()) {
@@ -184,7 +186,8 @@ void RenderQueue::Build(Scene& scene, const Camera& camera) {
             const glm::vec3 center = glm::vec3(object * glm::vec4(ToGlm(local.center), 1.0f));
             const glm::mat3 axes(object);
             const glm::vec3 e = ToGlm(local.extents);
-            const glm::vec3 extents = glm::abs(axes[0]) * e.x + glm::abs(axes[1]) * e.y + glm::abs(axes[2]) * e.z;
+            const glm::vec3 extents =
+                glm::abs(axes[0]) * e.x + glm::abs(axes[1]) * e.y + glm::abs(axes[2]) * e.z;
             if (!frustum.Sees(center, extents)) {
                 ++Culled;
                 continue;
@@ -223,9 +226,7 @@ void RenderQueue::Build(Scene& scene, const Camera& camera) {
     }
     Batches = std::move(kept);
 
-    auto seen = [&](const Vector3& p, float radius) {
-        return frustum.Sees(ToGlm(p), glm::vec3(radius));
-    };
+    auto seen = [&](const Vector3& p, float radius) { return frustum.Sees(ToGlm(p), glm::vec3(radius)); };
     for (SpriteRenderer* sprite : scene.FindObjectsOfType<SpriteRenderer>()) {
         if (!Visible(*sprite)) {
             continue;
@@ -263,12 +264,14 @@ void RenderQueue::Build(Scene& scene, const Camera& camera) {
         }
     }
     // Far to near, so blending over what is behind is right.
-    std::stable_sort(Billboards.begin(), Billboards.end(), [&](const BillboardItem& a, const BillboardItem& b) {
-        if (a.SortingOrder != b.SortingOrder) {
-            return a.SortingOrder < b.SortingOrder;
-        }
-        return (a.Position - CameraPosition).SqrMagnitude() > (b.Position - CameraPosition).SqrMagnitude();
-    });
+    std::stable_sort(Billboards.begin(), Billboards.end(),
+                     [&](const BillboardItem& a, const BillboardItem& b) {
+                         if (a.SortingOrder != b.SortingOrder) {
+                             return a.SortingOrder < b.SortingOrder;
+                         }
+                         return (a.Position - CameraPosition).SqrMagnitude() >
+                                (b.Position - CameraPosition).SqrMagnitude();
+                     });
     for (TextMesh* text : scene.FindObjectsOfType<TextMesh>()) {
         if (!Visible(*text) || text->Text.empty()) {
             continue;

@@ -139,7 +139,8 @@ void SdlBackend::OpenGamepad(int deviceIndex) {
     }
     if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) {
         _rumble->SetGamepad(pad);
-        Log::Info(std::string("Gamepad: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+        Log::Info(std::string("Gamepad: ") +
+                  (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
     }
 }
 
@@ -191,8 +192,9 @@ void SdlBackend::HandleEvent(Scene& scene, const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-            if (!event.key.repeat && (event.key.keysym.sym == SDLK_F11 ||
-                                      (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
+            if (!event.key.repeat &&
+                (event.key.keysym.sym == SDLK_F11 ||
+                 (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
                 ToggleFullscreen();
             }
             break;
@@ -246,7 +248,8 @@ bool SdlBackend::PollInput(Scene& scene) {
     int windowHeight = 1;
     SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
     const float sx = static_cast<float>(Camera::ScreenWidth()) / static_cast<float>(std::max(windowWidth, 1));
-    const float sy = static_cast<float>(Camera::ScreenHeight()) / static_cast<float>(std::max(windowHeight, 1));
+    const float sy =
+        static_cast<float>(Camera::ScreenHeight()) / static_cast<float>(std::max(windowHeight, 1));
     Input::SetPointer(Vector2(_pointerX * sx, static_cast<float>(Camera::ScreenHeight()) - _pointerY * sy),
                       _pointerHeld);
     if (_rumble) {
