@@ -78,11 +78,12 @@ bool TowerSize(Scene& scene, Ref<LevelGenerator>& cached, float& radius, float& 
 }  // namespace
 
 void RegisterGameVisuals() {
-    static bool registered = false;
-    if (registered) {
+    // The mark lives in the catalogue, so content registered again is dressed again.
+    constexpr const char* mark = "GameVisualsRegistered";
+    if (ResourceCatalogue::LoadText(mark)) {
         return;
     }
-    registered = true;
+    ResourceCatalogue::RegisterText(mark, "");
     static const auto wood = Paint("LadderWood", {0.78f, 0.52f, 0.27f});
     static const auto gold = Paint("PickupGold", {1.0f, 0.8f, 0.2f});
 

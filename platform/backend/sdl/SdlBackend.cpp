@@ -259,6 +259,9 @@ bool SdlBackend::PollInput(Scene& scene) {
 }
 
 float SdlBackend::FrameTime() {
+    if (_options.FixedFrameTime > 0) {
+        return _options.FixedFrameTime;
+    }
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const double seconds =
         static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -276,7 +279,7 @@ void SdlBackend::Present(Scene& scene) {
     SDL_GL_SwapWindow(_window);
 
     const int fps = _options.FrameRate > 0 ? _options.FrameRate : Time::TargetFrameRate();
-    if (fps <= 0) {
+    if (fps <= 0 || _options.FixedFrameTime > 0) {
         return;
     }
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
