@@ -190,3 +190,13 @@ void SdlAudioDevice::StopVoice(VoiceId voice) {
         Release(channel);
     }
 }
+
+int SdlAudioDevice::VolumeOf(VoiceId voice) {
+    const int channel = ChannelOf(voice);
+    return channel < 0 ? -1 : Mix_VolumeChunk(_mixChannels[static_cast<std::size_t>(channel)].Chunk, -1);
+}
+
+bool SdlAudioDevice::IsPaused(VoiceId voice) {
+    const int channel = ChannelOf(voice);
+    return channel >= 0 && Mix_Paused(channel) != 0;
+}
