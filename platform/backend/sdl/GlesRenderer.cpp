@@ -39,9 +39,9 @@ void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    // Scaled boxes keep faces flat: the inverse-transpose keeps the normals square to them.
-    mat3 axes = mat3(model);
-    vNormal = transpose(inverse(axes)) * aNormal;
+    // The model's own axes: exact for rotations and for boxes under any scale, close enough for
+    // the rounded shapes; an inverse per vertex would cost more than the whole shading.
+    vNormal = mat3(model) * aNormal;
     vTint = aTint;
     vUv = aPosition.xy + 0.5;
     gl_Position = uViewProjection * world;
