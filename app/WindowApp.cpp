@@ -6,6 +6,7 @@
 
 #include "content/GameContent.h"
 #include "content/GameVisuals.h"
+#include "content/SoundCues.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -30,6 +31,7 @@ int RunWindow(const WindowOptions& options) {
     }
 
     RegisterGameVisuals();
+    RegisterGameSounds(options.AssetsDir);
     Time::SetTargetFrameRate(30);
     int ran = 0;
     double seconds = 0;

@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
 
     if (!headless) {
         window.Frames = static_cast<int>(frames);
+        window.AssetsDir = assetsDir;
         // SDL turns Ctrl+C into a quit event of its own.
         return RunWindow(window);
     }

@@ -101,7 +101,8 @@ void BM_WholeFrame(benchmark::State& state) {
         game->Frames(1);
         glFinish();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WholeFrame)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 

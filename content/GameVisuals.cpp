@@ -5,11 +5,14 @@
 
 #include "content/CharacterFigure.h"
 #include "content/LadderColumnView.h"
+#include "content/SoundCues.h"
 #include "content/StageCamera.h"
 #include "content/VisualMeshes.h"
 #include "game/DataConfigAsset.h"
 #include "game/DataManager.h"
 #include "level/LevelGenerator.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/render/Camera.h"
@@ -120,6 +123,20 @@ SceneObject& BuildStage(Scene& scene) {
             stage.TowerSize = [&s, cached = Ref<LevelGenerator>()](float& radius, float& height) mutable {
                 return TowerSize(s, cached, radius, height);
             };
+
+            // The music as an authored source on the music group; effects on the effects group.
+            auto mixer = ResourceCatalogue::Load<AudioMixer>("AudioMixer");
+            SceneObject& sound = s.CreateObject("StageSound", &root.GetTransform());
+            auto& music = sound.AddComponent<AudioSource>();
+            music.Volume = 0.7f;
+            auto& effects = sound.AddComponent<AudioSource>();
+            if (mixer) {
+                music.OutputAudioMixerGroup = mixer->FindGroup("Master/Music");
+                effects.OutputAudioMixerGroup = mixer->FindGroup("Master/FX");
+            }
+            auto& cues = sound.AddComponent<SoundCues>();
+            cues.Music = &music;
+            cues.Effects = &effects;
 
             SceneObject& ground = s.CreateObject("Ground", &root.GetTransform());
             ground.GetTransform().SetLocalScale(Vector3(400, 1, 400));

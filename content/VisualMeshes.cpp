@@ -32,7 +32,15 @@ void Facet(Mesh& mesh, const Vector3& a, const Vector3& b, const Vector3& c) {
 }
 
 // Faces of a box, by outward axis: +x, -x, +y, -y, +z, -z.
-enum Faces : unsigned { PlusX = 1, MinusX = 2, PlusY = 4, MinusY = 8, PlusZ = 16, MinusZ = 32, AllFaces = 63 };
+enum Faces : unsigned {
+    PlusX = 1,
+    MinusX = 2,
+    PlusY = 4,
+    MinusY = 8,
+    PlusZ = 16,
+    MinusZ = 32,
+    AllFaces = 63
+};
 
 void AddBox(Mesh& mesh, const Vector3& center, const Vector3& size, unsigned faces = AllFaces) {
     const Vector3 h = size * 0.5f;

@@ -81,7 +81,6 @@ Color Tint(const Material* material, const MaterialPropertyBlock* block) {
     return material ? material->GetColor(id) : Color::White();
 }
 
-
 template <class T>
 struct Placed {
     T* Item;

@@ -6,6 +6,7 @@
 #include "bus/TarvWrapper.h"
 #include "content/GameContent.h"
 #include "content/GameVisuals.h"
+#include "content/SoundCues.h"
 #include "game/DataConfigAsset.h"
 #include "game/DataManager.h"
 #include "game/DifficultyManager.h"
@@ -55,6 +56,7 @@ bool WindowedGame::Boot(const std::string& assetsDir) {
         return false;
     }
     RegisterGameVisuals();
+    RegisterGameSounds(assetsDir);
     Time::SetTargetFrameRate(30);
     _scene = std::make_unique<Scene>();
     BuildGameScene(*_scene);
