@@ -94,9 +94,20 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
             ->type_name("S")
             ->check(SeedRange);
 
+    CLI::Option* screenshot =
+        app.add_option("--screenshot", line.Screenshot,
+                       "Render the frames (90 unless --frames says) and write the last one as PNG, then exit")
+            ->type_name("FILE.png")
+            ->check(NotEmpty)
+            ->excludes(headless);
+    CLI::Option* fps = app.add_option("--fps", line.Fps, "Frame rate the window holds: 30 (default) or 60")
+                           ->type_name("N")
+                           ->check(CLI::IsMember({30, 60}))
+                           ->excludes(headless);
+
     CLI::App* save = app.add_subcommand("save", "Show, reset or write the player file (for support)");
     save->require_subcommand(1);
-    for (CLI::Option* gameOnly : {headless, framesOption, seedOption}) {
+    for (CLI::Option* gameOnly : {headless, framesOption, seedOption, screenshot, fps}) {
         save->excludes(gameOnly);
     }
     CLI::App* show = save->add_subcommand("show", "Print the player record as JSON");

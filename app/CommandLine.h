@@ -23,6 +23,10 @@ struct CommandLine {
     bool Headless = false;
     std::optional<int> Frames;  // none: run until interrupted
     std::optional<std::uint64_t> Seed;
+    // The window: write the last frame here as PNG and exit (empty: play on); the frame rate to
+    // hold (0: the game's own 30).
+    std::string Screenshot;
+    int Fps = 0;
 
     // The save tool: the JSON file of "write", the copy "show --file" reads, and whether "reset"
     // or "write" may replace a file they cannot read.

@@ -10,6 +10,7 @@
 #include "app/AssetFolder.h"
 #include "app/CommandLine.h"
 #include "app/SaveTool.h"
+#include "app/WindowApp.h"
 #include "content/GameContent.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
@@ -40,9 +41,6 @@ int RunGame(const CommandLine& line) {
         // The selection generator gets its own stream, so both are reproducible.
         CommonUtils::SeedSelection(*line.Seed ^ 0x5DEECE66Dull);
     }
-    if (!line.Headless) {
-        Log::Warning("rungway: there is no window yet; running the headless loop instead (Ctrl+C stops it)");
-    }
     std::string error;
     const std::string assets = FindAssetFolder(line.AssetsDir, error);
     if (assets.empty()) {
@@ -70,6 +68,15 @@ int RunGame(const CommandLine& line) {
     // After the content: a refused start leaves no new folder behind.
     if (!line.DataDir.empty() && !DataFolder::Set(line.DataDir, &error)) {
         return StartFailed("--data-dir: " + error, 2);
+    }
+    if (!line.Headless) {
+        WindowOptions window;
+        window.Screenshot = line.Screenshot;
+        window.Frames = line.Frames.value_or(-1);
+        window.Fps = line.Fps;
+        window.AssetsDir = assets;
+        // SDL turns Ctrl+C into a quit of its own.
+        return RunWindow(window);
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

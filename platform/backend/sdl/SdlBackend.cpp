@@ -1,0 +1,297 @@
+#include "platform/backend/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/backend/sdl/GlesRenderer.h"
+#include "platform/backend/sdl/SdlAudioDevice.h"
+#include "platform/backend/sdl/SdlRumble.h"
+#include "platform/backend/sdl/WindowIcon.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/device/Haptics.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Scene.h"
+
+SdlBackend::SdlBackend(SdlBackendOptions options) : _options(options) {}
+
+SdlBackend::~SdlBackend() {
+    Shutdown();
+}
+
+bool SdlBackend::Init() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::Error(std::string("Cannot start SDL: ") + SDL_GetError() +
+                   " (without a display, set SDL_VIDEODRIVER=offscreen)");
+        return false;
+    }
+    _sdlStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (_options.Fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    _window = SDL_CreateWindow("Rungway", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.Width,
+                               _options.Height, flags);
+    if (!_window) {
+        Log::Error(std::string("Cannot open the window: ") + SDL_GetError());
+        return false;
+    }
+    _fullscreen = _options.Fullscreen;
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        Log::Error(std::string("Cannot create an OpenGL ES 3.0 context: ") + SDL_GetError());
+        return false;
+    }
+    if (_options.VSync && SDL_GL_SetSwapInterval(1) != 0) {
+        Log::Info("No vsync here; the loop paces itself");
+    }
+    constexpr int iconSize = 64;
+    std::vector<std::uint8_t> icon = MakeWindowIcon(iconSize);
+    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), iconSize, iconSize, 32,
+                                                                  iconSize * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(_window, surface);
+        SDL_FreeSurface(surface);
+    }
+    _renderer = CreateGlesRenderer();
+    if (!_renderer) {
+        return false;
+    }
+    UpdateDrawableSize();
+
+    if (_options.Audio) {
+        _audio = SdlAudioDevice::Open();
+    } else {
+        Log::Info("Sound is off: the game runs silent");
+    }
+    _rumble = std::make_shared<SdlRumble>();
+    Haptics::SetSink(_rumble);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        OpenGamepad(i);
+    }
+    _lastCounter = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void SdlBackend::Shutdown() {
+    if (_rumble) {
+        if (Haptics::SetSink(nullptr) != _rumble) {
+            // Someone else installed a sink after us; leave theirs in place.
+            Log::Warning("Haptics sink changed while the window was open");
+        }
+        if (_rumble->Gamepad()) {
+            SDL_GameControllerClose(_rumble->Gamepad());
+        }
+        _rumble.reset();
+    }
+    if (_audioAttached) {
+        if (Scene* scene = Scene::Active()) {
+            if (auto* audio = scene->GetSystem<AudioSystem>()) {
+                audio->SetDevice(nullptr);
+            }
+        }
+        _audioAttached = false;
+    }
+    _audio.reset();
+    _renderer.reset();
+    if (_context) {
+        SDL_GL_DeleteContext(_context);
+        _context = nullptr;
+    }
+    if (_window) {
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+    }
+    if (_sdlStarted) {
+        SDL_Quit();
+        _sdlStarted = false;
+    }
+}
+
+void SdlBackend::UpdateDrawableSize() {
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(_window, &width, &height);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    Camera::SetScreenSize(width, height);
+    if (_renderer) {
+        _renderer->Resize(width, height);
+    }
+}
+
+void SdlBackend::ToggleFullscreen() {
+    _fullscreen = !_fullscreen;
+    SDL_SetWindowFullscreen(_window, _fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    UpdateDrawableSize();
+}
+
+void SdlBackend::OpenGamepad(int deviceIndex) {
+    if (_rumble->Gamepad() || !SDL_IsGameController(deviceIndex)) {
+        return;
+    }
+    if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) {
+        _rumble->SetGamepad(pad);
+        Log::Info(std::string("Gamepad: ") +
+                  (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+    }
+}
+
+void SdlBackend::CloseGamepad(int instanceId) {
+    SDL_GameController* pad = _rumble->Gamepad();
+    if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == instanceId) {
+        _rumble->SetGamepad(nullptr);
+        SDL_GameControllerClose(pad);
+    }
+}
+
+void SdlBackend::SetBackground(Scene& scene, bool background) {
+    if (background == _inBackground) {
+        return;
+    }
+    _inBackground = background;
+    scene.SendApplicationPause(background);
+}
+
+void SdlBackend::HandleEvent(Scene& scene, const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            _quit = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetBackground(scene, true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetBackground(scene, false);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetBackground(scene, true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    SetBackground(scene, false);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdateDrawableSize();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    _quit = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (!event.key.repeat &&
+                (event.key.keysym.sym == SDLK_F11 ||
+                 (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
+                ToggleFullscreen();
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            _pointerX = static_cast<float>(event.motion.x);
+            _pointerY = static_cast<float>(event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                _pointerHeld = event.type == SDL_MOUSEBUTTONDOWN;
+                _pointerX = static_cast<float>(event.button.x);
+                _pointerY = static_cast<float>(event.button.y);
+            }
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenGamepad(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            CloseGamepad(event.cdevice.which);
+            break;
+        default:
+            break;
+    }
+}
+
+bool SdlBackend::PollInput(Scene& scene) {
+    if (_audio && !_audioAttached) {
+        scene.GetOrAddSystem<AudioSystem>().SetDevice(_audio);
+        _audioAttached = true;
+    }
+    SDL_Event event;
+    while (!_quit && SDL_PollEvent(&event)) {
+        HandleEvent(scene, event);
+    }
+    // A phone suspends a backgrounded app: wait here, handling events, until it comes back.
+    while (!_quit && _inBackground && _options.SleepInBackground) {
+        if (SDL_WaitEventTimeout(&event, 250)) {
+            HandleEvent(scene, event);
+        }
+        _lastCounter = SDL_GetPerformanceCounter();
+        _nextFrameAt = 0;
+    }
+    if (_quit) {
+        // Closing is the last trip to the background: the game saves as it does then.
+        SetBackground(scene, true);
+        return false;
+    }
+    // Window coordinates to drawable pixels, origin at the bottom left.
+    int windowWidth = 1;
+    int windowHeight = 1;
+    SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
+    const float sx = static_cast<float>(Camera::ScreenWidth()) / static_cast<float>(std::max(windowWidth, 1));
+    const float sy =
+        static_cast<float>(Camera::ScreenHeight()) / static_cast<float>(std::max(windowHeight, 1));
+    Input::SetPointer(Vector2(_pointerX * sx, static_cast<float>(Camera::ScreenHeight()) - _pointerY * sy),
+                      _pointerHeld);
+    if (_rumble) {
+        _rumble->Tick(SDL_GetTicks64());
+    }
+    return true;
+}
+
+float SdlBackend::FrameTime() {
+    if (_options.FixedFrameTime > 0) {
+        return _options.FixedFrameTime;
+    }
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const double seconds =
+        static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    _lastCounter = now;
+    // A stall (a dragged window, a debugger) is not simulated as one huge step.
+    return static_cast<float>(std::clamp(seconds, 0.0, static_cast<double>(Time::MaximumDeltaTime)));
+}
+
+void SdlBackend::Present(Scene& scene) {
+    _renderer->RenderFrame(scene);
+    if (_captureNext) {
+        _capture = _renderer->ReadFrame();
+        _captureNext = false;
+    }
+    SDL_GL_SwapWindow(_window);
+
+    const int fps = _options.FrameRate > 0 ? _options.FrameRate : Time::TargetFrameRate();
+    if (fps <= 0 || _options.FixedFrameTime > 0) {
+        return;
+    }
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+    const double period = 1.0 / fps;
+    // Deadlines advance by whole periods so the rate holds on average; after a long stall the
+    // schedule starts again rather than racing to catch up.
+    _nextFrameAt = (_nextFrameAt > now - 0.25) ? _nextFrameAt + period : now + period;
+    const double wait = _nextFrameAt - now;
+    if (wait > 0) {
+        SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        while (static_cast<double>(SDL_GetPerformanceCounter()) / frequency < _nextFrameAt) {
+        }
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/backend/Backend.h"
+#include "platform/render/Renderer.h"
+
+struct SDL_Window;
+class SdlAudioDevice;
+class SdlRumble;
+
+struct SdlBackendOptions {
+    // Window size in screen coordinates (portrait by default).
+    int Width = 540;
+    int Height = 960;
+    bool Fullscreen = false;
+    // 0: keep the game's own Time::TargetFrameRate; otherwise the loop holds this rate instead.
+    int FrameRate = 0;
+    // Without a display (the offscreen video driver) there is no vblank to wait for.
+    bool VSync = true;
+    // While in the background the loop waits for events instead of running frames, as a phone
+    // suspends the app. Tests that step the backend by hand turn it off.
+    bool SleepInBackground = true;
+    // Open the sound device (SDL_mixer); without one the game runs silent.
+    bool Audio = true;
+    // Above 0: every frame is this long and the loop does not wait (tests, benchmarks); otherwise
+    // frames take the real time between them and the loop holds the frame rate.
+    float FixedFrameTime = 0;
+};
+
+// The desktop backend: an SDL2 window with an OpenGL ES 3 context (through libepoxy), SDL input,
+// SDL_mixer sound and gamepad rumble. Owns the renderer. Focus loss and minimising send the scene
+// an app pause, focus regained a resume; closing the window ends the loop (after a final pause, so
+// the game saves as it does when a phone sends it away).
+class SdlBackend : public Backend {
+public:
+    explicit SdlBackend(SdlBackendOptions options = {});
+    ~SdlBackend() override;
+
+    bool Init() override;
+    bool PollInput(Scene& scene) override;
+    float FrameTime() override;
+    void Present(Scene& scene) override;
+    void Shutdown() override;
+
+    // The next Present keeps a copy of the frame it draws (read back before the swap).
+    void RequestCapture() { _captureNext = true; }
+    const Image& LastCapture() const { return _capture; }
+    bool InBackground() const { return _inBackground; }
+    bool IsFullscreen() const { return _fullscreen; }
+    void ToggleFullscreen();
+    // Null before Init.
+    Renderer* GetRenderer() const { return _renderer.get(); }
+    SDL_Window* Window() const { return _window; }
+    // The scene's audio system gets this device in the first PollInput; null when silent.
+    std::shared_ptr<SdlAudioDevice> Audio() const { return _audio; }
+
+private:
+    void HandleEvent(Scene& scene, const union SDL_Event& event);
+    void SetBackground(Scene& scene, bool background);
+    void UpdateDrawableSize();
+    void OpenGamepad(int deviceIndex);
+    void CloseGamepad(int instanceId);
+
+    SdlBackendOptions _options;
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;
+    std::unique_ptr<Renderer> _renderer;
+    std::shared_ptr<SdlAudioDevice> _audio;
+    std::shared_ptr<SdlRumble> _rumble;
+    bool _audioAttached = false;
+    bool _quit = false;
+    bool _inBackground = false;
+    bool _fullscreen = false;
+    bool _captureNext = false;
+    Image _capture;
+    bool _sdlStarted = false;
+    std::uint64_t _lastCounter = 0;
+    double _nextFrameAt = 0;
+    bool _pointerHeld = false;
+    float _pointerX = 0;
+    float _pointerY = 0;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Color.h"
+#include "platform/core/Vector2.h"
+#include "platform/core/Vector3.h"
+#include "platform/scene/Component.h"
+
+// A textured quad at its object's position. With Billboard set it always faces the camera;
+// otherwise it lies in the object's xy plane. Texture names a Texture in the resource catalogue;
+// empty draws a plain quad of Color.
+class SpriteRenderer : public Component {
+public:
+    std::string Texture;
+    Color Tint = Color::White();
+    // World units at scale 1.
+    Vector2 Size{1, 1};
+    bool Billboard = true;
+    // Larger orders are drawn later (over the others).
+    int SortingOrder = 0;
+};
+
+// A line of text in the world (name labels), facing the camera, centred on its object's
+// position. Height is the height of a capital letter in world units.
+class TextMesh : public Component {
+public:
+    std::string Text;
+    Color Tint = Color::White();
+    float Height = 0.15f;
+    // A dark rim behind the glyphs keeps labels readable over any background.
+    bool Outline = true;
+};
