@@ -30,11 +30,6 @@
 
 namespace {
 
-// The configuration has no difficulty cap of its own: the column count stops growing at
-// LadderWidthCap.Max (difficulty 5 with the shipped values) and the height grows on; 20 is where
-// the designers stop looking.
-constexpr int kMaxDifficulty = 20;
-
 using Cell = LevelGenerator::LadderArrayElement::LadderCellEnum;
 using Route = std::vector<Vector2Int>;
 using Oracle = OraclePathSearch<LevelGenerator>;
@@ -217,8 +212,9 @@ void WorstBotFrame(benchmark::State& state, bool game, int difficulty) {
         benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
 }
 
-void Register() {
-    for (const int difficulty : {0, 10, kMaxDifficulty}) {
+// The largest level is the shipped configuration's difficulty cap.
+void Register(int maxDifficulty) {
+    for (const int difficulty : {0, 10, maxDifficulty}) {
         for (const bool game : {false, true}) {
             const std::string who = game ? "Game" : "Oracle";
             const std::string suffix = "/" + who + "/" + std::to_string(difficulty);
@@ -237,11 +233,17 @@ void Register() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Register();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
+    SetUpProcess();
+    const DataConfigAsset* config = DataManager::BaseDataSO();
+    if (!config) {
+        std::fprintf(stderr, "bench_pathsearch: no configuration\n");
+        return 1;
+    }
+    Register(config->MaxDifficultyLevel);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

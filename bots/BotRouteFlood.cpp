@@ -35,10 +35,11 @@ void BotRouteFlood::Restart(const LadderGridCells& grid, int startIndex) {
     _stride = grid.Stride;
     _lastColumn = grid.Width - 1;
     _complete = false;
-    // A level never holds more cells than the grid; only the part in use is touched.
-    if (_level.size() < cells) {
-        _level.resize(cells);
-        _nextLevel.resize(cells);
+    // A level never holds more cells than the grid, and the steps write up to four slots past
+    // the cells counted; only the part in use is touched.
+    if (_level.size() < cells + 4) {
+        _level.resize(cells + 4);
+        _nextLevel.resize(cells + 4);
     }
     _level[0] = startIndex;
     _position = 0;
@@ -82,31 +83,36 @@ int BotRouteFlood::Flood(std::vector<Mark>& marks, int targetIndex) {
     std::size_t count = _nextCount;
     while (true) {
         while (position < size) {
+            // Branch-free steps: which neighbours open depends on the level layout and defeats
+            // prediction, so every step writes its slot and counts it only when it opened a cell.
             const int cell = level[position++];
             const Mark label = static_cast<Mark>(mark[cell] + 1);
             const int up = cell + 1;
             const int down = cell - 1;
-            const bool side = mark[up] != blocked && up != gapStart;
-            if (mark[up] == open) {
-                mark[up] = label;
-                next[count++] = up;
-            }
-            if (mark[down] == open) {
-                mark[down] = label;
-                next[count++] = down;
-            }
-            if (side) {
-                const int left = cell < stride ? cell + wrap : cell - stride;
-                const int right = cell >= lastColumnStart ? cell - wrap : cell + stride;
-                if (mark[left] == open) {
-                    mark[left] = label;
-                    next[count++] = left;
-                }
-                if (mark[right] == open) {
-                    mark[right] = label;
-                    next[count++] = right;
-                }
-            }
+            const Mark upMark = mark[up];
+            const bool side = (upMark != blocked) & (up != gapStart);
+            const bool upOpen = upMark == open;
+            mark[up] = upOpen ? label : upMark;
+            next[count] = up;
+            count += upOpen;
+            const Mark downMark = mark[down];
+            const bool downOpen = downMark == open;
+            mark[down] = downOpen ? label : downMark;
+            next[count] = down;
+            count += downOpen;
+            const int left = cell < stride ? cell + wrap : cell - stride;
+            const int right = cell >= lastColumnStart ? cell - wrap : cell + stride;
+            const Mark leftMark = mark[left];
+            const bool leftOpen = side & (leftMark == open);
+            mark[left] = leftOpen ? label : leftMark;
+            next[count] = left;
+            count += leftOpen;
+            // Read after the left write: on two columns left and right are one cell.
+            const Mark rightMark = mark[right];
+            const bool rightOpen = side & (rightMark == open);
+            mark[right] = rightOpen ? label : rightMark;
+            next[count] = right;
+            count += rightOpen;
             if (*watch != open) {
                 _position = position;
                 _levelSize = size;
