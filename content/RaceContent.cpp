@@ -1,5 +1,7 @@
 #include "content/RaceContent.h"
 
+#include <algorithm>
+
 #include "bots/BotSpawner.h"
 #include "bus/Interfaces.h"
 #include "bus/TARV.h"
@@ -9,7 +11,9 @@
 #include "characters/PlayerSpawner.h"
 #include "characters/StartController.h"
 #include "characters/StartGameTimer.h"
+#include "content/StageCamera.h"
 #include "entities/TARVEntity.h"
+#include "game/DataManager.h"
 #include "level/CylinderScaler.h"
 #include "level/LevelGenerator.h"
 #include "outcome/FinishController.h"
@@ -19,6 +23,7 @@
 #include "platform/animation/AnimatorController.h"
 #include "platform/camerarig/CameraBrain.h"
 #include "platform/camerarig/VirtualCamera.h"
+#include "platform/core/Mathf.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/Scene.h"
@@ -26,6 +31,36 @@
 using Assets::Scripts::Entities::Components::TARVEntity;
 
 namespace {
+
+// The menu view: the start side of the tower, framed to the tower standing now as the window's
+// stage frames it, so that the crowd at the foot and the tower above them fill the view.
+class TowerMenuView : public Component {
+public:
+    float FieldOfView = 55;
+
+protected:
+    void Update() override {
+        float radius = 2.0f;
+        const DataConfigAsset* config = DataManager::BaseDataSO();
+        if (!_generator) {
+            _generator = GetScene().FindObjectOfType<LevelGenerator>();
+        }
+        if (const LevelGenerator* generator = _generator.Get();
+            generator && config && generator->Width() > 0) {
+            radius = std::max(config->LadderWidth * static_cast<float>(generator->Width()) / (2 * Mathf::PI),
+                              0.5f);
+        }
+        const Camera* main = Camera::Main();
+        Vector3 position;
+        Vector3 target;
+        StageCamera::Frame(radius, main ? main->Aspect() : 0.5625f, FieldOfView, position, target);
+        GetTransform().SetPosition(position);
+        GetTransform().LookAt(target);
+    }
+
+private:
+    Ref<LevelGenerator> _generator;
+};
 
 // Keeps the finish views over the cap, whose height changes with every level.
 class CapAnchor : public Component {
@@ -103,9 +138,10 @@ std::shared_ptr<const AnimatorController> CountdownController() {
 
 void RegisterRaceTemplates() {
     ResourceCatalogue::RegisterTemplate("StartCamera", [](SceneObject& root) {
-        // The menu view stands out from the crowd and looks back at the rig's point.
-        View(root.GetScene(), "MenuView", root.GetTransform(), CameraTargerEnum::MainMenu, Vector3(0, 3, 7),
-             &root);
+        SceneObject& view = root.GetScene().CreateObject("MenuView", &root.GetTransform());
+        // Framed before the view streams its pose in the same frame.
+        view.AddComponent<TowerMenuView>();
+        view.AddComponent<TARVCameraTargetController>().CameraTarget = CameraTargerEnum::MainMenu;
     });
     ResourceCatalogue::RegisterTemplate("MultiplierVFX",
                                         [](SceneObject& root) { root.AddComponent<TimedEffect>(); });
@@ -117,13 +153,17 @@ RaceObjects BuildRaceObjects(Transform& parent, LevelGenerator& generator, BotSp
 
     SceneObject& mainCamera = scene.CreateObject("Main Camera", &parent);
     mainCamera.Tag = "MainCamera";
-    mainCamera.AddComponent<Camera>();
+    auto& camera = mainCamera.AddComponent<Camera>();
+    camera.FieldOfView = 55;
+    camera.NearClipPlane = 0.2f;
+    camera.FarClipPlane = 400;
     race.Brain = &mainCamera.AddComponent<CameraBrain>();
 
     // The vantage points stream their pose to the rig; the rig's virtual camera is the usual live one.
     SceneObject& rig = scene.CreateObject("CameraRig", &parent);
     race.RigCamera = &rig.AddComponent<VirtualCamera>();
     race.RigCamera->Priority = 10;
+    race.RigCamera->FieldOfView = 55;
     auto& mover = scene.CreateObject("CameraMover", &parent).AddComponent<CameraManagerAnimation>();
     mover.CameraParent = &rig;
     mover.Speed = 2;
@@ -143,6 +183,7 @@ RaceObjects BuildRaceObjects(Transform& parent, LevelGenerator& generator, BotSp
     finishCamera.GetTransform().SetEulerAngles(Vector3(20, 180, 0));
     race.FinishCamera = &finishCamera.AddComponent<VirtualCamera>();
     race.FinishCamera->Priority = 0;
+    race.FinishCamera->FieldOfView = 55;
     auto& restartable = finishCamera.AddComponent<VirtualCameraRestartable>();
     restartable.camera = race.FinishCamera;
 

@@ -226,7 +226,13 @@ TEST_F(VisualsTest, SoundCuesFollowButtonsAndThePlayersLadders) {
     TARV::Emit(TARV::Events::Controll_ButtonClicked);
     EXPECT_EQ(cues->Played(), before + 1);
 
-    SceneObject& player = Spawn("Player");
+    // The player the game scene's spawner made: the cues follow the scene's player.
+    LadderMove* spawned = nullptr;
+    for (LadderMove* move : scene->FindObjectsOfType<LadderMove>()) {
+        spawned = move->IsPlayer && !spawned ? move : spawned;
+    }
+    ASSERT_NE(spawned, nullptr);
+    SceneObject& player = spawned->GetObject();
     loop->Step();
     auto* inventory = player.GetComponent<CharacterInventory>();
     ASSERT_NE(inventory, nullptr);
