@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/SaveTool.h"
+#include "app/WindowApp.h"
 #include "content/GameContent.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
@@ -26,8 +27,11 @@ void OnSignal(int) {
 void PrintUsage() {
     std::puts(
         "usage: rungway [--headless] [--frames N] [--seed S] [--data-dir DIR] [--assets DIR]\n"
+        "               [--screenshot FILE.png] [--fps 30|60]\n"
         "       rungway save show|reset|write FILE.json [--data-dir DIR]  (see rungway save --help)\n"
-        "  --headless      run without a window (the only mode so far)\n"
+        "  --headless      run without a window\n"
+        "  --screenshot F  render the frames (90 unless --frames says) and write the last as PNG\n"
+        "  --fps N         frame rate of the window: 30 (the game's) or 60\n"
         "  --frames N      stop after N frames (default: run until interrupted)\n"
         "  --seed S        seed the random generators (default: from the clock)\n"
         "  --data-dir DIR  where the player and settings files live (default: the per-user folder)\n"
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
     bool headless = false;
     std::string dataDir;
     std::string assetsDir = RUNGWAY_ASSETS_DIR;
+    WindowOptions window;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         long long value = 0;
@@ -75,6 +80,14 @@ int main(int argc, char** argv) {
                 // The selection generator gets its own stream, so both are reproducible.
                 CommonUtils::SeedSelection(static_cast<std::uint64_t>(value) ^ 0x5DEECE66Dull);
             }
+        } else if (arg == "--screenshot" && i + 1 < argc) {
+            window.Screenshot = argv[++i];
+        } else if (arg == "--fps" && i + 1 < argc) {
+            if (!ParseInt(argv[++i], value) || (value != 30 && value != 60)) {
+                std::fprintf(stderr, "rungway: --fps takes 30 or 60, not \"%s\"\n", argv[i]);
+                return 2;
+            }
+            window.Fps = static_cast<int>(value);
         } else if ((arg == "--data-dir" || arg == "--assets") && i + 1 < argc) {
             (arg == "--data-dir" ? dataDir : assetsDir) = argv[++i];
         } else {
@@ -83,11 +96,6 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (!headless) {
-        Log::Info("rungway: there is no window yet; running the headless loop instead (Ctrl+C stops it)");
-    }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
 
     if (!RegisterGameContent(assetsDir)) {
         std::fprintf(stderr, "rungway: the game content in %s could not be loaded (see the line above)\n",
@@ -102,6 +110,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+
+    if (!headless) {
+        window.Frames = static_cast<int>(frames);
+        // SDL turns Ctrl+C into a quit event of its own.
+        return RunWindow(window);
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
 
     Time::SetTargetFrameRate(30);
     Scene scene;

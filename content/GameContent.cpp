@@ -2,7 +2,9 @@
 
 #include "bus/CustomUpdate.h"
 #include "bus/FabricManger.h"
+#include "content/CharacterTemplates.h"
 #include "content/DataConfigLoader.h"
+#include "content/LevelTemplates.h"
 #include "content/LoadingScreenController.h"
 #include "entities/TARVEntity.h"
 #include "game/DifficultyManager.h"
@@ -54,6 +56,7 @@ void RegisterTemplates() {
     // that the loading sequence creates them as it will then.
     ResourceCatalogue::RegisterTemplate("InputManager", [](SceneObject&) {});
     ResourceCatalogue::RegisterTemplate("TutorialManager", [](SceneObject&) {});
+    RegisterCharacterTemplates();
 }
 
 bool RegisterAudio(const std::string& assetsDir) {
@@ -92,6 +95,7 @@ bool RegisterGameContent(const std::string& assetsDir) {
         return false;
     }
     RegisterTemplates();
+    RegisterLevelTemplates();
     return true;
 }
 
@@ -118,6 +122,8 @@ SceneObject& BuildGameScene(Scene& scene) {
             endEntity.Entity = TARV::Entity::EndScreenDelay;
             endEntity.ManualStart = false;
             endScreen.AddComponent<EndScreenDelay>();
+
+            BuildLevelObjects(root.GetTransform());
 
             s.CreateObject("GameManager", &root.GetTransform()).AddComponent<GameManager>();
         },

@@ -4,6 +4,7 @@
 
 #include "platform/core/Bounds.h"
 #include "platform/render/Material.h"
+#include "platform/render/MaterialPropertyBlock.h"
 #include "platform/render/Mesh.h"
 #include "platform/scene/Component.h"
 
@@ -24,6 +25,12 @@ public:
     // position, rotation and lossy scale. Without a mesh: a zero-size box at the object's position.
     Bounds WorldBounds() const;
 
+    // Copies of this renderer's per-renderer overrides (empty until set).
+    void GetPropertyBlock(MaterialPropertyBlock& block) const { block = _propertyBlock; }
+    void SetPropertyBlock(const MaterialPropertyBlock& block) { _propertyBlock = block; }
+    const MaterialPropertyBlock& PropertyBlock() const { return _propertyBlock; }
+
 private:
     bool _ownsMaterial = false;
+    MaterialPropertyBlock _propertyBlock;
 };

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+struct WindowOptions {
+    // Write the last frame here as PNG and exit (empty: play until the window closes).
+    std::string Screenshot;
+    // Stop after this many frames (< 0: no limit; 90 when a screenshot is asked for).
+    int Frames = -1;
+    // 0: the game's own rate (30); otherwise 30 or 60.
+    int Fps = 0;
+    bool Fullscreen = false;
+    bool Audio = true;
+};
+
+// Plays the game in a window (SDL2 + OpenGL ES 3). The game content must be registered and the
+// data folder chosen already. Returns the process exit code: 0 after the window was closed or the
+// frames ran, 1 when the window or the screenshot could not be made (the log says why).
+int RunWindow(const WindowOptions& options);

@@ -1,0 +1,129 @@
+#include "content/GameVisuals.h"
+
+#include <functional>
+#include <string>
+
+#include "content/CharacterFigure.h"
+#include "content/LadderColumnView.h"
+#include "content/StageCamera.h"
+#include "content/VisualMeshes.h"
+#include "game/DataConfigAsset.h"
+#include "game/DataManager.h"
+#include "level/LevelGenerator.h"
+#include "platform/core/Log.h"
+#include "platform/core/Mathf.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/scene/ResourceCatalogue.h"
+#include "platform/scene/Scene.h"
+
+namespace {
+
+std::shared_ptr<Material> Paint(const char* name, const Color& color) {
+    auto material = std::make_shared<Material>("Standard", name);
+    material->SetMainColor(color);
+    return material;
+}
+
+// Runs extra after the template's own builder.
+void Decorate(const std::string& name, std::function<void(SceneObject&)> extra) {
+    const TemplateBuilder* found = ResourceCatalogue::FindTemplate(name);
+    if (!found) {
+        Log::Warning("Visuals: there is no template " + name + " to dress");
+        return;
+    }
+    TemplateBuilder original = *found;
+    ResourceCatalogue::RegisterTemplate(name, [original, extra](SceneObject& root) {
+        original(root);
+        extra(root);
+    });
+}
+
+// Gives the template's first mesh renderer another mesh and shape.
+void Reshape(SceneObject& root, std::shared_ptr<const Mesh> mesh, const Vector3& position, const Quaternion& rotation,
+             const Vector3& scale, std::shared_ptr<Material> material) {
+    MeshRenderer* renderer = root.GetComponentInChildren<MeshRenderer>(true);
+    if (!renderer) {
+        SceneObject& look = root.GetScene().CreateObject("Mesh", &root.GetTransform());
+        renderer = &look.AddComponent<MeshRenderer>();
+    }
+    Transform& transform = renderer->GetTransform();
+    transform.SetLocalPosition(position);
+    transform.SetLocalRotation(rotation);
+    transform.SetLocalScale(scale);
+    renderer->SharedMesh = std::move(mesh);
+    if (material) {
+        renderer->SharedMaterial = std::move(material);
+    }
+}
+
+// Radius of the ring of columns and height of the tower standing now.
+bool TowerSize(Scene& scene, Ref<LevelGenerator>& cached, float& radius, float& height) {
+    if (!cached) {
+        cached = scene.FindObjectOfType<LevelGenerator>();
+    }
+    const LevelGenerator* generator = cached.Get();
+    const DataConfigAsset* config = DataManager::BaseDataSO();
+    if (!generator || !config || generator->Width() <= 0) {
+        return false;
+    }
+    radius = config->LadderWidth * static_cast<float>(generator->Width()) / (2 * Mathf::PI);
+    height = config->LadderHeight * static_cast<float>(generator->Height());
+    return true;
+}
+
+}  // namespace
+
+void RegisterGameVisuals() {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
+    static const auto wood = Paint("LadderWood", {0.78f, 0.52f, 0.27f});
+    static const auto gold = Paint("PickupGold", {1.0f, 0.8f, 0.2f});
+
+    ResourceCatalogue::RegisterTemplate("LadderSegment", [](SceneObject& root) {
+        Reshape(root, VisualMeshes::LadderSegment(), Vector3::Zero(), Quaternion::Identity(), Vector3::One(), wood);
+    });
+    Decorate("LadderColumn", [](SceneObject& root) { root.AddComponent<LadderColumnView>(); });
+    // A small golden ladder hanging on the wall.
+    Decorate("LadderPickup", [](SceneObject& root) {
+        Reshape(root, VisualMeshes::LadderSegment(), {0, -0.15f, 0}, Quaternion::Identity(), {0.5f, 0.6f, 1.0f},
+                gold);
+    });
+    // Carried ladders lie across the back, one above the other.
+    Decorate("SpineLadder", [](SceneObject& root) {
+        Reshape(root, VisualMeshes::LadderSegment(), {0.15f, 0, 0}, Quaternion::Euler(0, 0, 90), {0.28f, 0.6f, 1.0f},
+                wood);
+    });
+    Decorate("Player", [](SceneObject& root) { CharacterFigure::Build(root, true); });
+    Decorate("Bot", [](SceneObject& root) { CharacterFigure::Build(root, false); });
+}
+
+SceneObject& BuildStage(Scene& scene) {
+    return scene.Instantiate(
+        [](SceneObject& root) {
+            Scene& s = root.GetScene();
+            SceneObject& cameraObject = s.CreateObject("Main Camera", &root.GetTransform());
+            cameraObject.Tag = "MainCamera";
+            auto& camera = cameraObject.AddComponent<Camera>();
+            camera.FieldOfView = 55;
+            camera.NearClipPlane = 0.2f;
+            camera.FarClipPlane = 400;
+            auto& stage = cameraObject.AddComponent<StageCamera>();
+            stage.TowerSize = [&s, cached = Ref<LevelGenerator>()](float& radius, float& height) mutable {
+                return TowerSize(s, cached, radius, height);
+            };
+
+            SceneObject& ground = s.CreateObject("Ground", &root.GetTransform());
+            ground.GetTransform().SetLocalScale(Vector3(400, 1, 400));
+            auto& groundRenderer = ground.AddComponent<MeshRenderer>();
+            groundRenderer.SharedMesh = Mesh::Disc();
+            groundRenderer.SharedMaterial = Paint("Ground", Color(0.5f, 0.72f, 0.4f));
+        },
+        "Stage");
+}

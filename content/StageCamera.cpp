@@ -1,0 +1,38 @@
+#include "content/StageCamera.h"
+
+#include <algorithm>
+
+#include "platform/core/Mathf.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/SceneObject.h"
+
+void StageCamera::Frame(float radius, float aspect, float fieldOfView, Vector3& position, Vector3& target) {
+    // Back far enough that the tower fills about two thirds of the width, with sky on both sides,
+    // and high enough to look over the characters at its foot.
+    const float halfHeight = Mathf::Tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+    const float halfWidth = halfHeight * std::max(aspect, 0.1f);
+    const float distance = std::max(1.45f * radius / halfWidth, radius + 6.0f);
+    const float height = 1.5f + 0.06f * distance;
+    position = Vector3(0, height, distance);
+    // The foot of the wall on the start side sits 15% above the bottom edge of the view.
+    const float toFoot = -Mathf::Atan2(height, distance - radius);
+    const float pitch = toFoot + Mathf::Atan(halfHeight * 0.7f);
+    target = position + Vector3(0, Mathf::Sin(pitch), -Mathf::Cos(pitch));
+}
+
+void StageCamera::LateUpdate() {
+    float radius = DefaultRadius;
+    float height = 0;
+    if (TowerSize && TowerSize(radius, height)) {
+        radius = std::max(radius, 0.5f);
+    } else {
+        radius = DefaultRadius;
+    }
+    Vector3 position;
+    Vector3 target;
+    const Camera* camera = GetComponent<Camera>();
+    Frame(radius, camera ? camera->Aspect() : 0.5625f, camera ? camera->FieldOfView : 55.0f, position, target);
+    Transform& transform = GetTransform();
+    transform.SetPosition(position);
+    transform.LookAt(target);
+}

@@ -1,0 +1,155 @@
+#include "content/VisualMeshes.h"
+
+#include <cmath>
+
+#include "platform/core/Mathf.h"
+#include "platform/core/Quaternion.h"
+#include "platform/render/Mesh.h"
+
+namespace {
+
+constexpr int kSides = 12;
+
+std::uint32_t Vertex(Mesh& mesh, const Vector3& p, const Vector3& n) {
+    mesh.Vertices.push_back(p);
+    mesh.Normals.push_back(n);
+    return static_cast<std::uint32_t>(mesh.Vertices.size() - 1);
+}
+
+// a, b, c counter-clockwise about their outward normal (right-hand rule), stored as the built-ins
+// store theirs.
+void Triangle(Mesh& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    mesh.Triangles.insert(mesh.Triangles.end(), {a, b, c});
+}
+
+// A flat-shaded triangle whose outward side is the one its normal points to.
+void Facet(Mesh& mesh, const Vector3& a, const Vector3& b, const Vector3& c) {
+    Vector3 n = Vector3::Cross(b - a, c - a).Normalized();
+    const std::uint32_t i = Vertex(mesh, a, n);
+    const std::uint32_t j = Vertex(mesh, b, n);
+    const std::uint32_t k = Vertex(mesh, c, n);
+    Triangle(mesh, i, j, k);
+}
+
+void AddBox(Mesh& mesh, const Vector3& center, const Vector3& size) {
+    const Vector3 h = size * 0.5f;
+    const Vector3 axes[3] = {Vector3::Right(), Vector3::Up(), Vector3::Forward()};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int sign = -1; sign <= 1; sign += 2) {
+            const Vector3 n = axes[axis] * static_cast<float>(sign);
+            const Vector3 u = axes[(axis + 1) % 3];
+            const Vector3 v = axes[(axis + 2) % 3];
+            const Vector3 c = center + Vector3::Scale(n, h);
+            const Vector3 du = Vector3::Scale(u, h);
+            const Vector3 dv = Vector3::Scale(v, h);
+            const Vector3 p0 = c - du - dv, p1 = c + du - dv, p2 = c + du + dv, p3 = c - du + dv;
+            // u x v = n for the positive side; swap for the negative one.
+            if (sign > 0) {
+                Facet(mesh, p0, p1, p2);
+                Facet(mesh, p0, p2, p3);
+            } else {
+                Facet(mesh, p0, p2, p1);
+                Facet(mesh, p0, p3, p2);
+            }
+        }
+    }
+}
+
+std::shared_ptr<const Mesh> Finish(Mesh&& mesh) {
+    mesh.RecalculateBounds();
+    return std::make_shared<const Mesh>(std::move(mesh));
+}
+
+}  // namespace
+
+namespace VisualMeshes {
+
+std::shared_ptr<const Mesh> LadderSegment() {
+    static const std::shared_ptr<const Mesh> mesh = [] {
+        Mesh m;
+        m.Name = "LadderSegment";
+        // Rails run the full cell so stacked cells join; their inner faces are never seen closely
+        // enough to be worth removing.
+        AddBox(m, {-0.18f, 0.25f, 0.02f}, {0.05f, 0.5f, 0.05f});
+        AddBox(m, {0.18f, 0.25f, 0.02f}, {0.05f, 0.5f, 0.05f});
+        AddBox(m, {0.0f, 0.125f, 0.03f}, {0.34f, 0.04f, 0.035f});
+        AddBox(m, {0.0f, 0.375f, 0.03f}, {0.34f, 0.04f, 0.035f});
+        return Finish(std::move(m));
+    }();
+    return mesh;
+}
+
+std::shared_ptr<const Mesh> Sphere() {
+    static const std::shared_ptr<const Mesh> mesh = [] {
+        Mesh m;
+        m.Name = "Sphere";
+        constexpr int rings = 8;
+        for (int r = 0; r <= rings; ++r) {
+            const float phi = Mathf::PI * static_cast<float>(r) / rings;
+            for (int s = 0; s <= kSides; ++s) {
+                const float theta = 2 * Mathf::PI * static_cast<float>(s) / kSides;
+                const Vector3 n(std::sin(phi) * std::sin(theta), std::cos(phi), std::sin(phi) * std::cos(theta));
+                Vertex(m, n * 0.5f, n);
+            }
+        }
+        for (int r = 0; r < rings; ++r) {
+            for (int s = 0; s < kSides; ++s) {
+                const auto a = static_cast<std::uint32_t>(r * (kSides + 1) + s);
+                const auto b = a + 1;
+                const auto c = a + kSides + 1;
+                const auto d = c + 1;
+                Triangle(m, a, c, b);
+                Triangle(m, b, c, d);
+            }
+        }
+        return Finish(std::move(m));
+    }();
+    return mesh;
+}
+
+std::shared_ptr<const Mesh> Cone() {
+    static const std::shared_ptr<const Mesh> mesh = [] {
+        Mesh m;
+        m.Name = "Cone";
+        const Vector3 tip(0, 1, 0);
+        for (int s = 0; s < kSides; ++s) {
+            const float a0 = 2 * Mathf::PI * static_cast<float>(s) / kSides;
+            const float a1 = 2 * Mathf::PI * static_cast<float>(s + 1) / kSides;
+            const Vector3 p0(0.5f * std::sin(a0), 0, 0.5f * std::cos(a0));
+            const Vector3 p1(0.5f * std::sin(a1), 0, 0.5f * std::cos(a1));
+            Facet(m, p0, p1, tip);
+            Facet(m, p1, p0, Vector3::Zero());
+        }
+        return Finish(std::move(m));
+    }();
+    return mesh;
+}
+
+std::shared_ptr<const Mesh> Crown() {
+    static const std::shared_ptr<const Mesh> mesh = [] {
+        Mesh m;
+        m.Name = "Crown";
+        constexpr int points = 5;
+        constexpr int steps = points * 2;
+        for (int s = 0; s < steps; ++s) {
+            const float a0 = 2 * Mathf::PI * static_cast<float>(s) / steps;
+            const float a1 = 2 * Mathf::PI * static_cast<float>(s + 1) / steps;
+            const Vector3 b0(0.5f * std::sin(a0), 0, 0.5f * std::cos(a0));
+            const Vector3 b1(0.5f * std::sin(a1), 0, 0.5f * std::cos(a1));
+            // The band's top rises to a point at every other step.
+            const float h0 = s % 2 == 0 ? 1.0f : 0.45f;
+            const float h1 = s % 2 == 0 ? 0.45f : 1.0f;
+            const Vector3 t0(b0.x, h0, b0.z);
+            const Vector3 t1(b1.x, h1, b1.z);
+            // Inside and outside, so the open band reads from every side.
+            Facet(m, b1, b0, t0);
+            Facet(m, b1, t0, t1);
+            Facet(m, b0, b1, t0);
+            Facet(m, t0, b1, t1);
+        }
+        return Finish(std::move(m));
+    }();
+    return mesh;
+}
+
+}  // namespace VisualMeshes

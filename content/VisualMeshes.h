@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+class Mesh;
+
+// Meshes of the game's own look, built once from primitives and shared. Triangles wind like the
+// built-in meshes (counter-clockwise about the outward normal by the right-hand rule).
+namespace VisualMeshes {
+
+// One ladder cell, 0.5 tall from its foot at 0: two rails and two rungs, 0.4 across.
+std::shared_ptr<const Mesh> LadderSegment();
+// A sphere 1 across.
+std::shared_ptr<const Mesh> Sphere();
+// A cone 1 across at its base (y = 0) with its tip at y = 1.
+std::shared_ptr<const Mesh> Cone();
+// A crown: a short band 1 across with five points on top, from y = 0 to 1.
+std::shared_ptr<const Mesh> Crown();
+
+}  // namespace VisualMeshes

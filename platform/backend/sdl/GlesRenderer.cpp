@@ -1,0 +1,533 @@
+#include "platform/backend/sdl/GlesRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/backend/sdl/GlProgram.h"
+#include "platform/backend/sdl/TextAtlas.h"
+#include "platform/core/Log.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderQueue.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/ResourceCatalogue.h"
+
+namespace {
+
+const char* kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aTint;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vTint;
+out vec2 vUv;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    // Scaled boxes keep faces flat: the inverse-transpose keeps the normals square to them.
+    mat3 axes = mat3(model);
+    vNormal = transpose(inverse(axes)) * aNormal;
+    vTint = aTint;
+    vUv = aPosition.xy + 0.5;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vTint;
+in vec2 vUv;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform vec3 uCamera;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, -uSunDirection), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec4 albedo = vTint * texture(uTexture, vUv);
+    vec3 color = albedo.rgb * (ambient * 0.62 + uSunColor * sun * 0.6);
+    // A touch of rim light keeps silhouettes apart from the wall behind them.
+    vec3 toEye = normalize(uCamera - vWorld);
+    color += 0.12 * pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+    float distanceFog = clamp((length(vWorld - uCamera) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    color = mix(color, uFogColor, distanceFog * distanceFog * (3.0 - 2.0 * distanceFog));
+    outColor = vec4(color, albedo.a);
+}
+)";
+
+const char* kSkyVertex = R"(#version 300 es
+const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
+out vec2 vClip;
+void main() {
+    vClip = corners[gl_VertexID];
+    gl_Position = vec4(vClip, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec2 vClip;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGround;
+out vec4 outColor;
+void main() {
+    vec4 nearPoint = uInverseViewProjection * vec4(vClip, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(vClip, 1.0, 1.0);
+    vec3 direction = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    float up = direction.y;
+    vec3 color = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 0.7, up))
+                           : mix(uSkyHorizon, uGround, smoothstep(0.0, 0.15, -up));
+    outColor = vec4(color, 1.0);
+}
+)";
+
+const char* kQuadVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aTint;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vTint;
+void main() {
+    vUv = aUv;
+    vTint = aTint;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kQuadFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vTint;
+uniform sampler2D uTexture;
+// 1 for the text atlas, whose single channel is coverage.
+uniform float uAlphaOnly;
+out vec4 outColor;
+void main() {
+    vec4 texel = texture(uTexture, vUv);
+    texel = mix(texel, vec4(1.0, 1.0, 1.0, texel.r), uAlphaOnly);
+    outColor = vTint * texel;
+    if (outColor.a < 0.01) discard;
+}
+)";
+
+struct GpuMesh {
+    std::weak_ptr<const Mesh> Source;
+    GLuint Vao = 0;
+    GLuint Vertices = 0;
+    GLuint Indices = 0;
+    GLsizei IndexCount = 0;
+};
+
+struct QuadVertex {
+    float X, Y, Z;
+    float U, V;
+    float R, G, B, A;
+};
+
+GLuint MakeTexture(int width, int height, const std::uint8_t* pixels, GLenum format, bool smooth) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format == GL_RED ? GL_R8 : GL_RGBA8), width, height, 0, format,
+                 GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+void SetColor3(GLint location, const Color& c) {
+    glUniform3f(location, c.r, c.g, c.b);
+}
+
+class GlesRenderer : public Renderer {
+public:
+    bool Init(const std::string& fontPath) {
+        _lit = BuildProgram("lit", kLitVertex, kLitFragment);
+        _sky = BuildProgram("sky", kSkyVertex, kSkyFragment);
+        _quad = BuildProgram("quad", kQuadVertex, kQuadFragment);
+        if (!_lit || !_sky || !_quad) {
+            return false;
+        }
+        glGenBuffers(1, &_instanceBuffer);
+        glGenBuffers(1, &_quadBuffer);
+        glGenVertexArrays(1, &_quadVao);
+        glGenVertexArrays(1, &_skyVao);
+        glBindVertexArray(_quadVao);
+        glBindBuffer(GL_ARRAY_BUFFER, _quadBuffer);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                              reinterpret_cast<void*>(offsetof(QuadVertex, U)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                              reinterpret_cast<void*>(offsetof(QuadVertex, R)));
+        glBindVertexArray(0);
+
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        _textures["#white"] = MakeTexture(1, 1, white, GL_RGBA, false);
+        // A soft round dot for particles.
+        constexpr int dot = 32;
+        std::vector<std::uint8_t> pixels(dot * dot * 4);
+        for (int y = 0; y < dot; ++y) {
+            for (int x = 0; x < dot; ++x) {
+                const float dx = (x + 0.5f) / dot * 2 - 1;
+                const float dy = (y + 0.5f) / dot * 2 - 1;
+                const float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                std::uint8_t* p = &pixels[static_cast<std::size_t>((y * dot + x) * 4)];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = static_cast<std::uint8_t>(std::min(1.0f, a * 1.6f) * 255);
+            }
+        }
+        _textures["#dot"] = MakeTexture(dot, dot, pixels.data(), GL_RGBA, true);
+        if (_atlas.Load(fontPath)) {
+            _atlasTexture = MakeTexture(_atlas.Size(), _atlas.Size(), _atlas.Bitmap().data(), GL_RED, true);
+        }
+        Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        return true;
+    }
+
+    ~GlesRenderer() override {
+        for (auto& [mesh, gpu] : _meshes) {
+            Free(gpu);
+        }
+        for (auto& [name, texture] : _textures) {
+            glDeleteTextures(1, &texture);
+        }
+        glDeleteTextures(1, &_atlasTexture);
+        glDeleteBuffers(1, &_instanceBuffer);
+        glDeleteBuffers(1, &_quadBuffer);
+        glDeleteVertexArrays(1, &_quadVao);
+        glDeleteVertexArrays(1, &_skyVao);
+        glDeleteProgram(_lit);
+        glDeleteProgram(_sky);
+        glDeleteProgram(_quad);
+    }
+
+    void Resize(int width, int height) override {
+        _width = width;
+        _height = height;
+    }
+
+    void RenderFrame(Scene& scene) override {
+        _queue.Build(scene);
+        Draw(_queue);
+    }
+
+    RenderStats LastStats() const override { return _stats; }
+
+    Image ReadFrame() const override {
+        Image image;
+        image.Width = _width;
+        image.Height = _height;
+        image.Pixels.resize(static_cast<std::size_t>(_width) * _height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels.data());
+        // GL rows run from the bottom up.
+        const std::size_t stride = static_cast<std::size_t>(_width) * 4;
+        std::vector<std::uint8_t> row(stride);
+        for (int y = 0; y < _height / 2; ++y) {
+            std::uint8_t* top = &image.Pixels[static_cast<std::size_t>(y) * stride];
+            std::uint8_t* bottom = &image.Pixels[static_cast<std::size_t>(_height - 1 - y) * stride];
+            std::copy(top, top + stride, row.data());
+            std::copy(bottom, bottom + stride, top);
+            std::copy(row.begin(), row.end(), bottom);
+        }
+        return image;
+    }
+
+private:
+    static void Free(GpuMesh& gpu) {
+        glDeleteVertexArrays(1, &gpu.Vao);
+        glDeleteBuffers(1, &gpu.Vertices);
+        glDeleteBuffers(1, &gpu.Indices);
+    }
+
+    GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh) {
+        auto found = _meshes.find(mesh.get());
+        if (found != _meshes.end()) {
+            if (!found->second.Source.expired()) {
+                return found->second;
+            }
+            // The address was freed and reused by another mesh.
+            Free(found->second);
+            _meshes.erase(found);
+        }
+        GpuMesh gpu;
+        gpu.Source = mesh;
+        std::vector<float> interleaved;
+        interleaved.reserve(mesh->Vertices.size() * 6);
+        for (std::size_t i = 0; i < mesh->Vertices.size(); ++i) {
+            const Vector3& p = mesh->Vertices[i];
+            const Vector3 n = i < mesh->Normals.size() ? mesh->Normals[i] : Vector3::Up();
+            interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        }
+        glGenVertexArrays(1, &gpu.Vao);
+        glBindVertexArray(gpu.Vao);
+        glGenBuffers(1, &gpu.Vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.Vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        glGenBuffers(1, &gpu.Indices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.Indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Triangles.size() * sizeof(std::uint32_t)),
+                     mesh->Triangles.data(), GL_STATIC_DRAW);
+        gpu.IndexCount = static_cast<GLsizei>(mesh->Triangles.size());
+        for (GLuint a = 2; a <= 6; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+        return _meshes[mesh.get()] = gpu;
+    }
+
+    GLuint TextureFor(const std::string& name) {
+        if (name.empty()) {
+            return _textures["#white"];
+        }
+        if (auto found = _textures.find(name); found != _textures.end()) {
+            return found->second;
+        }
+        GLuint texture = _textures["#white"];
+        if (auto asset = ResourceCatalogue::Load<Texture>(name)) {
+            texture = MakeTexture(asset->Width(), asset->Height(), asset->Pixels().data(), GL_RGBA, true);
+        } else {
+            Log::Warning("Texture \"" + name + "\" is not in the catalogue; drawn plain");
+        }
+        _textures[name] = texture;
+        return texture;
+    }
+
+    void DrawSky(const glm::mat4& viewProjection) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glUseProgram(_sky);
+        const glm::mat4 inverse = glm::inverse(viewProjection);
+        glUniformMatrix4fv(glGetUniformLocation(_sky, "uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
+        SetColor3(glGetUniformLocation(_sky, "uSkyTop"), RenderSettings::SkyTop);
+        SetColor3(glGetUniformLocation(_sky, "uSkyHorizon"), RenderSettings::SkyHorizon);
+        SetColor3(glGetUniformLocation(_sky, "uGround"), RenderSettings::AmbientGround);
+        glBindVertexArray(_skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++_stats.DrawCalls;
+        ++_stats.Triangles;
+    }
+
+    void DrawMeshes(const RenderQueue& queue) {
+        if (queue.Instances.empty()) {
+            return;
+        }
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LEQUAL);
+        // Mesh triangles wind counter-clockwise by the right-hand rule about their outward normal,
+        // which in our left-handed world shows clockwise on screen.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        glUseProgram(_lit);
+        glUniformMatrix4fv(glGetUniformLocation(_lit, "uViewProjection"), 1, GL_FALSE, queue.ViewProjection);
+        const Vector3 sun = RenderSettings::SunDirection.Normalized();
+        glUniform3f(glGetUniformLocation(_lit, "uSunDirection"), sun.x, sun.y, sun.z);
+        SetColor3(glGetUniformLocation(_lit, "uSunColor"), RenderSettings::SunColor);
+        SetColor3(glGetUniformLocation(_lit, "uAmbientSky"), RenderSettings::AmbientSky);
+        SetColor3(glGetUniformLocation(_lit, "uAmbientGround"), RenderSettings::AmbientGround);
+        SetColor3(glGetUniformLocation(_lit, "uFogColor"), RenderSettings::FogColor);
+        glUniform2f(glGetUniformLocation(_lit, "uFog"), RenderSettings::FogStart,
+                    std::max(RenderSettings::FogEnd, RenderSettings::FogStart + 0.01f));
+        const Vector3& eye = queue.CameraPosition;
+        glUniform3f(glGetUniformLocation(_lit, "uCamera"), eye.x, eye.y, eye.z);
+        glUniform1i(glGetUniformLocation(_lit, "uTexture"), 0);
+        glActiveTexture(GL_TEXTURE0);
+
+        glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+        const auto bytes = static_cast<GLsizeiptr>(queue.Instances.size() * sizeof(DrawInstance));
+        // Orphaning the buffer lets the driver keep last frame's copy while this one uploads.
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, queue.Instances.data());
+        for (const DrawBatch& batch : queue.Batches) {
+            GpuMesh& gpu = Upload(batch.MeshData);
+            glBindVertexArray(gpu.Vao);
+            glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+            const std::size_t base = static_cast<std::size_t>(batch.First) * sizeof(DrawInstance);
+            for (GLuint column = 0; column < 4; ++column) {
+                glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                                      reinterpret_cast<void*>(base + column * 4 * sizeof(float)));
+            }
+            glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                                  reinterpret_cast<void*>(base + offsetof(DrawInstance, Tint)));
+            glBindTexture(GL_TEXTURE_2D, TextureFor(batch.Texture));
+            glDrawElementsInstanced(GL_TRIANGLES, gpu.IndexCount, GL_UNSIGNED_INT, nullptr, batch.Count);
+            ++_stats.DrawCalls;
+            _stats.Triangles += gpu.IndexCount / 3 * batch.Count;
+            _stats.Instances += batch.Count;
+        }
+        glBindVertexArray(0);
+        glDisable(GL_CULL_FACE);
+    }
+
+    void PushQuad(const Vector3& center, const Vector3& right, const Vector3& up, float s0, float t0, float s1, float t1,
+                  const Color& c) {
+        const Vector3 corners[4] = {center - right - up, center + right - up, center + right + up, center - right + up};
+        const float uv[4][2] = {{s0, t0}, {s1, t0}, {s1, t1}, {s0, t1}};
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int i : order) {
+            _quads.push_back({corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1], c.r, c.g, c.b, c.a});
+        }
+    }
+
+    void FlushQuads(GLuint texture, bool alphaOnly) {
+        if (_quads.empty()) {
+            return;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, _quadBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_quads.size() * sizeof(QuadVertex)), _quads.data(),
+                     GL_STREAM_DRAW);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glUniform1f(glGetUniformLocation(_quad, "uAlphaOnly"), alphaOnly ? 1.0f : 0.0f);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_quads.size()));
+        ++_stats.DrawCalls;
+        _stats.Triangles += static_cast<int>(_quads.size() / 3);
+        _quads.clear();
+    }
+
+    void DrawBillboards(const RenderQueue& queue) {
+        if (queue.Billboards.empty() && (queue.Texts.empty() || !_atlas.Loaded())) {
+            return;
+        }
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(_quad);
+        glUniformMatrix4fv(glGetUniformLocation(_quad, "uViewProjection"), 1, GL_FALSE, queue.ViewProjection);
+        glUniform1i(glGetUniformLocation(_quad, "uTexture"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(_quadVao);
+
+        // Runs of the same texture go in one draw; the order (far to near) is kept.
+        GLuint current = 0;
+        for (const BillboardItem& item : queue.Billboards) {
+            const GLuint texture = TextureFor(item.Texture.empty() ? "#dot" : item.Texture);
+            if (texture != current) {
+                FlushQuads(current, false);
+                current = texture;
+            }
+            const Vector3 right = (item.FacesCamera ? queue.CameraRight : item.Right) * (item.Width * 0.5f);
+            const Vector3 up = (item.FacesCamera ? queue.CameraUp : item.Up) * (item.Height * 0.5f);
+            PushQuad(item.Position, right, up, 0, 1, 1, 0, item.Tint);
+        }
+        FlushQuads(current, false);
+
+        if (_atlas.Loaded() && !queue.Texts.empty()) {
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const TextItem& text : queue.Texts) {
+                    if (pass == 0 && !text.Outline) {
+                        continue;
+                    }
+                    float width = 0;
+                    const auto glyphs = _atlas.Layout(text.Text, width);
+                    const Vector3 right = queue.CameraRight * text.Height;
+                    const Vector3 up = queue.CameraUp * text.Height;
+                    const Vector3 origin = text.Position - right * (width * 0.5f) - up * 0.5f;
+                    // The rim: the glyphs drawn dark a little way off in eight directions.
+                    const float rim = 0.07f;
+                    const int offsets = pass == 0 ? 8 : 1;
+                    for (int o = 0; o < offsets; ++o) {
+                        const float angle = static_cast<float>(o) * 0.785398f;
+                        const Vector3 shift =
+                            pass == 0 ? right * (rim * std::cos(angle)) + up * (rim * std::sin(angle)) : Vector3::Zero();
+                        const Color tint = pass == 0 ? Color(0.08f, 0.06f, 0.1f, text.Tint.a * 0.85f) : text.Tint;
+                        for (const TextAtlas::Quad& q : glyphs) {
+                            const Vector3 center =
+                                origin + shift + right * ((q.X0 + q.X1) * 0.5f) + up * ((q.Y0 + q.Y1) * 0.5f);
+                            PushQuad(center, right * ((q.X1 - q.X0) * 0.5f), up * ((q.Y1 - q.Y0) * 0.5f), q.S0, q.T0,
+                                     q.S1, q.T1, tint);
+                        }
+                    }
+                }
+            }
+            FlushQuads(_atlasTexture, true);
+        }
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+
+    void Draw(const RenderQueue& queue) {
+        _stats = RenderStats{};
+        glViewport(0, 0, _width, _height);
+        glDepthMask(GL_TRUE);
+        const Color& fog = RenderSettings::FogColor;
+        glClearColor(fog.r, fog.g, fog.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!queue.HasCamera) {
+            return;
+        }
+        const glm::mat4 viewProjection = glm::make_mat4(queue.ViewProjection);
+        DrawSky(viewProjection);
+        DrawMeshes(queue);
+        DrawBillboards(queue);
+    }
+
+    GLuint _lit = 0;
+    GLuint _sky = 0;
+    GLuint _quad = 0;
+    GLuint _instanceBuffer = 0;
+    GLuint _quadBuffer = 0;
+    GLuint _quadVao = 0;
+    GLuint _skyVao = 0;
+    GLuint _atlasTexture = 0;
+    int _width = 1;
+    int _height = 1;
+    RenderQueue _queue;
+    RenderStats _stats;
+    TextAtlas _atlas;
+    std::unordered_map<const Mesh*, GpuMesh> _meshes;
+    std::map<std::string, GLuint> _textures;
+    std::vector<QuadVertex> _quads;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> CreateGlesRenderer(const std::string& fontPath) {
+    auto renderer = std::make_unique<GlesRenderer>();
+    if (!renderer->Init(fontPath)) {
+        return nullptr;
+    }
+    return renderer;
+}
