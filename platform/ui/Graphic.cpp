@@ -20,6 +20,8 @@ void Graphic::CrossFadeColor(const Color& target, float duration, bool ignoreTim
     _fadeIgnoreTimeScale = ignoreTimeScale;
 }
 
+RectTransform* Graphic::GetRect() const { return GetComponent<RectTransform>(); }
+
 bool Graphic::HitTest(const Vector2& screen) const {
     const RectTransform* rect = GetRect();
     return rect && rect->ScreenRect().Contains(screen);

@@ -20,7 +20,7 @@ public:
     Color TransitionColor() const { return _fadeColor; }
     Color DrawColor() const { return Tint * _fadeColor; }
 
-    RectTransform* GetRect() const { return GetComponent<RectTransform>(); }
+    RectTransform* GetRect() const;
     // Adds this element's quads; frame is its rect transform's frame.
     virtual void Populate(UIMesh& mesh, const RectTransform::Frame& frame) const = 0;
     // The screen point lies on the element (its rectangle by default).
