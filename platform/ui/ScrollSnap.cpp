@@ -105,10 +105,11 @@ void ScrollSnap::LateUpdate() {
 }
 
 void ScrollSnap::UpdateDots() {
-    Transform* container = PageIndicatorContainer.Get();
-    if (!container) {
+    SceneObject* indicator = PageIndicatorContainer.Get();
+    if (!indicator) {
         return;
     }
+    Transform* container = &indicator->GetTransform();
     int count = 0;
     for (Transform* child : container->Children()) {
         count += child->GetObject().IsPendingDestroy() ? 0 : 1;

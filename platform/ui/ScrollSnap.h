@@ -8,7 +8,7 @@
 #include "platform/ui/RectTransform.h"
 
 class ScrollRect;
-class Transform;
+class SceneObject;
 
 // Horizontal pages under a scroll view's content, one page wide each, that settle on a page after
 // every swipe: a swipe longer than SwipeThreshold (a fraction of the page width) or faster than
@@ -16,7 +16,7 @@ class Transform;
 // show the page (SelectedDotColor on the current one). Init re-reads the pages and the dots.
 class ScrollSnap : public Component, public IBeginDragHandler, public IEndDragHandler {
 public:
-    Ref<Transform> PageIndicatorContainer;
+    Ref<SceneObject> PageIndicatorContainer;
     float SwipeThreshold = 0.15f;
     // Canvas units per second.
     float FlickSpeed = 1500;
