@@ -1,0 +1,58 @@
+#include "content/ScreenViews.h"
+
+#include <algorithm>
+
+#include "content/LoadingScreenController.h"
+#include "game/DataManager.h"
+#include "messages/FlowMessages.h"
+#include "platform/animation/Animator.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+void LoadingCoverView::Update() {
+    Image* cover = Cover.Get();
+    const Animator* animator = GetObject().GetComponent<Animator>();
+    if (!cover || !animator) {
+        return;
+    }
+    float alpha = _revealedOnce ? 0.0f : 1.0f;
+    const float t = animator->NormalizedTime();
+    if (animator->IsInState("Cover")) {
+        // Fully covered when the clip event swaps the screens.
+        const float covered = LoadingScreenTimings::Covered / LoadingScreenTimings::Cover;
+        alpha = std::max(_revealedOnce ? 0.0f : 1.0f, std::min(1.0f, t / covered));
+    } else if (animator->IsInState("Reveal")) {
+        _revealedOnce = true;
+        alpha = 1 - std::clamp(t, 0.0f, 1.0f);
+    }
+    cover->Tint.a = alpha;
+    cover->RaycastTarget = alpha > 0.01f;
+    if (SceneObject* content = Content.Get()) {
+        content->SetActive(alpha > 0.5f);
+    }
+}
+
+void LoadingProgressView::GetInterfaceListeners(TARVListenerTable& table) { table.Add<Assets::Scripts::Interfaces::IUpdateLoadingProgress>(this); }
+
+void LoadingProgressView::Awake() { TARV::AddAllInterfaceListeners(*this); }
+
+void LoadingProgressView::OnDestroy() { TARV::RemoveAllInterfaceListeners(*this); }
+
+void LoadingProgressView::I_UpdateLoadingProgress(const TARVPayload& data) {
+    auto* message = PayloadAs<Assets::Scripts::Interfaces::UpdateLoadingProgress_Message>(data);
+    if (message && Bar) {
+        Bar->SetFillAmount(message->Progress);
+    }
+}
+
+void LevelLabel::OnEnable() {
+    // Screens are made (and shown once) before the save data loads; the next showing fills it.
+    if (!DataManager::BaseData()) {
+        return;
+    }
+    const PlayerSaveDataObject* record = DataManager::PlayerData();
+    if (Label && record) {
+        Label->SetText("LEVEL " + std::to_string(record->CurrentLevel));
+    }
+}

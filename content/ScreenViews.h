@@ -1,0 +1,47 @@
+#pragma once
+
+#include "bus/Interfaces.h"
+#include "bus/TARVListener.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+class Animator;
+class Image;
+class Text;
+
+// The loading screen's look: its cover follows the screen's animation (fades in while covering,
+// holds, fades out on the reveal); it stays up from boot until the first reveal. A hidden cover
+// takes no pointer.
+class LoadingCoverView : public Component {
+public:
+    Ref<Image> Cover;
+    Ref<SceneObject> Content;
+
+protected:
+    void Update() override;
+
+private:
+    bool _revealedOnce = false;
+};
+
+// The loading bar: UpdateLoadingProgress fills it.
+class LoadingProgressView : public Component, public TARVListener, public Assets::Scripts::Interfaces::IUpdateLoadingProgress {
+public:
+    Ref<Image> Bar;
+
+    void I_UpdateLoadingProgress(const TARVPayload& data) override;
+    void GetInterfaceListeners(TARVListenerTable& table) override;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+// "LEVEL n" from the player record, each time the main screen opens.
+class LevelLabel : public Component {
+public:
+    Ref<Text> Label;
+
+protected:
+    void OnEnable() override;
+};

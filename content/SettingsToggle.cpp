@@ -1,0 +1,74 @@
+#include "content/SettingsToggle.h"
+
+#include "game/DataManager.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "services/AudioData.h"
+
+void SettingsToggle::Awake() {
+    Button* button = GetObject().GetComponent<Button>();
+    if (button && !(_listening == button)) {
+        _listening = button;
+        Ref<SettingsToggle> self = this;
+        button->OnClick.AddListener([self] {
+            if (self) {
+                self->Toggle();
+            }
+        });
+    }
+}
+
+void SettingsToggle::OnEnable() {
+    // Screens are made before the settings load; the next showing reads them.
+    if (DataManager::BaseData()) {
+        Refresh();
+    }
+}
+
+bool SettingsToggle::IsOn() const {
+    const GameSettingsDataObject* settings = DataManager::GameSettings();
+    if (!settings) {
+        return false;
+    }
+    switch (Kind) {
+        case Setting::Music:
+            return settings->EnableMusic;
+        case Setting::Sound:
+            return settings->EnableSounds;
+        case Setting::Vibration:
+            return settings->EnableVibration;
+    }
+    return false;
+}
+
+void SettingsToggle::Toggle() {
+    GameSettingsDataObject* settings = DataManager::GameSettings();
+    if (!settings) {
+        return;
+    }
+    switch (Kind) {
+        case Setting::Music:
+            AudioData::EnableMusic();
+            break;
+        case Setting::Sound:
+            AudioData::EnableSFX();
+            break;
+        case Setting::Vibration:
+            settings->EnableVibration = !settings->EnableVibration;
+            break;
+    }
+    DataManager::SaveGameSettings();
+    Refresh();
+}
+
+void SettingsToggle::Refresh() {
+    const bool on = IsOn();
+    if (Text* label = Label.Get()) {
+        label->SetText(Caption + (on ? ": On" : ": Off"));
+    }
+    if (Image* face = Face.Get()) {
+        face->Tint.a = on ? 0.92f : 0.45f;
+    }
+}

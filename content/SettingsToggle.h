@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+class Button;
+class Image;
+class Text;
+
+// A main-menu switch of one setting: a click flips it, applies it at once and saves the settings
+// file; the label reads "<Caption>: On" or "Off" and the face dims when off.
+class SettingsToggle : public Component {
+public:
+    enum class Setting { Music, Sound, Vibration };
+
+    Setting Kind = Setting::Sound;
+    std::string Caption;
+    Ref<Text> Label;
+    Ref<Image> Face;
+
+    void Toggle();
+    bool IsOn() const;
+    void Refresh();
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    Ref<Button> _listening;
+};
