@@ -13,7 +13,7 @@
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScaleTween.h"
 #include "platform/ui/ScrollRect.h"
@@ -64,9 +64,9 @@ SceneObject& AddressedGroup(SceneObject& parent, const std::string& name, Vector
 }
 
 void CoinsCounter(SceneObject& parent, Vector2 anchor, Vector2 position) {
-    Image& pill = Panel(parent, "Coins", anchor, position, {320, 110}, Palette::Glass);
+    UIImage& pill = Panel(parent, "Coins", anchor, position, {320, 110}, Palette::Glass);
     Picture(pill.GetObject(), "CoinIcon", "UI/Coin", {0, 0.5f}, {60, 0}, {84, 84});
-    ::Text& label = Label(pill.GetObject(), "Count", {0, 0.5f}, {200, 0}, {200, 100}, "0", 60);
+    ::Text& label = Label(pill.GetObject(), "CoinCount", {0, 0.5f}, {200, 0}, {200, 100}, "0", 60);
     label.Alignment = ::Text::Anchor::MiddleLeft;
     label.Shadow = true;
     auto& counter = label.GetObject().AddComponent<TARVUIEntityTextResource>();
@@ -77,10 +77,10 @@ void CoinsCounter(SceneObject& parent, Vector2 anchor, Vector2 position) {
 void BuildMainScreen(SceneObject& root) {
     ScreenRoot(root, 10);
     ScreenEntity(root, TARV::Entity::UIMainScreen);
-    ::Text& level = Label(root, "Level", Top, {0, -150}, {600, 120}, "LEVEL 1", 96);
+    ::Text& level = Label(root, "Level", Top, {0, -300}, {700, 140}, "LEVEL 1", 110);
     level.Shadow = true;
     root.AddComponent<LevelLabel>().Label = level;
-    CoinsCounter(root, TopRight, {-200, -150});
+    CoinsCounter(root, TopRight, {-200, -120});
 
     auto& start = EntityButton(root, "StartButton", Bottom, {0, 420}, {680, 200}, "TAP TO PLAY", Palette::Start,
                                TARV::Entity::UIButtonStartGame, -1, TARV::Events::StartGame_ButtonClicked);
@@ -100,7 +100,7 @@ void BuildMainScreen(SceneObject& root) {
                                  {"VibrationToggle", "Vibration", SettingsToggle::Setting::Vibration}};
     float x = -340;
     for (const ToggleDef& t : toggles) {
-        Image& face = Panel(root, t.Name, Bottom, {x, 190}, {320, 110}, Palette::Toggle, "UI/Button");
+        UIImage& face = Panel(root, t.Name, Bottom, {x, 190}, {320, 110}, Palette::Toggle, "UI/Button");
         auto& button = face.GetObject().AddComponent<Button>();
         button.TargetGraphic = face;
         ::Text& label = Label(face.GetObject(), "Label", Centre, {0, 4}, {300, 100}, t.Caption, 42);
@@ -119,15 +119,15 @@ void BuildPreLoadScreen(SceneObject& root) {
     root.AddComponent<Animator>().SetController(LoadingScreenController());
     ScreenEntity(root, TARV::Entity::UISimpleLoadingScreen);
     SceneObject& coverObject = Stretched(root, "Cover");
-    auto& cover = coverObject.AddComponent<Image>();
+    auto& cover = coverObject.AddComponent<UIImage>();
     cover.Tint = Palette::Cover;
     SceneObject& content = Stretched(root, "Content");
     ::Text& logo = Label(content, "Logo", Centre, {0, 180}, {1000, 200}, "RUNGWAY", 150, Palette::Gold);
     logo.Shadow = true;
     Picture(content, "Ladder", "UI/Ladder", Centre, {0, 420}, {200, 200}, Color(1, 1, 1, 0.9f));
     Panel(content, "BarBack", Centre, {0, -200}, {700, 56}, Color(1, 1, 1, 0.2f));
-    Image& bar = Picture(content, "Bar", "UI/White", Centre, {0, -200}, {680, 36}, Palette::Start);
-    bar.ImageType = Image::Type::Filled;
+    UIImage& bar = Picture(content, "Bar", "UI/White", Centre, {0, -200}, {680, 36}, Palette::Start);
+    bar.ImageType = UIImage::Type::Filled;
     bar.SetFillAmount(0);
     Label(content, "Hint", Centre, {0, -300}, {900, 80}, "Loading...", 48, Color(1, 1, 1, 0.8f));
     auto& view = root.AddComponent<LoadingCoverView>();
@@ -140,7 +140,7 @@ void BuildTitleScreen(SceneObject& root) {
     ScreenRoot(root, 5);
     ScreenEntity(root, TARV::Entity::UITitleScreen);
     SceneObject& sky = Stretched(root, "Sky");
-    sky.AddComponent<Image>().Tint = Palette::Sky;
+    sky.AddComponent<UIImage>().Tint = Palette::Sky;
     Picture(root, "Crown", "UI/Crown", Centre, {0, 420}, {260, 260});
     ::Text& logo = Label(root, "Logo", Centre, {0, 180}, {1000, 200}, "RUNGWAY", 150);
     logo.Shadow = true;
@@ -164,15 +164,15 @@ void BuildGameHud(SceneObject& root) {
     ScreenRoot(root, 0);
     ScreenEntity(root, TARV::Entity::UIHUDScreen);
     // Top: carried ladders on the left, coins on the right.
-    Image& ladders = Panel(root, "Ladders", TopLeft, {200, -150}, {320, 110}, Palette::Glass);
+    UIImage& ladders = Panel(root, "Ladders", TopLeft, {200, -120}, {320, 110}, Palette::Glass);
     Picture(ladders.GetObject(), "LadderIcon", "UI/Ladder", {0, 0.5f}, {60, 0}, {84, 84});
-    auto& counter = AddressedLabel(ladders.GetObject(), "Count", {0, 0.5f}, {200, 0}, {200, 100}, "0/0", 60,
+    auto& counter = AddressedLabel(ladders.GetObject(), "LadderCount", {0, 0.5f}, {200, 0}, {200, 100}, "0/0", 60,
                                    TARV::Entity::UITextLadderCounter);
     counter.Alignment = ::Text::Anchor::MiddleLeft;
-    CoinsCounter(root, TopRight, {-200, -150});
+    CoinsCounter(root, TopRight, {-200, -120});
 
     // The live placing: three lines told apart by custom id.
-    SceneObject& placing = AddressedGroup(root, "LivePlacing", TopLeft, {260, -390}, {440, 270},
+    SceneObject& placing = AddressedGroup(root, "LivePlacing", TopLeft, {260, -340}, {440, 270},
                                           TARV::Entity::UIRealtimeRating);
     Panel(placing, "Back", Centre, {0, 0}, {440, 270}, Palette::Glass).RaycastTarget = false;
     for (int line = 0; line < 3; ++line) {
@@ -184,10 +184,10 @@ void BuildGameHud(SceneObject& root) {
     // Bottom: the stick on one side, the direction buttons on the other.
     SceneObject& stick = Element(root, "Joystick", {0, 0}, {HudLayout::StickX, HudLayout::StickY},
                                  {HudLayout::StickSize, HudLayout::StickSize});
-    auto& ring = stick.AddComponent<Image>();
+    auto& ring = stick.AddComponent<UIImage>();
     ring.ImageSprite = UIAtlas::Get().FindSprite("UI/Ring");
     ring.Tint = Color(1, 1, 1, 0.55f);
-    Image& handle = Picture(stick, "Handle", "UI/Circle", Centre, {0, 0}, {170, 170}, Color(1, 1, 1, 0.85f));
+    UIImage& handle = Picture(stick, "Handle", "UI/Circle", Centre, {0, 0}, {170, 170}, Color(1, 1, 1, 0.85f));
     handle.RaycastTarget = false;
     auto& joystick = stick.AddComponent<JoystickControl>();
     joystick.Handle = *handle.GetObject().GetComponent<RectTransform>();
@@ -203,7 +203,7 @@ void BuildGameHud(SceneObject& root) {
 
 // The player's plank and a clipped column of rivals.
 void BuildRatingWindow(SceneObject& parent) {
-    SceneObject& window = Element(parent, "RatingWindow", Centre, {0, -140}, {900, 640});
+    SceneObject& window = Element(parent, "RatingWindow", Centre, {0, -200}, {900, 640});
     Panel(window, "Back", Centre, {0, 0}, {900, 640}, Color(0.9f, 0.93f, 1, 1));
     SceneObject& view = Element(window, "Viewport", Centre, {0, 0}, {880, 620});
     view.AddComponent<RectMask>();
@@ -213,7 +213,8 @@ void BuildRatingWindow(SceneObject& parent) {
     SceneObject& player = parent.GetScene().CreateObject("PlayerPlank", &window.GetTransform());
     BuildPlank(player);
     player.GetComponent<RectTransform>()->Set(Centre, {0, 0}, {860, 116});
-    player.GetComponent<Image>()->Tint = Palette::Gold;
+    player.GetComponent<UIImage>()->Tint = Palette::Gold;
+    player.GetComponent<RatingHolder>()->Name->SetText("You");
     auto& changer = window.AddComponent<RatingChanger>();
     changer.RivalsParent = *column.GetComponent<RectTransform>();
     changer.PlayerHolder = *player.GetComponent<RatingHolder>();
@@ -223,32 +224,32 @@ void BuildEndScreen(SceneObject& root) {
     ScreenRoot(root, 20);
     ScreenEntity(root, TARV::Entity::UIEndScreen);
     SceneObject& dim = Stretched(root, "Dim");
-    dim.AddComponent<Image>().Tint = Palette::Dim;
-    Panel(root, "Card", Centre, {0, 40}, {980, 1500}, Palette::Card);
-    AddressedLabel(root, "Headline", Centre, {0, 660}, {900, 140}, "Incredible!", 110, TARV::Entity::UIFinalLabelText,
+    dim.AddComponent<UIImage>().Tint = Palette::Dim;
+    Panel(root, "Card", Centre, {0, 130}, {980, 1400}, Palette::Card);
+    AddressedLabel(root, "Headline", Centre, {0, 700}, {900, 140}, "Incredible!", 110, TARV::Entity::UIFinalLabelText,
                    -1, Palette::Restart);
 
-    SceneObject& gold = AddressedGroup(root, "GoldPlace", Centre, {0, 440}, {260, 260},
+    SceneObject& gold = AddressedGroup(root, "GoldPlace", Centre, {0, 500}, {240, 240},
                                        TARV::Entity::UIEntityEndScreenGoldPlace);
-    Picture(gold, "Crown", "UI/Crown", Centre, {0, 0}, {260, 260});
-    SceneObject& iron = AddressedGroup(root, "IronPlace", Centre, {0, 440}, {260, 260},
+    Picture(gold, "Crown", "UI/Crown", Centre, {0, 0}, {240, 240});
+    SceneObject& iron = AddressedGroup(root, "IronPlace", Centre, {0, 500}, {240, 240},
                                        TARV::Entity::UIEntityEndScreenIronPlace);
     Picture(iron, "Medal", "UI/Circle", Centre, {0, 0}, {220, 220}, Color(0.62f, 0.66f, 0.72f, 1));
     AddressedLabel(iron, "Place", Centre, {0, 0}, {220, 200}, "4", 120, TARV::Entity::UITextEndScreenPlace);
-    SceneObject& died = AddressedGroup(root, "DiedPlace", Centre, {0, 440}, {260, 260},
+    SceneObject& died = AddressedGroup(root, "DiedPlace", Centre, {0, 500}, {240, 240},
                                        TARV::Entity::UIEntityEndScreenDiedPlace);
     Picture(died, "Fell", "UI/ArrowDown", Centre, {0, 0}, {200, 200}, Color(0.85f, 0.25f, 0.25f, 1));
     died.SetActive(false);
     iron.SetActive(false);
 
-    AddressedLabel(root, "ClimbPlace", Centre, {0, 260}, {900, 90}, "You are in 1 place!", 60,
+    AddressedLabel(root, "ClimbPlace", Centre, {0, 330}, {900, 90}, "You are in 1 place!", 60,
                    TARV::Entity::UIClimbPlaceText, -1, Palette::Ink);
-    Picture(root, "EarnedCoin", "UI/Coin", Centre, {-90, 160}, {90, 90});
-    auto& earned = AddressedLabel(root, "CoinsEarned", Centre, {60, 160}, {260, 100}, "0", 70,
+    Picture(root, "EarnedCoin", "UI/Coin", Centre, {-90, 220}, {90, 90});
+    auto& earned = AddressedLabel(root, "CoinsEarned", Centre, {60, 220}, {260, 100}, "+0", 70,
                                   TARV::Entity::UICoinsEarnedText, -1, Palette::Ink);
     earned.Alignment = ::Text::Anchor::MiddleLeft;
     BuildRatingWindow(root);
-    auto& next = EntityButton(root, "RestartButton", Bottom, {0, 260}, {640, 180}, "CONTINUE", Palette::Restart,
+    auto& next = EntityButton(root, "RestartButton", Bottom, {0, 200}, {640, 180}, "CONTINUE", Palette::Restart,
                               TARV::Entity::UIButtonRestartGame, -1, TARV::Events::RestartGame_ButtonClicked);
     next.GetObject().GetComponent<Button>()->IsDefault = true;
 }
@@ -257,7 +258,7 @@ void BuildFailScreen(SceneObject& root) {
     ScreenRoot(root, 20);
     ScreenEntity(root, TARV::Entity::UIFailScreen);
     SceneObject& dim = Stretched(root, "Dim");
-    dim.AddComponent<Image>().Tint = Palette::Dim;
+    dim.AddComponent<UIImage>().Tint = Palette::Dim;
     Panel(root, "Card", Centre, {0, 60}, {900, 900}, Palette::Card);
     Picture(root, "Fell", "UI/ArrowDown", Centre, {0, 330}, {200, 200}, Color(0.85f, 0.25f, 0.25f, 1));
     Label(root, "Headline", Centre, {0, 150}, {860, 140}, "Knocked off!", 100, Palette::Ink);
@@ -271,18 +272,19 @@ void BuildFailScreen(SceneObject& root) {
 
 void BuildPlank(SceneObject& root) {
     root.AddComponent<RectTransform>().Set(Bottom, {}, {860, 116});
-    auto& face = root.AddComponent<Image>();
+    auto& face = root.AddComponent<UIImage>();
     face.ImageSprite = UIAtlas::Get().FindSprite("UI/Panel");
-    face.ImageType = Image::Type::Sliced;
+    face.ImageType = UIImage::Type::Sliced;
     face.Tint = Color(1, 1, 1, 1);
     auto& holder = root.AddComponent<RatingHolder>();
     ::Text& rating = Label(root, "Rating", {0, 0.5f}, {110, 0}, {180, 100}, "0", 54, Palette::Ink);
     ::Text& name = Label(root, "Name", {0, 0.5f}, {420, 0}, {420, 100}, "", 50, Palette::Ink, ::Text::Anchor::MiddleLeft);
-    ::Text& points = Label(root, "Subscribers", {1, 0.5f}, {-110, 0}, {200, 100}, "0", 50, Palette::Ink);
+    // Rivals show no points; the player's plank writes its own.
+    ::Text& points = Label(root, "Subscribers", {1, 0.5f}, {-110, 0}, {200, 100}, "", 50, Palette::Ink);
     SceneObject& blinkObject = Stretched(root, "Blink");
-    auto& blink = blinkObject.AddComponent<Image>();
+    auto& blink = blinkObject.AddComponent<UIImage>();
     blink.ImageSprite = face.ImageSprite;
-    blink.ImageType = Image::Type::Sliced;
+    blink.ImageType = UIImage::Type::Sliced;
     blink.Tint = Color(1, 1, 1, 0);
     blink.RaycastTarget = false;
     holder.Rating = rating;

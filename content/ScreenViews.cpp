@@ -7,11 +7,11 @@
 #include "messages/FlowMessages.h"
 #include "platform/animation/Animator.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/Text.h"
 
 void LoadingCoverView::Update() {
-    Image* cover = Cover.Get();
+    UIImage* cover = Cover.Get();
     const Animator* animator = GetObject().GetComponent<Animator>();
     if (!cover || !animator) {
         return;

@@ -6,7 +6,7 @@
 #include "platform/scene/Ref.h"
 
 class Animator;
-class Image;
+class UIImage;
 class Text;
 
 // The loading screen's look: its cover follows the screen's animation (fades in while covering,
@@ -14,7 +14,7 @@ class Text;
 // takes no pointer.
 class LoadingCoverView : public Component {
 public:
-    Ref<Image> Cover;
+    Ref<UIImage> Cover;
     Ref<SceneObject> Content;
 
 protected:
@@ -27,7 +27,7 @@ private:
 // The loading bar: UpdateLoadingProgress fills it.
 class LoadingProgressView : public Component, public TARVListener, public Assets::Scripts::Interfaces::IUpdateLoadingProgress {
 public:
-    Ref<Image> Bar;
+    Ref<UIImage> Bar;
 
     void I_UpdateLoadingProgress(const TARVPayload& data) override;
     void GetInterfaceListeners(TARVListenerTable& table) override;

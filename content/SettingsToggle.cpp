@@ -3,7 +3,7 @@
 #include "game/DataManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/Text.h"
 #include "services/AudioData.h"
 
@@ -68,7 +68,7 @@ void SettingsToggle::Refresh() {
     if (Text* label = Label.Get()) {
         label->SetText(Caption + (on ? ": On" : ": Off"));
     }
-    if (Image* face = Face.Get()) {
+    if (UIImage* face = Face.Get()) {
         face->Tint.a = on ? 0.92f : 0.45f;
     }
 }

@@ -6,7 +6,7 @@
 #include "platform/scene/Ref.h"
 
 class Button;
-class Image;
+class UIImage;
 class Text;
 
 // A main-menu switch of one setting: a click flips it, applies it at once and saves the settings
@@ -18,7 +18,7 @@ public:
     Setting Kind = Setting::Sound;
     std::string Caption;
     Ref<Text> Label;
-    Ref<Image> Face;
+    Ref<UIImage> Face;
 
     void Toggle();
     bool IsOn() const;

@@ -3,7 +3,7 @@
 #include "content/UIBuilder.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UIImage.h"
 #include "services/TutorialFingerHintManager.h"
 
 using Assets::Scripts::Manager::TutorialFingerHintManager;
@@ -11,16 +11,16 @@ using Assets::Scripts::Manager::TutorialFingerHintManager;
 void RegisterTutorialHint(SceneObject& root) {
     ui_build::ScreenRoot(root, 50);
     SceneObject& hintObject = ui_build::Element(root, "FingerHint", {0, 0}, {0, 0}, {10, 10});
-    auto quiet = [](Image& image) -> Image& {
+    auto quiet = [](UIImage& image) -> UIImage& {
         image.RaycastTarget = false;
         image.Tint.a = 0;
         return image;
     };
-    Image& trail = quiet(ui_build::Picture(hintObject, "Trail", "UI/Trail", {0.5f, 0.5f}, {0, 0}, {400, 60}));
-    trail.ImageType = Image::Type::Filled;
-    Image& ripple = quiet(ui_build::Picture(hintObject, "Ripple", "UI/Ring", {0.5f, 0.5f}, {0, 0}, {160, 160}));
+    UIImage& trail = quiet(ui_build::Picture(hintObject, "Trail", "UI/Trail", {0.5f, 0.5f}, {0, 0}, {400, 60}));
+    trail.ImageType = UIImage::Type::Filled;
+    UIImage& ripple = quiet(ui_build::Picture(hintObject, "Ripple", "UI/Ring", {0.5f, 0.5f}, {0, 0}, {160, 160}));
     // The fingertip is the hint's point: the picture hangs below and to the right of it.
-    Image& hand = quiet(ui_build::Picture(hintObject, "Hand", "UI/Finger", {0.5f, 0.5f}, {40, -90}, {160, 200}));
+    UIImage& hand = quiet(ui_build::Picture(hintObject, "Hand", "UI/Finger", {0.5f, 0.5f}, {40, -90}, {160, 200}));
     auto& hint = hintObject.AddComponent<TutorialFingerHintManager>();
     hint.HandImage = hand;
     hint.ClickImage = ripple;

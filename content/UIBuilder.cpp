@@ -4,7 +4,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIAtlas.h"
 
@@ -28,18 +28,18 @@ SceneObject& Stretched(SceneObject& parent, const std::string& name) {
     return object;
 }
 
-Image& Picture(SceneObject& parent, const std::string& name, const std::string& sprite, Vector2 anchor, Vector2 position,
+UIImage& Picture(SceneObject& parent, const std::string& name, const std::string& sprite, Vector2 anchor, Vector2 position,
                Vector2 size, const Color& tint) {
-    auto& image = Element(parent, name, anchor, position, size).AddComponent<Image>();
+    auto& image = Element(parent, name, anchor, position, size).AddComponent<UIImage>();
     image.ImageSprite = UIAtlas::Get().FindSprite(sprite);
     image.Tint = tint;
     return image;
 }
 
-Image& Panel(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+UIImage& Panel(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
              const Color& tint, const std::string& sprite) {
-    Image& image = Picture(parent, name, sprite, anchor, position, size, tint);
-    image.ImageType = Image::Type::Sliced;
+    UIImage& image = Picture(parent, name, sprite, anchor, position, size, tint);
+    image.ImageType = UIImage::Type::Sliced;
     return image;
 }
 
@@ -56,7 +56,7 @@ Image& Panel(SceneObject& parent, const std::string& name, Vector2 anchor, Vecto
 TARVUIEntityButton& EntityButton(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
                                  Vector2 size, const std::string& label, const Color& face, TARV::Entity entity,
                                  int customId, TARV::Events event) {
-    Image& image = Panel(parent, name, anchor, position, size, face, "UI/Button");
+    UIImage& image = Panel(parent, name, anchor, position, size, face, "UI/Button");
     SceneObject& object = image.GetObject();
     auto& button = object.AddComponent<Button>();
     button.TargetGraphic = image;

@@ -7,7 +7,7 @@
 #include "platform/core/Vector2.h"
 #include "platform/ui/Text.h"
 
-class Image;
+class UIImage;
 class SceneObject;
 
 namespace Assets::Scripts::Entities::UI::Components {
@@ -36,10 +36,10 @@ struct Palette {
 void ScreenRoot(SceneObject& root, int sortingOrder);
 SceneObject& Element(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size);
 SceneObject& Stretched(SceneObject& parent, const std::string& name);
-Image& Picture(SceneObject& parent, const std::string& name, const std::string& sprite, Vector2 anchor, Vector2 position,
+UIImage& Picture(SceneObject& parent, const std::string& name, const std::string& sprite, Vector2 anchor, Vector2 position,
                Vector2 size, const Color& tint = Color::White());
 // A sliced panel of the rounded sprite.
-Image& Panel(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+UIImage& Panel(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
              const Color& tint, const std::string& sprite = "UI/Panel");
 ::Text& Label(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
               const std::string& text, float fontSize, const Color& color = Color::White(),

@@ -7,7 +7,7 @@
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/Text.h"
 #include "services/SFXEntity.h"
 #include "services/VibrationUtils.h"
@@ -34,7 +34,7 @@ void TARVUIEntityButton::AfterBaseInit() {
     TARVUIEntity::AfterBaseInit();
     _button = GetObject().GetComponent<Button>();
     _text = GetObject().GetComponentInChildren<Text>(true);
-    _image = GetObject().GetComponent<Image>();
+    _image = GetObject().GetComponent<UIImage>();
     _sfxEntity = GetObject().GetComponentInParent<Manager::SFXEntity>();
     if (_button && !(_listening == _button)) {
         _listening = _button;

@@ -8,7 +8,7 @@
 #include "services/SoundTypes.h"
 
 class Button;
-class Image;
+class UIImage;
 class Text;
 
 namespace Assets::Scripts::Interfaces {
@@ -65,7 +65,7 @@ protected:
     std::shared_ptr<Interfaces::SoundPlay_Message> _sfxEntetyMessage;
     Ref<Button> _button;
     Ref<Text> _text;
-    Ref<Image> _image;
+    Ref<UIImage> _image;
     Ref<Manager::SFXEntity> _sfxEntity;
     bool _holdNow = false;
     int _ticks = 0;

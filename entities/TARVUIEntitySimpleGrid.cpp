@@ -5,7 +5,7 @@
 #include "messages/WidgetInputMessages.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/ScrollRect.h"
 
 namespace Assets::Scripts::Entities::UI::Components {
@@ -27,7 +27,7 @@ void TARVUIEntitySimpleGridCell::InstantiateObject(const std::string& name) {
 }
 
 void TARVUIEntitySimpleGridCell::SetSprite(std::shared_ptr<const Sprite> sprite) {
-    if (Image* image = ObjectImage.Get()) {
+    if (UIImage* image = ObjectImage.Get()) {
         image->ImageSprite = std::move(sprite);
     }
 }

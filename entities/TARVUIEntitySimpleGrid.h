@@ -5,7 +5,7 @@
 
 #include "entities/TARVUIEntity.h"
 
-class Image;
+class UIImage;
 struct Sprite;
 
 namespace Assets::Scripts::Entities::UI::Components {
@@ -14,7 +14,7 @@ namespace Assets::Scripts::Entities::UI::Components {
 class TARVUIEntitySimpleGridCell : public TARVUIEntity {
 public:
     Ref<SceneObject> ObjectParent;
-    Ref<Image> ObjectImage;
+    Ref<UIImage> ObjectImage;
 
     void InstantiateObject(const std::string& name);
     void SetSprite(std::shared_ptr<const Sprite> sprite);

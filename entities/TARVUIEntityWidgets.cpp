@@ -9,7 +9,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -41,7 +41,7 @@ void TARVUIEntityImage::GetInterfaceListeners(TARVListenerTable& table) {
 
 void TARVUIEntityImage::AfterBaseInit() {
     TARVUIEntity::AfterBaseInit();
-    _image = GetObject().GetComponent<Image>();
+    _image = GetObject().GetComponent<UIImage>();
     _rawImage = GetObject().GetComponent<RawImage>();
     _fill.Reset(_fill.Target());
     if (_image) {

@@ -6,7 +6,7 @@
 #include "entities/TARVUIEntity.h"
 #include "outcome/ResourceType.h"
 
-class Image;
+class UIImage;
 class ParticleSystem;
 class RawImage;
 class Scrollbar;
@@ -58,7 +58,7 @@ public:
 protected:
     void Update() override;
 
-    Ref<Image> _image;
+    Ref<UIImage> _image;
     Ref<RawImage> _rawImage;
     FillAnimation _fill;
 };

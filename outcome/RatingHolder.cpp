@@ -2,7 +2,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/Text.h"
 #include "utils/CommonUtils.h"
 
@@ -41,7 +41,7 @@ Routine RatingHolder::Flash() {
     float t = 0;
     while (t < blinkTime) {
         t += Time::DeltaTime();
-        if (Image* blink = Blink.Get()) {
+        if (UIImage* blink = Blink.Get()) {
             blink->Tint.a = 0.9f * BlinkCurve.Evaluate(t / blinkTime);
         }
         co_await NextFrame{};

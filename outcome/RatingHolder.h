@@ -6,7 +6,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
-class Image;
+class UIImage;
 class Text;
 
 namespace Mirelo::UI {
@@ -17,7 +17,7 @@ public:
     Ref<Text> Rating;
     Ref<Text> Name;
     Ref<Text> Subscribers;
-    Ref<Image> Blink;
+    Ref<UIImage> Blink;
     AnimationCurve BlinkCurve = AnimationCurve::Pulse(0, 0, 1, 1);
 
     void InitRival(int rating, const std::string& rivalName);

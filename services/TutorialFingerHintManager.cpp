@@ -8,7 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Assets::Scripts::Manager {
@@ -44,13 +44,13 @@ void TutorialFingerHintManager::OnDestroy() {
     _isInited = false;
 }
 
-void TutorialFingerHintManager::SetAlpha(Image* image, float alpha) {
+void TutorialFingerHintManager::SetAlpha(UIImage* image, float alpha) {
     if (image) {
         image->Tint.a = alpha;
     }
 }
 
-void TutorialFingerHintManager::SetScale(Image* image, float scale) {
+void TutorialFingerHintManager::SetScale(UIImage* image, float scale) {
     if (image) {
         image->GetTransform().SetLocalScale({scale, scale, scale});
     }
@@ -215,8 +215,8 @@ void TutorialFingerHintManager::Update() {
     const float dt = Time::DeltaTime();
     const Vector3 S = _startPosition;
     const Vector3 E = _endPosition;
-    Image* hand = HandImage.Get();
-    Image* ripple = ClickImage.Get();
+    UIImage* hand = HandImage.Get();
+    UIImage* ripple = ClickImage.Get();
 
     if (_moveByPatternAtStartPosition) {
         PatternStep(S);

@@ -9,7 +9,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
-class Image;
+class UIImage;
 class Material;
 class Camera;
 
@@ -28,9 +28,9 @@ class TutorialFingerHintManager : public Component,
                                   public Interfaces::ITutorialHintSetActive,
                                   public Interfaces::ITutorialHintInfinityPattern {
 public:
-    Ref<Image> HandImage;
-    Ref<Image> ClickImage;
-    Ref<Image> TrailImage;
+    Ref<UIImage> HandImage;
+    Ref<UIImage> ClickImage;
+    Ref<UIImage> TrailImage;
     // The trail's look: "_HintValue" (how much of it shows) and its colour; mirrored onto TrailImage.
     std::shared_ptr<Material> TrailMaterial;
     float TrailMaxAlphaValue = 0.8f;
@@ -73,8 +73,8 @@ private:
     void AimTrail();
     void ResetTrail() { UpdateTrailMaterial(1, 0); }
     void PatternStep(const Vector3& at);
-    static void SetAlpha(Image* image, float alpha);
-    static void SetScale(Image* image, float scale);
+    static void SetAlpha(UIImage* image, float alpha);
+    static void SetScale(UIImage* image, float scale);
 
     Ref<Camera> _mainCamera;
     bool _moveBetween = false;

@@ -5,7 +5,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/ScrollRect.h"
 
 void ScrollSnap::Awake() { _scroll = GetObject().GetComponent<ScrollRect>(); }
@@ -123,7 +123,7 @@ void ScrollSnap::UpdateDots() {
             rect->AnchorMin = rect->AnchorMax = {0.5f, 0.5f};
             rect->AnchoredPosition = {DotSpacing * (static_cast<float>(index) - static_cast<float>(count - 1) * 0.5f), 0};
         }
-        if (auto* image = child->GetObject().GetComponent<Image>()) {
+        if (auto* image = child->GetObject().GetComponent<UIImage>()) {
             image->Tint = index == _page ? SelectedDotColor : DotColor;
         }
         ++index;

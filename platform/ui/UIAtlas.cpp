@@ -198,6 +198,19 @@ std::shared_ptr<const Sprite> UIAtlas::FindSprite(std::string_view name) const {
     return nullptr;
 }
 
+Rect UIAtlas::WhiteUV() const {
+    const std::shared_ptr<const Sprite> white = FindSprite("UI/White");
+    if (!white) {
+        return {0, 0, 0, 0};
+    }
+    Rect uv = white->UV();
+    uv.x += uv.width * 0.375f;
+    uv.y += uv.height * 0.375f;
+    uv.width *= 0.25f;
+    uv.height *= 0.25f;
+    return uv;
+}
+
 const UIAtlas::Glyph* UIAtlas::FindGlyph(char32_t codePoint) const {
     auto find = [this](char32_t cp) -> const Glyph* {
         auto it = std::lower_bound(_glyphs.begin(), _glyphs.end(), cp,

@@ -35,6 +35,10 @@ public:
     std::shared_ptr<const Sprite> FindSprite(std::string_view name) const;
     const std::vector<std::shared_ptr<const Sprite>>& Sprites() const { return _sprites; }
 
+    // Texture coordinates inside the plain white sprite, away from its edges, so a stretched
+    // rectangle of it is flat to the border (filtering never reaches the transparent padding).
+    Rect WhiteUV() const;
+
     bool HasFont() const { return !_glyphs.empty(); }
     // Pixel height the glyphs were baked at (one line).
     float BakedLineHeight() const { return _bakedHeight; }

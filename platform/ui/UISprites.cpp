@@ -28,19 +28,19 @@ float Capsule(float x, float y, float ax, float ay, float bx, float by, float r)
     return std::hypot(px - dx * t, py - dy * t) - r;
 }
 
-// Inside a convex polygon given counter-clockwise in pixel space (y down): a signed distance.
+// Signed distance to a simple polygon (negative inside, by the even-odd rule).
 float Polygon(float x, float y, const std::vector<std::pair<float, float>>& pts) {
-    float d = -1e9f;
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-        const auto [ax, ay] = pts[i];
-        const auto [bx, by] = pts[(i + 1) % pts.size()];
-        const float ex = bx - ax, ey = by - ay;
-        const float len = std::hypot(ex, ey);
-        // Outward normal for a clockwise-on-screen (y down) winding.
-        const float nx = ey / len, ny = -ex / len;
-        d = std::max(d, (x - ax) * nx + (y - ay) * ny);
+    float nearest = 1e9f;
+    bool inside = false;
+    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+        const auto [ax, ay] = pts[j];
+        const auto [bx, by] = pts[i];
+        nearest = std::min(nearest, Capsule(x, y, ax, ay, bx, by, 0));
+        if ((by > y) != (ay > y) && x < (ax - bx) * (y - by) / (ay - by) + bx) {
+            inside = !inside;
+        }
     }
-    return d;
+    return inside ? -nearest : nearest;
 }
 
 float Coverage(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }

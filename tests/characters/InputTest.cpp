@@ -233,7 +233,7 @@ TEST_F(InputTest, AGamepadStickDrivesTheJoystickLikeATouch) {
     MakeManager(InputType::Joystick);
     SceneObject& canvas = ui_test::MakeCanvas(scene);
     SceneObject& stick = ui_test::MakeElement(scene, canvas, "Joystick", {0, -600}, {300, 300});
-    stick.AddComponent<Image>();
+    stick.AddComponent<UIImage>();
     stick.AddComponent<JoystickControl>();
 
     const Vector2 centre = ui_test::ScreenAt({0, -600});

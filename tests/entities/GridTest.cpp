@@ -42,12 +42,12 @@ void RegisterGridTemplates() {
     });
     ResourceCatalogue::RegisterTemplate("TestDot", [](SceneObject& root) {
         root.AddComponent<RectTransform>().Set({0.5f, 0.5f}, {}, {24, 24});
-        root.AddComponent<Image>();
+        root.AddComponent<UIImage>();
     });
     ResourceCatalogue::RegisterTemplate("TestCell", [](SceneObject& root) {
         Scene& scene = root.GetScene();
         root.AddComponent<RectTransform>().Set({0.5f, 0.5f}, {}, {300, 300});
-        root.AddComponent<Image>();
+        root.AddComponent<UIImage>();
         root.AddComponent<Button>();
         auto& cell = root.AddComponent<TARVUIEntityGridCell>();
         cell.ButtonEventString = "StartGame_ButtonClicked";

@@ -216,7 +216,7 @@ TEST_F(UIWidgetsTest, SceneButtonsEmitOnlyOnQuickStillTapsAwayFromTheUI) {
     const Vector2 onBox(camera.WorldToScreenPoint(Vector3::Zero()));
     // A UI panel over the box's centre, for the last case.
     SceneObject& panel = ui_test::MakeElement(*scene, *canvas, "Panel", onBox - Vector2(540, 960), {100, 100});
-    panel.AddComponent<Image>();
+    panel.AddComponent<UIImage>();
     panel.SetActive(false);
 
     struct Case {
@@ -250,8 +250,8 @@ TEST_F(UIWidgetsTest, SceneButtonsEmitOnlyOnQuickStillTapsAwayFromTheUI) {
 
 TEST_F(UIWidgetsTest, FillGlidesAtItsSpeedOrJumpsWhenForced) {
     SceneObject& object = ui_test::MakeElement(*scene, *canvas, "Bar", {0, 0}, {400, 40});
-    auto& image = object.AddComponent<Image>();
-    image.ImageType = Image::Type::Filled;
+    auto& image = object.AddComponent<UIImage>();
+    image.ImageType = UIImage::Type::Filled;
     auto& widget = MakeWidget<TARVUIEntityImage>(object, TARV::Entity::UIHUDScreen);
     widget.FillLerpSpeed = 2;
     EXPECT_FLOAT_EQ(image.FillAmount(), 0.0f);
@@ -333,7 +333,7 @@ TEST_F(UIWidgetsTest, AnElementPlacedUnderThePointerSitsThere) {
 
 TEST_F(UIWidgetsTest, FocusShowsAMultiImageButtonHighlightedNotBlack) {
     SceneObject& object = ui_test::MakeElement(*scene, *canvas, "Multi", {0, 0}, {200, 100});
-    auto& face = object.AddComponent<Image>();
+    auto& face = object.AddComponent<UIImage>();
     SceneObject& labelObject = ui_test::MakeElement(*scene, object, "Label", {0, 0}, {200, 100});
     auto& label = labelObject.AddComponent<Text>();
     auto& button = object.AddComponent<MultiImageButton>();

@@ -14,7 +14,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/Text.h"
 #include "tests/game/SaveTestSupport.h"
 #include "tests/support/UITestSupport.h"
@@ -40,7 +40,7 @@ void BuildPlank(SceneObject& root) {
     holder.Subscribers = label("Subscribers");
     SceneObject& blink = scene.CreateObject("Blink", &root.GetTransform());
     blink.AddComponent<RectTransform>().Stretch();
-    auto& image = blink.AddComponent<Image>();
+    auto& image = blink.AddComponent<UIImage>();
     image.Tint.a = 0;
     holder.Blink = image;
 }

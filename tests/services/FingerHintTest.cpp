@@ -10,7 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UIImage.h"
 #include "services/TutorialFingerHintManager.h"
 #include "tests/support/UITestSupport.h"
 
@@ -29,14 +29,14 @@ protected:
         ui_test::ResetUI();
         SceneObject& canvas = ui_test::MakeCanvas(scene);
         SceneObject& object = ui_test::MakeElement(scene, canvas, "Hint", {0, 0}, {10, 10});
-        auto image = [&](const char* name) -> Image& {
-            return ui_test::MakeElement(scene, object, name, {0, 0}, {100, 100}).AddComponent<Image>();
+        auto image = [&](const char* name) -> UIImage& {
+            return ui_test::MakeElement(scene, object, name, {0, 0}, {100, 100}).AddComponent<UIImage>();
         };
         hint = &object.AddComponent<TutorialFingerHintManager>();
         hint->HandImage = image("Hand");
         hint->ClickImage = image("Ripple");
-        Image& trail = image("Trail");
-        trail.ImageType = Image::Type::Filled;
+        UIImage& trail = image("Trail");
+        trail.ImageType = UIImage::Type::Filled;
         hint->TrailImage = trail;
         hint->TrailMaterial = std::make_shared<Material>("Hint");
         hint->TrailMaxAlphaValue = 0.8f;

@@ -8,7 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/RectTransform.h"
 
 // A portrait screen at the reference resolution (canvas units are pixels) and helpers to place
@@ -39,7 +39,7 @@ inline SceneObject& MakeElement(Scene& scene, SceneObject& parent, const std::st
 inline Button& MakeButton(Scene& scene, SceneObject& parent, const std::string& name, Vector2 position,
                           Vector2 size = {200, 120}) {
     SceneObject& object = MakeElement(scene, parent, name, position, size);
-    object.AddComponent<Image>();
+    object.AddComponent<UIImage>();
     return object.AddComponent<Button>();
 }
 

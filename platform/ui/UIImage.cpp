@@ -1,4 +1,4 @@
-#include "platform/ui/Image.h"
+#include "platform/ui/UIImage.h"
 
 #include <algorithm>
 
@@ -18,9 +18,9 @@ void Quad(UIMesh& mesh, const Texture* texture, const RectTransform::Frame& f, c
 
 }  // namespace
 
-void Image::SetFillAmount(float amount) { _fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+void UIImage::SetFillAmount(float amount) { _fillAmount = std::clamp(amount, 0.0f, 1.0f); }
 
-void Image::SetNativeSize() {
+void UIImage::SetNativeSize() {
     RectTransform* rect = GetRect();
     if (!ImageSprite || !rect) {
         return;
@@ -30,7 +30,7 @@ void Image::SetNativeSize() {
     rect->SizeDelta = rect->SizeDelta + (ImageSprite->NativeSize() - current.Size());
 }
 
-void Image::Populate(UIMesh& mesh, const RectTransform::Frame& frame) const {
+void UIImage::Populate(UIMesh& mesh, const RectTransform::Frame& frame) const {
     std::shared_ptr<const Sprite> sprite = ImageSprite ? ImageSprite : UIAtlas::Get().FindSprite("UI/White");
     if (!sprite) {
         return;
@@ -38,7 +38,7 @@ void Image::Populate(UIMesh& mesh, const RectTransform::Frame& frame) const {
     const Texture* texture = sprite->SpriteTexture.get();
     const Color color = DrawColor();
     const Rect r = frame.Local;
-    const Rect uv = sprite->UV();
+    const Rect uv = ImageSprite ? sprite->UV() : UIAtlas::Get().WhiteUV();
     if (ImageType == Type::Filled) {
         Rect part = r;
         Rect partUv = uv;
@@ -56,7 +56,7 @@ void Image::Populate(UIMesh& mesh, const RectTransform::Frame& frame) const {
         }
         return;
     }
-    if (ImageType == Type::Simple || !sprite->SpriteTexture) {
+    if (ImageType == Type::Simple || !ImageSprite || !sprite->SpriteTexture) {
         Quad(mesh, texture, frame, r, uv, color);
         return;
     }
@@ -96,11 +96,6 @@ void Image::Populate(UIMesh& mesh, const RectTransform::Frame& frame) const {
 
 void RawImage::Populate(UIMesh& mesh, const RectTransform::Frame& frame) const {
     const Texture* texture = RawTexture ? RawTexture.get() : UIAtlas::Get().AtlasTexture().get();
-    Rect uv = UVRect;
-    if (!RawTexture) {
-        if (auto white = UIAtlas::Get().FindSprite("UI/White")) {
-            uv = white->UV();
-        }
-    }
+    const Rect uv = RawTexture ? UVRect : UIAtlas::Get().WhiteUV();
     Quad(mesh, texture, frame, frame.Local, uv, DrawColor());
 }

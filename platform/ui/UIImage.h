@@ -9,7 +9,7 @@ class Texture;
 
 // A sprite (or a plain rectangle of Tint without one). Sliced keeps the sprite's borders; Filled
 // shows FillAmount (0..1) of it, from the left or from the bottom.
-class Image : public Graphic {
+class UIImage : public Graphic {
 public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical };
