@@ -1,112 +1,102 @@
 #include "app/SaveTool.h"
 
-#include <iostream>
-#include <optional>
+#include <exception>
+#include <ostream>
 #include <string>
-#include <string_view>
 
+#include "app/AssetFolder.h"
+#include "app/CommandLine.h"
 #include "content/DataConfigLoader.h"
 #include "game/PlayerFile.h"
 #include "game/SaveSettings.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIO.h"
 
-#ifndef RUNGWAY_ASSETS_DIR
-#error "RUNGWAY_ASSETS_DIR must name the assets folder of the source tree"
-#endif
-
 namespace {
 
-constexpr const char* Usage =
-    "usage: rungway save show [--data-dir DIR]\n"
-    "       rungway save reset [--data-dir DIR] [--assets DIR]\n"
-    "       rungway save write FILE.json [--data-dir DIR]\n";
-
-struct Arguments {
-    std::string Command;
-    std::string File;
-    std::optional<std::string> DataDir;
-    std::string AssetsDir = RUNGWAY_ASSETS_DIR;
-};
-
-// Fills arguments or returns the problem.
-std::optional<std::string> Parse(int argc, char** argv, Arguments& arguments) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--data-dir" || arg == "--assets") {
-            if (i + 1 >= argc) {
-                return std::string(arg) + " needs a folder";
-            }
-            if (arg == "--data-dir") {
-                arguments.DataDir = argv[++i];
-            } else {
-                arguments.AssetsDir = argv[++i];
-            }
-        } else if (arg.starts_with("--")) {
-            return "unknown option " + std::string(arg);
-        } else if (arguments.Command.empty()) {
-            arguments.Command = arg;
-        } else if (arguments.Command == "write" && arguments.File.empty()) {
-            arguments.File = arg;
+// Error text may quote file content: control characters are escaped and long text cut, so a
+// message stays on one line and writes no terminal codes.
+std::string OneLine(const std::string& text) {
+    constexpr std::size_t Longest = 400;
+    std::string line;
+    for (const char c : text) {
+        if (line.size() >= Longest) {
+            line += "...";
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            constexpr const char* Hex = "0123456789abcdef";
+            line += "\\x";
+            line += Hex[byte >> 4];
+            line += Hex[byte & 0xF];
         } else {
-            return "unexpected argument " + std::string(arg);
+            line += c;
         }
     }
-    if (arguments.Command != "show" && arguments.Command != "reset" && arguments.Command != "write") {
-        return arguments.Command.empty() ? "no command given" : "unknown command " + arguments.Command;
-    }
-    if (arguments.Command == "write" && arguments.File.empty()) {
-        return "write needs the JSON file to encrypt";
-    }
-    return std::nullopt;
+    return line;
 }
 
 class Tool {
 public:
-    Tool(std::ostream& out, std::ostream& err) : _out(out), _err(err) {}
+    Tool(const CommandLine& line, std::ostream& out, std::ostream& err) : _line(line), _out(out), _err(err) {}
 
     // Inputs are checked before the data folder is chosen, so a refused command changes nothing,
     // not even by creating that folder.
-    int Run(const Arguments& arguments) {
+    int Run() {
         _settings = SaveSettings::FromEnvironment();
+        if (_line.Command == CommandLine::Kind::SaveShow) {
+            return Show();
+        }
         PlayerSaveDataObject record;
-        if (arguments.Command == "show") {
-            if (arguments.DataDir && !FileIO::Exists(*arguments.DataDir)) {
-                return Fail("there is no player file in " + *arguments.DataDir + ", which does not exist");
+        std::string what;
+        if (_line.Command == CommandLine::Kind::SaveReset) {
+            std::string error;
+            const std::string assets = FindAssetFolder(_line.AssetsDir, error);
+            if (assets.empty()) {
+                return Fail(error);
             }
-        } else if (arguments.Command == "reset") {
-            const DataConfigLoadResult config = LoadDataConfigFile(arguments.AssetsDir + "/Data.json");
+            const DataConfigLoadResult config = LoadDataConfigFile(assets + "/Data.json");
             if (!config.Ok) {
                 return Fail(config.Error);
             }
             record = PlayerFile::NewRecord(*config.Asset);
-        } else if (!ReadRecord(arguments.File, record)) {
-            return 1;
+            what = "a new player record";
+        } else {
+            if (!ReadRecord(_line.File, record)) {
+                return 1;
+            }
+            what = "the player record of " + _line.File;
         }
-        if (arguments.DataDir) {
+        if (!_line.DataDir.empty()) {
             std::string error;
-            if (!DataFolder::Set(*arguments.DataDir, &error)) {
+            if (!DataFolder::Set(_line.DataDir, &error)) {
                 return Fail("cannot use the data folder: " + error);
             }
         }
-        _path = DataFolder::Path() + "/pp.dat";
-        if (arguments.Command == "show") {
-            return Show();
-        }
-        return Store(record, arguments.Command == "reset" ? "a new player record"
-                                                          : "the player record of " + arguments.File);
+        return Store(record, DataFolder::Path() + "/pp.dat", what);
     }
 
-private:
     int Fail(const std::string& text) {
-        _err << "rungway save: " << text << "\n";
+        _err << "rungway save: " << OneLine(text) << "\n";
         return 1;
     }
 
+private:
     int Show() {
-        const ReadResult read = FileIO::ReadAllText(_path);
+        std::string path = _line.File;
+        if (path.empty()) {
+            const std::string folder =
+                _line.DataDir.empty() ? DataFolder::PathWithoutCreating() : _line.DataDir;
+            if (!FileIO::Exists(folder)) {
+                return Fail("there is no player file in " + folder + ", which does not exist");
+            }
+            path = folder + "/pp.dat";
+        }
+        const ReadResult read = FileIO::ReadAllText(path);
         if (read.Status == ReadResult::Status::Missing) {
-            return Fail("there is no player file at " + _path);
+            return Fail(_line.File.empty() ? "there is no player file at " + path
+                                           : "there is no file " + path);
         }
         if (read.Status != ReadResult::Status::Ok) {
             return Fail("cannot read the player file: " + read.Error);
@@ -114,7 +104,7 @@ private:
         PlayerSaveDataObject record;
         std::string error;
         if (!PlayerFile::DecodeRecord(read.Text, _settings, record, error)) {
-            return Fail(_path + " cannot be decoded: " + error);
+            return Fail(path + " cannot be decoded: " + error);
         }
         _out << record.ToJson() << "\n";
         return 0;
@@ -135,41 +125,54 @@ private:
         return true;
     }
 
-    // Written in the form the game writes; keys that are not fields of the record are dropped.
-    int Store(const PlayerSaveDataObject& record, const std::string& what) {
+    // Written in the form the game writes; keys that are not fields of the record are dropped. The
+    // file replaced is kept as pp.dat.bak; one this tool cannot read is replaced only when forced.
+    int Store(const PlayerSaveDataObject& record, const std::string& path, const std::string& what) {
         std::string text;
         std::string error;
-        if (!PlayerFile::Encode(record.ToJson(), _settings, text, error) ||
-            !FileIO::WriteAllTextAtomic(_path, text, &error)) {
-            return Fail("could not write " + _path + ": " + error);
+        if (!PlayerFile::Encode(record.ToJson(), _settings, text, error)) {
+            return Fail("could not encode " + what + ": " + error);
         }
-        _out << "wrote " << what << " to " << _path << "\n";
+        const ReadResult current = FileIO::ReadAllText(path);
+        if (current.Status == ReadResult::Status::Failed) {
+            return Fail("cannot read " + path + " to keep a copy, so it is left as it is: " + current.Error);
+        }
+        const std::string backup = path + ".bak";
+        if (current.Status == ReadResult::Status::Ok) {
+            PlayerSaveDataObject old;
+            if (!PlayerFile::DecodeRecord(current.Text, _settings, old, error) && !_line.Force) {
+                return Fail(path + " cannot be read with the current save settings (" + error +
+                            "), so it is left as it is; --force replaces it and keeps it as " + backup);
+            }
+            if (!FileIO::WriteAllTextAtomic(backup, current.Text, &error)) {
+                return Fail("could not keep a copy of " + path + ", so it is left as it is: " + error);
+            }
+        }
+        if (!FileIO::WriteAllTextAtomic(path, text, &error)) {
+            return Fail("could not write " + path + ": " + error);
+        }
+        _out << "wrote " << what << " to " << path;
+        if (current.Status == ReadResult::Status::Ok) {
+            _out << " (the file it replaced is kept as " << backup << ")";
+        }
+        _out << "\n";
         return 0;
     }
 
+    const CommandLine& _line;
     std::ostream& _out;
     std::ostream& _err;
-    std::string _path;
     SaveSettings _settings;
 };
 
 }  // namespace
 
-int RunSaveTool(int argc, char** argv) {
-    return RunSaveTool(argc, argv, std::cout, std::cerr);
-}
-
-int RunSaveTool(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
-            out << Usage;
-            return 0;
-        }
+int RunSaveTool(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    Tool tool(line, out, err);
+    try {
+        return tool.Run();
+    } catch (const std::exception& error) {
+        // A loader that throws (a number no double holds, for example) must not abort the tool.
+        return tool.Fail(std::string("cannot use the input: ") + error.what());
     }
-    Arguments arguments;
-    if (const std::optional<std::string> problem = Parse(argc, argv, arguments)) {
-        err << "rungway save: " << *problem << " (try rungway save --help)\n";
-        return 2;
-    }
-    return Tool(out, err).Run(arguments);
 }

@@ -4,13 +4,17 @@
 
 #include <string>
 
+#include "bus/TarvWrapper.h"
 #include "content/GameContent.h"
 #include "content/GameVisuals.h"
+#include "content/SoundCues.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/ImageFile.h"
 #include "platform/scene/Scene.h"
+
+using Assets::Scripts::Utils::TarvWrapper;
 
 int RunWindow(const WindowOptions& options) {
     const bool screenshot = !options.Screenshot.empty();
@@ -30,6 +34,7 @@ int RunWindow(const WindowOptions& options) {
     }
 
     RegisterGameVisuals();
+    RegisterGameSounds(options.AssetsDir);
     Time::SetTargetFrameRate(30);
     int ran = 0;
     double seconds = 0;
@@ -38,15 +43,18 @@ int RunWindow(const WindowOptions& options) {
         BuildGameScene(scene);
         BuildStage(scene);
         const std::uint64_t start = SDL_GetPerformanceCounter();
-        if (frames < 0) {
-            ran = RunFrames(backend, scene, -1);
-        } else {
-            ran = RunFrames(backend, scene, frames > 0 ? frames - 1 : 0);
-            if (screenshot) {
+        bool menuSeen = false;
+        while (frames < 0 || ran < frames) {
+            if (screenshot && ran == frames - 1) {
                 backend.RequestCapture();
             }
-            if (frames > 0) {
-                ran += RunFrames(backend, scene, 1);
+            if (RunFrames(backend, scene, 1) == 0) {
+                break;
+            }
+            ++ran;
+            if (!menuSeen && TarvWrapper::CurrentUIState() == TARV::Entity::UIMainScreen) {
+                menuSeen = true;
+                Log::Info("rungway: the main menu is up");
             }
         }
         seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) /

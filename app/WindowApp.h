@@ -11,6 +11,8 @@ struct WindowOptions {
     int Fps = 0;
     bool Fullscreen = false;
     bool Audio = true;
+    // Where sounds/ is.
+    std::string AssetsDir;
 };
 
 // Plays the game in a window (SDL2 + OpenGL ES 3). The game content must be registered and the

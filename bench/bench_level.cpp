@@ -23,9 +23,6 @@ namespace {
 
 using Assets::Scripts::Manager::DifficultyManager;
 
-// The designer's difficulty cap; the configuration asset does not carry it yet.
-constexpr int kMaxDifficulty = 20;
-
 // The game's content and a fresh player record in a scratch data folder, once per process.
 bool PrepareGame() {
     static const bool ready = [] {
@@ -79,8 +76,21 @@ void BM_BuildLevel(benchmark::State& state) {
     state.counters["pickups"] = generator.PickupCount();
     TARV::Reset();
 }
-BENCHMARK(BM_BuildLevel)->Arg(0)->Arg(10)->Arg(kMaxDifficulty)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+// The largest level comes from the shipped configuration, so the benchmark follows the designers' cap.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    const int cap = PrepareGame() ? DataManager::BaseDataSO()->MaxDifficultyLevel : 20;
+    benchmark::RegisterBenchmark("BM_BuildLevel", BM_BuildLevel)
+        ->Arg(0)
+        ->Arg(10)
+        ->Arg(cap)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

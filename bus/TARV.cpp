@@ -28,6 +28,9 @@ struct BusState {
     EventTable EventList;
     std::array<std::unique_ptr<EventTable>, TARV::EntityCount> EntityEventList;
     std::unordered_map<const TARVListener*, Registration> InstanceMethods;
+    // Entity registrations whose records ClearAllEvents dropped: their handlers still sit in the
+    // entity-addressed lists, so removing the object must still find and take them out.
+    std::unordered_map<const TARVListener*, Registration> EntityLeftovers;
 };
 
 // Never destroyed: listeners with static storage may still unregister while the process exits.
@@ -62,6 +65,36 @@ void RemoveFromEntityTable(TARV::Entity entity, TARV::Events e, const TARVHandle
     if (list) {
         list->RemoveListener(h);
     }
+}
+
+// Takes the handlers of record out of the entity-addressed lists of obj.
+void RemoveEntityEntries(TARVListener& obj, const Registration& record) {
+    if (!record.IsEntity) {
+        return;
+    }
+    TARV::Entity current = record.RegisteredEntity;
+    // During destruction the derived part is gone and the object no longer reports its address;
+    // the address it registered under is then the one to clean.
+    const bool reportsNow = obj.TryGetEntityAddress(current);
+    for (const auto& [e, methods] : record.Methods) {
+        RemoveFromEntityTable(current, e, methods.Action);
+        // An address changed while registered would otherwise leave a handler to a dead object.
+        if (reportsNow && current != record.RegisteredEntity) {
+            RemoveFromEntityTable(record.RegisteredEntity, e, methods.Action);
+        }
+    }
+}
+
+// Removes what ClearAllEvents left of obj's registration, if anything.
+void RemoveLeftovers(TARVListener& obj) {
+    BusState& state = State();
+    auto found = state.EntityLeftovers.find(&obj);
+    if (found == state.EntityLeftovers.end()) {
+        return;
+    }
+    Registration record = std::move(found->second);
+    state.EntityLeftovers.erase(found);
+    RemoveEntityEntries(obj, record);
 }
 
 #define TARV_EVENT_NAME(Name, Interface) #Name,
@@ -100,6 +133,8 @@ void TARV::AddAllInterfaceListeners(TARVListener& obj) {
             LogSystem::LogImportance::veryImportant, LogSystem::NotificationType::Error);
         return;
     }
+    // A registration after ClearAllEvents replaces the entity entries that survived it.
+    RemoveLeftovers(obj);
 
     Registration record;
     Entity entity = Entity::UISimpleLoadingScreen;
@@ -134,6 +169,7 @@ void TARV::AddAllInterfaceListeners(TARVListener& obj) {
 
 void TARV::RemoveAllInterfaceListeners(TARVListener& obj) {
     BusState& state = State();
+    RemoveLeftovers(obj);
     auto found = state.InstanceMethods.find(&obj);
     if (found == state.InstanceMethods.end()) {
         return;
@@ -142,23 +178,13 @@ void TARV::RemoveAllInterfaceListeners(TARVListener& obj) {
     Registration record = std::move(found->second);
     state.InstanceMethods.erase(found);
 
-    Entity current = record.RegisteredEntity;
-    // During destruction the derived part is gone and the object no longer reports its address;
-    // the address it registered under is then the one to clean.
-    const bool reportsNow = obj.TryGetEntityAddress(current);
     for (const auto& [e, methods] : record.Methods) {
         std::optional<TARVEvent>& list = state.EventList[Index(e)];
         if (list) {
             list->RemoveListener(methods.Action);
         }
-        if (record.IsEntity) {
-            RemoveFromEntityTable(current, e, methods.Action);
-            // An address changed while registered would otherwise leave a handler to a dead object.
-            if (reportsNow && current != record.RegisteredEntity) {
-                RemoveFromEntityTable(record.RegisteredEntity, e, methods.Action);
-            }
-        }
     }
+    RemoveEntityEntries(obj, record);
 }
 
 void TARV::SubscribeEntity(Entity entity, Events enumValue, const TARVHandler& act) {
@@ -180,6 +206,11 @@ void TARV::ClearAllEvents() {
     BusState& state = State();
     for (std::optional<TARVEvent>& list : state.EventList) {
         list.reset();
+    }
+    for (auto& [obj, record] : state.InstanceMethods) {
+        if (record.IsEntity) {
+            state.EntityLeftovers.insert_or_assign(obj, std::move(record));
+        }
     }
     state.InstanceMethods.clear();
 }
@@ -251,4 +282,5 @@ void TARV::Reset() {
     for (std::unique_ptr<EventTable>& table : state.EntityEventList) {
         table.reset();
     }
+    state.EntityLeftovers.clear();
 }

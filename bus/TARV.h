@@ -46,7 +46,8 @@ public:
     // Undoes the registration of obj; does nothing for an object that is not registered.
     static void RemoveAllInterfaceListeners(TARVListener& obj);
     static void SubscribeEntity(Entity entity, Events enumValue, const TARVHandler& act);
-    // Drops the global lists and the registration records; entity-addressed lists stay.
+    // Drops the global lists and the registration records; entity-addressed lists stay, and an
+    // entity component removed later (or registered again) still takes its handlers out of them.
     static void ClearAllEvents();
 
     // Global delivery of data under type.

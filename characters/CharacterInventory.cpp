@@ -68,7 +68,8 @@ void CharacterInventory::I_LoadingComplete(const TARVPayload& data) {
 }
 
 void CharacterInventory::I_GlobalDestroy(const TARVPayload& data) {
-    if (!PayloadAs<GlobalDestroy_Message>(data)) {
+    // The game manager sends the global destroy without a record; any other record is not ours.
+    if (data && !PayloadAs<GlobalDestroy_Message>(data)) {
         return;
     }
     SetLaddersCount(0);

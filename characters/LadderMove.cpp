@@ -193,7 +193,9 @@ bool LadderMove::SetMove(const Vector2& moveDirection) {
         return true;
     }
     CharacterInventory* inventory = Inventory.Get();
-    if (moveDirection.y > 0 && inventory && inventory->LaddersCount() > 0) {
+    // A column outside the grid is a gap nobody can close: the ladder is kept.
+    const bool inGrid = _characterPos.x >= 0 && _characterPos.x < generator->Width();
+    if (moveDirection.y > 0 && inGrid && inventory && inventory->LaddersCount() > 0) {
         generator->AddLadder(cell);
         inventory->SetLaddersCount(inventory->LaddersCount() - 1);
         return true;

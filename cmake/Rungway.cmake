@@ -1,6 +1,6 @@
 # Helpers that give every target of ours the same flags and include root.
 
-set(RUNGWAY_ROOT ${CMAKE_SOURCE_DIR})
+set(RUNGWAY_ROOT ${Rungway_SOURCE_DIR})
 
 if(RUNGWAY_CLANG_TIDY)
   find_program(RUNGWAY_CLANG_TIDY_EXE clang-tidy REQUIRED)
@@ -8,6 +8,11 @@ endif()
 
 function(rungway_apply_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 reports false -Wrestrict errors from inside libstdc++'s std::string code at -O3 (a known
+  # fault of that release); our code has no restrict-qualified pointers, so the check only misleads.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(RUNGWAY_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=all)

@@ -60,8 +60,23 @@ void Turn(const Ref<SceneObject>& joint, float x, float y = 0, float z = 0) {
 
 }  // namespace
 
+namespace {
+
+// The template's own stand-in looks (plain meshes on "Mesh" children) give way to the figure.
+void HidePlainLooks(SceneObject& parent) {
+    for (Transform* child : parent.GetTransform().Children()) {
+        SceneObject& object = child->GetObject();
+        if (object.Name == "Mesh" && object.GetComponent<MeshRenderer>()) {
+            object.SetActive(false);
+        }
+    }
+}
+
+}  // namespace
+
 CharacterFigure& CharacterFigure::Build(SceneObject& root, bool isPlayer) {
     Scene& scene = root.GetScene();
+    HidePlainLooks(root);
     SceneObject& figure = scene.CreateObject("Figure", &root.GetTransform());
     auto& self = figure.AddComponent<CharacterFigure>();
     self._isPlayer = isPlayer;
@@ -104,6 +119,7 @@ CharacterFigure& CharacterFigure::Build(SceneObject& root, bool isPlayer) {
 
     // The crown point sits high on the template; the crown itself rests on the head.
     if (auto* crown = root.GetComponentInChildren<CrownScript>(true)) {
+        HidePlainLooks(crown->GetObject());
         const float crownY = crown->GetTransform().LocalPosition().y;
         Shape(crown->GetObject(), VisualMeshes::Crown(), {0, 1.0f - crownY, 0}, {0.2f, 0.13f, 0.2f}, gold);
     }
@@ -198,7 +214,9 @@ void CharacterFigure::ApplyPose(AnimationType pose, float t) {
             armR[2] = 12;
             legL = -35 - 25 * s;
             legR = -35 + 25 * s;
-            roll = pose == AnimationType::climbRight ? -10.0f : pose == AnimationType::climbLeft ? 10.0f : 0.0f;
+            roll = pose == AnimationType::climbRight  ? -10.0f
+                   : pose == AnimationType::climbLeft ? 10.0f
+                                                      : 0.0f;
             if (pose == AnimationType::climbOnCap) {
                 lean = 25;
             }

@@ -16,6 +16,9 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/Scene.h"
 
@@ -63,10 +66,34 @@ constexpr Vector3 SpinePoint{0.0f, 0.9f, -0.15f};
 constexpr Vector3 FirstLadderOffset{0.0f, 0.0f, -0.1f};
 constexpr float LaddersOffset = 0.12f;
 constexpr float BodyRadius = 0.3f;
+constexpr const char* SelectorState = "Select";
+
+std::shared_ptr<Material> Paint(const char* name, const Color& color) {
+    auto material = std::make_shared<Material>("Standard", name);
+    material->SetMainColor(color);
+    return material;
+}
+
+// A mesh on a child, so that the character's own scale and collider stay free of it.
+void AddLook(SceneObject& parent, std::shared_ptr<const Mesh> mesh, const Vector3& position,
+             const Vector3& scale, std::shared_ptr<Material> material) {
+    SceneObject& look = parent.GetScene().CreateObject("Mesh", &parent.GetTransform());
+    look.GetTransform().SetLocalPosition(position);
+    look.GetTransform().SetLocalScale(scale);
+    auto& renderer = look.AddComponent<MeshRenderer>();
+    renderer.SharedMesh = std::move(mesh);
+    renderer.SharedMaterial = std::move(material);
+}
 
 void BuildCharacter(SceneObject& root, bool isPlayer) {
+    static const auto playerSuit = Paint("PlayerSuit", {0.2f, 0.45f, 0.95f});
+    static const auto botSuit = Paint("BotSuit", {0.85f, 0.35f, 0.3f});
+    static const auto crownGold = Paint("CrownGold", {1.0f, 0.8f, 0.15f});
     Scene& scene = root.GetScene();
     Transform& transform = root.GetTransform();
+
+    // The unit capsule is 1 tall and centred: raised so the character stands on its origin.
+    AddLook(root, Mesh::Capsule(), {0.0f, 0.8f, 0.0f}, {1.2f, 1.6f, 1.2f}, isPlayer ? playerSuit : botSuit);
 
     auto& body = root.AddComponent<SphereCollider>();
     body.IsTrigger = true;
@@ -80,6 +107,7 @@ void BuildCharacter(SceneObject& root, bool isPlayer) {
     SceneObject& crown = scene.CreateObject("Crown", &transform);
     crown.GetTransform().SetLocalPosition({0.0f, 1.9f, 0.0f});
     crown.AddComponent<CrownScript>();
+    AddLook(crown, Mesh::Cylinder(), {0.0f, 0.0f, 0.0f}, {0.35f, 0.15f, 0.35f}, crownGold);
     auto& bob = crown.AddComponent<BuffMoving>();
     bob.MoveSpeed = 0.15f;
     bob.MoveLocalPosY = 0.1f;
@@ -112,16 +140,20 @@ void BuildCharacter(SceneObject& root, bool isPlayer) {
 
 std::shared_ptr<const AnimatorController> CharacterAnimatorController() {
     static const std::shared_ptr<const AnimatorController> shared = [] {
+        const char* const state = CharacterAnimationsController::StateParameter;
         auto controller = std::make_shared<AnimatorController>("Character");
-        controller->AddInt(CharacterAnimationsController::StateParameter, 0)
-            .AddFloat(CharacterAnimationsController::SpeedParameter, 1.0f);
+        controller->AddInt(state, 0).AddFloat(CharacterAnimationsController::SpeedParameter, 1.0f);
         for (const StateClip& clip : StateClips()) {
             controller->AddState(clip.Name, clip.Length, clip.Loop);
         }
+        // Each state tests only its own value every frame and leaves through the selector, which
+        // enters the state of the new value on the next step: one condition per frame instead of
+        // one per state, for a frame's delay on a change.
+        controller->AddState(SelectorState, 0.0f);
         for (const StateClip& clip : StateClips()) {
-            controller->AddTransition("", clip.Name,
-                                      {{ConditionMode::Equals, CharacterAnimationsController::StateParameter,
-                                        static_cast<float>(clip.Type)}});
+            const float value = static_cast<float>(clip.Type);
+            controller->AddTransition(clip.Name, SelectorState, {{ConditionMode::NotEqual, state, value}});
+            controller->AddTransition(SelectorState, clip.Name, {{ConditionMode::Equals, state, value}});
         }
         controller->SetDefaultState("idle");
         return controller;

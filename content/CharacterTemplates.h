@@ -4,8 +4,9 @@
 
 class AnimatorController;
 
-// The animator controller of every character: the int parameter "State" selects the state of the
-// same AnimationType value from any state; the float "Speed" paces the climbing clips.
+// The animator controller of every character: a state per AnimationType value, named as the value;
+// a change of the int parameter "State" enters the state of the new value within two animator
+// steps. The float "Speed" paces the climbing clips.
 std::shared_ptr<const AnimatorController> CharacterAnimatorController();
 
 // Registers the character templates "Player" and "Bot": body trigger volume, animator, movement,

@@ -19,6 +19,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/scene/ResourceCatalogue.h"
+#include "platform/storage/Text.h"
 
 namespace {
 
@@ -33,14 +34,24 @@ struct ConfigError {
     throw ConfigError{std::move(message)};
 }
 
-// A value as the designer wrote it, cut short so that one line stays readable.
+// A value as the designer wrote it, safe for one line: strings quoted and escaped, numbers as
+// written, lists and objects by kind only (dumping them whole is unbounded in size and depth).
 std::string Shown(const Json& value) {
-    constexpr std::size_t limit = 60;
-    std::string text = value.dump();
-    if (text.size() > limit) {
-        text = text.substr(0, limit - 3) + "...";
+    switch (value.type()) {
+        case Json::value_t::string:
+            return QuotedForLog(value.get_ref<const std::string&>());
+        case Json::value_t::array:
+            return "an array of " + std::to_string(value.size()) + " items";
+        case Json::value_t::object:
+            return "an object of " + std::to_string(value.size()) + " keys";
+        default:
+            return EscapedForLog(value.dump(), 60);
     }
-    return text;
+}
+
+// A key from the file, safe for one line (a plain key reads as it is).
+std::string Key(const std::string& key) {
+    return EscapedForLog(key, 60);
 }
 
 template <class T>
@@ -105,7 +116,7 @@ void CheckObject(const Json& value, const std::string& path, std::initializer_li
             known = known || key == allowed;
         }
         if (!known) {
-            Fail(path + "." + key + " is not a known key (value " + Shown(item) + "); " + path +
+            Fail(path + "." + Key(key) + " is not a known key (value " + Shown(item) + "); " + path +
                  " takes only " + KeyList(keys));
         }
     }
@@ -213,6 +224,7 @@ void VisitFields(DataConfigAsset& a, Visit&& visit) {
     visit("BotStartUpZone", a.BotStartUpZone, Need::Required);
     visit("MultiplayerVFX", a.MultiplayerVFX, Need::Template);
     visit("MaxLadderOnBonusLevel", a.MaxLadderOnBonusLevel, Need::Optional);
+    visit("MaxDifficultyLevel", a.MaxDifficultyLevel, Need::Optional);
 }
 
 void ReadFields(const Json& root, DataConfigAsset& asset) {
@@ -224,7 +236,7 @@ void ReadFields(const Json& root, DataConfigAsset& asset) {
     VisitFields(asset, [&known](const char* name, auto&, Need) { known.insert(name); });
     for (const auto& [key, value] : root.items()) {
         if (known.find(key) == known.end()) {
-            Fail(key + " is not a field of the configuration (value " + Shown(value) +
+            Fail(Key(key) + " is not a field of the configuration (value " + Shown(value) +
                  "); check its spelling, field names are case-sensitive");
         }
     }
@@ -255,12 +267,10 @@ void CheckOrdered(const char* name, const CommonUtils::MinMax& range) {
     }
 }
 
-// Gap and ladder runs count down to 1 before the state flips, and their draws exclude Max.
+// Gap and ladder runs count down to 1 before the state flips. Min = Max is a constant run (the
+// draw then gives Min); only Min above Max is refused.
 void CheckRunRange(const char* name, const CommonUtils::MinMax& range) {
-    if (range.Min >= range.Max) {
-        Fail(std::string(name) + " is " + RangeText(range) +
-             "; Max must be above Min, since a draw never yields Max");
-    }
+    CheckOrdered(name, range);
     if (range.Min < 1) {
         Fail(std::string(name) + ".Min is " + Number(range.Min) +
              "; it must be at least 1 (a run shorter than one cell never ends)");
@@ -280,10 +290,31 @@ void CheckPositive(const char* name, float value, const char* why) {
     }
 }
 
+constexpr std::int64_t IntMax = std::numeric_limits<std::int32_t>::max();
+
+// base + step × MaxDifficultyLevel, the size formula at the top difficulty, must fit in an int.
+// The line starts with whichever of the two fields makes most of the sum.
+void CheckGrowth(const char* baseName, int base, const char* stepName, int step, int maxDifficulty) {
+    const std::int64_t growth = std::int64_t{step} * maxDifficulty;
+    const std::int64_t top = std::int64_t{base} + growth;
+    if (top > IntMax) {
+        const bool stepFirst = growth > base;
+        Fail(std::string(stepFirst ? stepName : baseName) + " is " + Number(stepFirst ? step : base) + "; " +
+             baseName + " " + Number(base) + " + " + stepName + " " + Number(step) +
+             " x MaxDifficultyLevel " + Number(maxDifficulty) + " is " + Number(top) +
+             ", past the 32-bit limit");
+    }
+}
+
 // Values that would make the game divide by zero or index out of range later.
 void CheckValues(const DataConfigAsset& a) {
     CheckPositive("LadderWidth", a.LadderWidth, "spacing of the columns in metres");
     CheckPositive("LadderHeight", a.LadderHeight, "height of one cell in metres");
+    CheckPositive("CharacterHorizontalMoveSpeed", a.CharacterHorizontalMoveSpeed, "sideways speed");
+    CheckPositive("CharacterVerticalMoveSpeed", a.CharacterVerticalMoveSpeed, "climbing speed");
+    CheckPositive("BotVerticalMoveSpeed", a.BotVerticalMoveSpeed, "climbing speed of bots");
+    CheckPositive("MultiplerRadius", a.MultiplerRadius, "radius of the finish column");
+    CheckPositive("MultiplerClimbSpeed", a.MultiplerClimbSpeed, "climbing speed on the finish column");
     CheckAtLeast("LaddersPerOneMultipler", a.LaddersPerOneMultipler, 1, "ladders spent per multiplier step");
     CheckAtLeast("MaxLadderOnBonusLevel", a.MaxLadderOnBonusLevel, 0, "it caps the multiplier index");
     const std::int64_t steps =
@@ -295,6 +326,10 @@ void CheckValues(const DataConfigAsset& a) {
              ") + 1, one per multiplier step the finish can reach");
     }
 
+    if (a.StartDistanceFromLadder.Min < 0.0f) {
+        Fail("StartDistanceFromLadder.Min is " + Number(a.StartDistanceFromLadder.Min) +
+             "; it must be at least 0 (a distance from the wall)");
+    }
     if (a.StartDistanceFromLadder.Min > a.StartDistanceFromLadder.Max) {
         Fail("StartDistanceFromLadder is Min " + Number(a.StartDistanceFromLadder.Min) + ", Max " +
              Number(a.StartDistanceFromLadder.Max) + "; Min must not be above Max");
@@ -319,16 +354,71 @@ void CheckValues(const DataConfigAsset& a) {
              Number(mostBots));
     }
 
+    CheckAtLeast("BaseCylinderWidth", a.BaseCylinderWidth, 1, "columns at difficulty 0");
+    CheckAtLeast("CylinderWidthStep", a.CylinderWidthStep, 0, "columns added per difficulty level");
     CheckAtLeast("BaseCylinderHeight", a.BaseCylinderHeight, 1, "cells per column at difficulty 0");
     CheckAtLeast("CylinderHeightStep", a.CylinderHeightStep, 0,
                  "a tower that shrinks with difficulty runs out of cells");
+    CheckAtLeast("MaxDifficultyLevel", a.MaxDifficultyLevel, 0, "the difficulty never goes below 0");
+    CheckGrowth("BaseCylinderWidth", a.BaseCylinderWidth, "CylinderWidthStep", a.CylinderWidthStep,
+                a.MaxDifficultyLevel);
+    CheckGrowth("BaseCylinderHeight", a.BaseCylinderHeight, "CylinderHeightStep", a.CylinderHeightStep,
+                a.MaxDifficultyLevel);
+    // The grid holds columns × cells; columns never exceed LadderWidthCap.Max.
+    const std::int64_t topHeight =
+        std::int64_t{a.BaseCylinderHeight} + std::int64_t{a.CylinderHeightStep} * a.MaxDifficultyLevel;
+    if (std::int64_t{a.LadderWidthCap.Max} * topHeight > IntMax) {
+        Fail("MaxDifficultyLevel is " + Number(a.MaxDifficultyLevel) + "; a tower of LadderWidthCap.Max " +
+             Number(a.LadderWidthCap.Max) + " columns by " + Number(topHeight) +
+             " cells at that level has more cells than a 32-bit count holds");
+    }
+
+    CheckAtLeast("StartLadderSafeZone", a.StartLadderSafeZone, 0, "cells forced to ladders at the bottom");
+    CheckAtLeast("EndLadderSafeZone", a.EndLadderSafeZone, 0, "cells forced to ladders at the top");
+    if (std::int64_t{a.StartLadderSafeZone} + a.EndLadderSafeZone >= a.BaseCylinderHeight) {
+        Fail("EndLadderSafeZone is " + Number(a.EndLadderSafeZone) + "; with StartLadderSafeZone " +
+             Number(a.StartLadderSafeZone) + " the two zones cover all " + Number(a.BaseCylinderHeight) +
+             " cells of BaseCylinderHeight, leaving no row for gaps; together they must stay below it");
+    }
+    // A bot climbs blind from row 0 to its drawn zone + 1 (MoveUpOnStart); every row of that route
+    // must be one the start safe zone forces to a ladder. A draw of 0 or less makes no route.
+    const int topDraw =
+        a.BotStartUpZone.Min == a.BotStartUpZone.Max ? a.BotStartUpZone.Min : a.BotStartUpZone.Max - 1;
+    if (topDraw > 0 && std::int64_t{topDraw} + 1 > a.StartLadderSafeZone) {
+        Fail("BotStartUpZone.Max is " + Number(a.BotStartUpZone.Max) + "; a bot drawing " + Number(topDraw) +
+             " climbs blind to row " + Number(std::int64_t{topDraw} + 1) + ", above StartLadderSafeZone " +
+             Number(a.StartLadderSafeZone) + " where a gap can stop it");
+    }
+
     CheckAtLeast("OneRatingPerPoints", a.OneRatingPerPoints, 1, "points worth one rating step");
+    CheckAtLeast("StartPlayerRating", a.StartPlayerRating, 0, "a rating place");
+    CheckAtLeast("BaseCoinsCount", a.BaseCoinsCount, 0, "coins paid per race");
+    CheckAtLeast("BasePointsCount", a.BasePointsCount, 0, "points earned per row");
+    CheckAtLeast("BaseLadderCapacity", a.BaseLadderCapacity, 0, "ladders a new player can carry");
+    CheckAtLeast("OffsetLadderItemsHorizontal", a.OffsetLadderItemsHorizontal, 1,
+                 "spacing of the ladder pick-ups in columns");
+    CheckAtLeast("OffsetLadderItemsVertical", a.OffsetLadderItemsVertical, 1,
+                 "spacing of the ladder pick-ups in cells");
+    for (std::size_t i = 0; i < a.MultiplerValues.size(); ++i) {
+        if (a.MultiplerValues[i] < 0) {
+            Fail("MultiplerValues[" + Number(i) + "] is " + Number(a.MultiplerValues[i]) +
+                 "; it must be at least 0 (a score multiplier)");
+        }
+    }
 }
 
 // nlohmann keeps the last of two equal keys without a word; a designer deserves to hear about it.
 class DuplicateKeyFinder {
 public:
-    bool operator()(int, Json::parse_event_t event, Json& parsed) {
+    // No field nests deeper than a few levels; deeper text is refused before nlohmann builds it,
+    // since copying and printing such values recurses once per level.
+    static constexpr int MaxDepth = 32;
+    struct TooDeep {};
+
+    bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
+        if (depth > MaxDepth) {
+            throw TooDeep{};
+        }
         switch (event) {
             case Json::parse_event_t::object_start:
                 _open.emplace_back();
@@ -336,7 +426,7 @@ public:
             case Json::parse_event_t::key: {
                 const std::string key = parsed.get<std::string>();
                 if (!_open.back().Keys.insert(key).second && Duplicate.empty()) {
-                    Duplicate = Path() + key;
+                    Duplicate = EscapedForLog(Path() + key);
                 }
                 _open.back().Last = key;
                 break;
@@ -384,7 +474,7 @@ std::string WithoutExceptionTag(const char* what) {
 
 DataConfigLoadResult Failure(std::string_view sourceName, const std::string& message) {
     DataConfigLoadResult result;
-    result.Error = std::string(sourceName) + ": " + message;
+    result.Error = EscapedForLog(sourceName) + ": " + message;
     return result;
 }
 
@@ -395,8 +485,17 @@ DataConfigLoadResult ParseDataConfig(std::string_view jsonText, std::string_view
     DuplicateKeyFinder duplicates;
     try {
         root = Json::parse(jsonText.begin(), jsonText.end(), std::ref(duplicates));
+    } catch (const DuplicateKeyFinder::TooDeep&) {
+        return Failure(sourceName, "values are nested more than " + Number(DuplicateKeyFinder::MaxDepth) +
+                                       " levels deep; no field of the configuration is");
     } catch (const Json::parse_error& e) {
-        return Failure(sourceName, "not valid JSON: " + WithoutExceptionTag(e.what()));
+        return Failure(sourceName, "not valid JSON: " + EscapedForLog(WithoutExceptionTag(e.what())));
+    } catch (const Json::out_of_range& e) {
+        // 1e400 and the like: nlohmann refuses numbers a double cannot hold.
+        return Failure(sourceName,
+                       "a number is out of range: " + EscapedForLog(WithoutExceptionTag(e.what())));
+    } catch (const Json::exception& e) {
+        return Failure(sourceName, "not readable JSON: " + EscapedForLog(WithoutExceptionTag(e.what())));
     }
     if (!duplicates.Duplicate.empty()) {
         return Failure(sourceName, duplicates.Duplicate + " appears twice; keep one of them");
@@ -407,6 +506,10 @@ DataConfigLoadResult ParseDataConfig(std::string_view jsonText, std::string_view
         CheckValues(*asset);
     } catch (const ConfigError& e) {
         return Failure(sourceName, e.Message);
+    } catch (const Json::exception& e) {
+        // The readers check every type first; this keeps a slip from ending the process.
+        return Failure(sourceName,
+                       "a value could not be read: " + EscapedForLog(WithoutExceptionTag(e.what())));
     }
     DataConfigLoadResult result;
     result.Ok = true;

@@ -18,8 +18,12 @@ struct DataConfigLoadResult {
 // ranges are {"Min": .., "Max": ..}; lists are arrays; NotificationList items are
 // {"Title", "Description"}; StartResources items are {"Type": int, "Count": int}. Fields left out
 // keep their defaults; templates and ranges without a default must be present. Unknown keys,
-// wrong types and values that would break the game later (zero divisors, lists too short for
-// their index, empty draw ranges, too few bot names) are refused. sourceName starts the message.
+// wrong types, numbers no double holds, nesting deeper than any field, and values the game cannot
+// run with (sizes and speeds not positive, zero divisors, lists too short for their index, ranges
+// with Min above Max, too few bot names, level sizes past 32 bits at MaxDifficultyLevel, safe
+// zones covering the tower, a bot start-up climb above the start safe zone) are refused. Keys and
+// values are quoted escaped and cut short, so the message stays one line. sourceName starts it.
+// Never throws.
 DataConfigLoadResult ParseDataConfig(std::string_view jsonText, std::string_view sourceName = "Data");
 
 // As ParseDataConfig, on the whole content of the file at path (named in the message).

@@ -57,7 +57,7 @@ bool RegisterAudio(const std::string& assetsDir) {
     mixer->ExposeVolume("FXVolume", "Master/FX");
     ResourceCatalogue::RegisterAsset<AudioMixer>("AudioMixer", mixer);
 
-    // LoadWav says why on the log when the file is missing or not a PCM WAV.
+    // LoadWav says why on the log when the file is missing or not a WAV it can read.
     auto silence = AudioClip::LoadWav(assetsDir + "/sounds/silence.wav");
     if (!silence) {
         return false;

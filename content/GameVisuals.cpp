@@ -5,11 +5,14 @@
 
 #include "content/CharacterFigure.h"
 #include "content/LadderColumnView.h"
+#include "content/SoundCues.h"
 #include "content/StageCamera.h"
 #include "content/VisualMeshes.h"
 #include "game/DataConfigAsset.h"
 #include "game/DataManager.h"
 #include "level/LevelGenerator.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/render/Camera.h"
@@ -43,8 +46,8 @@ void Decorate(const std::string& name, std::function<void(SceneObject&)> extra) 
 }
 
 // Gives the template's first mesh renderer another mesh and shape.
-void Reshape(SceneObject& root, std::shared_ptr<const Mesh> mesh, const Vector3& position, const Quaternion& rotation,
-             const Vector3& scale, std::shared_ptr<Material> material) {
+void Reshape(SceneObject& root, std::shared_ptr<const Mesh> mesh, const Vector3& position,
+             const Quaternion& rotation, const Vector3& scale, std::shared_ptr<Material> material) {
     MeshRenderer* renderer = root.GetComponentInChildren<MeshRenderer>(true);
     if (!renderer) {
         SceneObject& look = root.GetScene().CreateObject("Mesh", &root.GetTransform());
@@ -78,27 +81,29 @@ bool TowerSize(Scene& scene, Ref<LevelGenerator>& cached, float& radius, float& 
 }  // namespace
 
 void RegisterGameVisuals() {
-    static bool registered = false;
-    if (registered) {
+    // The mark lives in the catalogue, so content registered again is dressed again.
+    constexpr const char* mark = "GameVisualsRegistered";
+    if (ResourceCatalogue::LoadText(mark)) {
         return;
     }
-    registered = true;
+    ResourceCatalogue::RegisterText(mark, "");
     static const auto wood = Paint("LadderWood", {0.78f, 0.52f, 0.27f});
     static const auto gold = Paint("PickupGold", {1.0f, 0.8f, 0.2f});
 
     ResourceCatalogue::RegisterTemplate("LadderSegment", [](SceneObject& root) {
-        Reshape(root, VisualMeshes::LadderSegment(), Vector3::Zero(), Quaternion::Identity(), Vector3::One(), wood);
+        Reshape(root, VisualMeshes::LadderSegment(), Vector3::Zero(), Quaternion::Identity(), Vector3::One(),
+                wood);
     });
     Decorate("LadderColumn", [](SceneObject& root) { root.AddComponent<LadderColumnView>(); });
     // A small golden ladder hanging on the wall.
     Decorate("LadderPickup", [](SceneObject& root) {
-        Reshape(root, VisualMeshes::LadderSegment(), {0, -0.15f, 0}, Quaternion::Identity(), {0.5f, 0.6f, 1.0f},
-                gold);
+        Reshape(root, VisualMeshes::LadderSegment(), {0, -0.15f, 0}, Quaternion::Identity(),
+                {0.5f, 0.6f, 1.0f}, gold);
     });
     // Carried ladders lie across the back, one above the other.
     Decorate("SpineLadder", [](SceneObject& root) {
-        Reshape(root, VisualMeshes::LadderSegment(), {0.15f, 0, 0}, Quaternion::Euler(0, 0, 90), {0.28f, 0.6f, 1.0f},
-                wood);
+        Reshape(root, VisualMeshes::LadderSegment(), {0.15f, 0, 0}, Quaternion::Euler(0, 0, 90),
+                {0.28f, 0.6f, 1.0f}, wood);
     });
     Decorate("Player", [](SceneObject& root) { CharacterFigure::Build(root, true); });
     Decorate("Bot", [](SceneObject& root) { CharacterFigure::Build(root, false); });
@@ -118,6 +123,20 @@ SceneObject& BuildStage(Scene& scene) {
             stage.TowerSize = [&s, cached = Ref<LevelGenerator>()](float& radius, float& height) mutable {
                 return TowerSize(s, cached, radius, height);
             };
+
+            // The music as an authored source on the music group; effects on the effects group.
+            auto mixer = ResourceCatalogue::Load<AudioMixer>("AudioMixer");
+            SceneObject& sound = s.CreateObject("StageSound", &root.GetTransform());
+            auto& music = sound.AddComponent<AudioSource>();
+            music.Volume = 0.7f;
+            auto& effects = sound.AddComponent<AudioSource>();
+            if (mixer) {
+                music.OutputAudioMixerGroup = mixer->FindGroup("Master/Music");
+                effects.OutputAudioMixerGroup = mixer->FindGroup("Master/FX");
+            }
+            auto& cues = sound.AddComponent<SoundCues>();
+            cues.Music = &music;
+            cues.Effects = &effects;
 
             SceneObject& ground = s.CreateObject("Ground", &root.GetTransform());
             ground.GetTransform().SetLocalScale(Vector3(400, 1, 400));

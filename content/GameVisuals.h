@@ -9,5 +9,5 @@ class SceneObject;
 void RegisterGameVisuals();
 
 // The lit stage around the game scene: the main camera (a fixed view of the tower from the start
-// side, framed to the tower built now), the ground and the sky's lighting.
+// side, framed to the tower built now), the ground, the music and the sound cues.
 SceneObject& BuildStage(Scene& scene);

@@ -20,9 +20,14 @@ struct Part {
     Vector3 Scale;
 };
 
-// The meshes of a segment template relative to its root, read once per template name.
+// The meshes of segment templates, read once per template name in each scene (a scene lives with
+// one set of content).
+struct SegmentLooks : SceneSystem {
+    std::map<std::string, std::vector<Part>> Parts;
+};
+
 const std::vector<Part>& PartsOf(Scene& scene, const std::string& templateName) {
-    static std::map<std::string, std::vector<Part>> cache;
+    auto& cache = scene.GetOrAddSystem<SegmentLooks>().Parts;
     if (const auto found = cache.find(templateName); found != cache.end()) {
         return found->second;
     }
@@ -34,7 +39,8 @@ const std::vector<Part>& PartsOf(Scene& scene, const std::string& templateName) 
     const Transform& root = probe->GetTransform();
     for (MeshRenderer* renderer : probe->GetComponentsInChildren<MeshRenderer>(true)) {
         const Transform& t = renderer->GetTransform();
-        parts.push_back({renderer->SharedMesh, renderer->SharedMaterial, root.InverseTransformPoint(t.Position()),
+        parts.push_back({renderer->SharedMesh, renderer->SharedMaterial,
+                         root.InverseTransformPoint(t.Position()),
                          Quaternion::Inverse(root.Rotation()) * t.Rotation(), t.LossyScale()});
     }
     scene.DestroyImmediate(*probe);

@@ -31,7 +31,8 @@ void StageCamera::LateUpdate() {
     Vector3 position;
     Vector3 target;
     const Camera* camera = GetComponent<Camera>();
-    Frame(radius, camera ? camera->Aspect() : 0.5625f, camera ? camera->FieldOfView : 55.0f, position, target);
+    Frame(radius, camera ? camera->Aspect() : 0.5625f, camera ? camera->FieldOfView : 55.0f, position,
+          target);
     Transform& transform = GetTransform();
     transform.SetPosition(position);
     transform.LookAt(target);

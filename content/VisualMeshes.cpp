@@ -31,11 +31,26 @@ void Facet(Mesh& mesh, const Vector3& a, const Vector3& b, const Vector3& c) {
     Triangle(mesh, i, j, k);
 }
 
-void AddBox(Mesh& mesh, const Vector3& center, const Vector3& size) {
+// Faces of a box, by outward axis: +x, -x, +y, -y, +z, -z.
+enum Faces : unsigned {
+    PlusX = 1,
+    MinusX = 2,
+    PlusY = 4,
+    MinusY = 8,
+    PlusZ = 16,
+    MinusZ = 32,
+    AllFaces = 63
+};
+
+void AddBox(Mesh& mesh, const Vector3& center, const Vector3& size, unsigned faces = AllFaces) {
     const Vector3 h = size * 0.5f;
     const Vector3 axes[3] = {Vector3::Right(), Vector3::Up(), Vector3::Forward()};
     for (int axis = 0; axis < 3; ++axis) {
         for (int sign = -1; sign <= 1; sign += 2) {
+            const unsigned face = 1u << (axis * 2 + (sign > 0 ? 0 : 1));
+            if (!(faces & face)) {
+                continue;
+            }
             const Vector3 n = axes[axis] * static_cast<float>(sign);
             const Vector3 u = axes[(axis + 1) % 3];
             const Vector3 v = axes[(axis + 2) % 3];
@@ -43,13 +58,18 @@ void AddBox(Mesh& mesh, const Vector3& center, const Vector3& size) {
             const Vector3 du = Vector3::Scale(u, h);
             const Vector3 dv = Vector3::Scale(v, h);
             const Vector3 p0 = c - du - dv, p1 = c + du - dv, p2 = c + du + dv, p3 = c - du + dv;
+            // Four shared corners per face: fewer vertices to shade than three per triangle.
+            const std::uint32_t i0 = Vertex(mesh, p0, n);
+            const std::uint32_t i1 = Vertex(mesh, p1, n);
+            const std::uint32_t i2 = Vertex(mesh, p2, n);
+            const std::uint32_t i3 = Vertex(mesh, p3, n);
             // u x v = n for the positive side; swap for the negative one.
             if (sign > 0) {
-                Facet(mesh, p0, p1, p2);
-                Facet(mesh, p0, p2, p3);
+                Triangle(mesh, i0, i1, i2);
+                Triangle(mesh, i0, i2, i3);
             } else {
-                Facet(mesh, p0, p2, p1);
-                Facet(mesh, p0, p3, p2);
+                Triangle(mesh, i0, i2, i1);
+                Triangle(mesh, i0, i3, i2);
             }
         }
     }
@@ -68,12 +88,14 @@ std::shared_ptr<const Mesh> LadderSegment() {
     static const std::shared_ptr<const Mesh> mesh = [] {
         Mesh m;
         m.Name = "LadderSegment";
-        // Rails run the full cell so stacked cells join; their inner faces are never seen closely
-        // enough to be worth removing.
-        AddBox(m, {-0.18f, 0.25f, 0.02f}, {0.05f, 0.5f, 0.05f});
-        AddBox(m, {0.18f, 0.25f, 0.02f}, {0.05f, 0.5f, 0.05f});
-        AddBox(m, {0.0f, 0.125f, 0.03f}, {0.34f, 0.04f, 0.035f});
-        AddBox(m, {0.0f, 0.375f, 0.03f}, {0.34f, 0.04f, 0.035f});
+        // Thousands stand against the wall: the faces towards it, the rails' ends (cells stack
+        // end to end) and the rungs' ends (inside the rails) are never seen, so they are left out.
+        constexpr unsigned rail = PlusX | MinusX | PlusZ;
+        constexpr unsigned rung = PlusY | MinusY | PlusZ;
+        AddBox(m, {-0.18f, 0.25f, 0.02f}, {0.05f, 0.5f, 0.05f}, rail);
+        AddBox(m, {0.18f, 0.25f, 0.02f}, {0.05f, 0.5f, 0.05f}, rail);
+        AddBox(m, {0.0f, 0.125f, 0.03f}, {0.31f, 0.04f, 0.035f}, rung);
+        AddBox(m, {0.0f, 0.375f, 0.03f}, {0.31f, 0.04f, 0.035f}, rung);
         return Finish(std::move(m));
     }();
     return mesh;
@@ -88,7 +110,8 @@ std::shared_ptr<const Mesh> Sphere() {
             const float phi = Mathf::PI * static_cast<float>(r) / rings;
             for (int s = 0; s <= kSides; ++s) {
                 const float theta = 2 * Mathf::PI * static_cast<float>(s) / kSides;
-                const Vector3 n(std::sin(phi) * std::sin(theta), std::cos(phi), std::sin(phi) * std::cos(theta));
+                const Vector3 n(std::sin(phi) * std::sin(theta), std::cos(phi),
+                                std::sin(phi) * std::cos(theta));
                 Vertex(m, n * 0.5f, n);
             }
         }

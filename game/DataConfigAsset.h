@@ -70,6 +70,8 @@ struct DataConfigAsset {
     CommonUtils::MinMax BotStartUpZone;
     std::string MultiplayerVFX;
     int MaxLadderOnBonusLevel = 20;
+    // The highest difficulty level: wins stop raising it here, which bounds the tower's size.
+    int MaxDifficultyLevel = 20;
 
     bool operator==(const DataConfigAsset&) const = default;
 };

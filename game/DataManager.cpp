@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "bus/LogSystem.h"
 #include "game/PlayerFile.h"
@@ -11,6 +12,7 @@
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIO.h"
+#include "platform/storage/Text.h"
 
 namespace {
 
@@ -36,12 +38,15 @@ State& Bookkeeping() {
     return state;
 }
 
+// Lines carry paths and system messages; escaping keeps each one line and free of terminal codes.
+constexpr size_t LineLimit = 600;
+
 void Warn(const std::string& text) {
-    LogSystem::Log(text, Importance::veryImportant, Notification::Warning);
+    LogSystem::Log(EscapedForLog(text, LineLimit), Importance::veryImportant, Notification::Warning);
 }
 
 void Error(const std::string& text) {
-    LogSystem::Log(text, Importance::veryImportant, Notification::Error);
+    LogSystem::Log(EscapedForLog(text, LineLimit), Importance::veryImportant, Notification::Error);
 }
 
 const SaveSettings& Settings() {
@@ -54,8 +59,29 @@ const SaveSettings& Settings() {
 
 enum class LoadOutcome { Loaded, New, InMemory };
 
-// Reads path and decodes it; what names the file in the warning. A damaged file is set aside as
-// path + ".bad" before anyone may replace it; if that copy fails, the file is kept as it is.
+// Copies of damaged files kept per file: path.bad, path.bad.2, ... path.bad.10.
+constexpr int DamagedCopies = 10;
+
+std::string DamagedCopyName(const std::string& path, int number) {
+    return path + ".bad" + (number == 1 ? std::string() : "." + std::to_string(number));
+}
+
+// The first free copy name. When all are taken the last one is written over, so the earliest
+// copies (most likely the progress worth recovering) stay.
+std::string NextDamagedCopy(const std::string& path, bool& overwrites) {
+    for (int number = 1; number <= DamagedCopies; ++number) {
+        const std::string name = DamagedCopyName(path, number);
+        if (!FileIO::Exists(name)) {
+            overwrites = false;
+            return name;
+        }
+    }
+    overwrites = true;
+    return DamagedCopyName(path, DamagedCopies);
+}
+
+// Reads path and decodes it; what names the file in the warning. A damaged file is set aside
+// under its own copy name before anyone may replace it; if that copy fails, the file is kept.
 LoadOutcome LoadFile(const std::string& path, const std::string& what,
                      const std::function<bool(std::string_view text, std::string& error)>& decode) {
     const ReadResult read = FileIO::ReadAllText(path);
@@ -74,15 +100,18 @@ LoadOutcome LoadFile(const std::string& path, const std::string& what,
     if (decode(read.Text, cause)) {
         return LoadOutcome::Loaded;
     }
-    const std::string bad = path + ".bad";
+    bool overwrites = false;
+    const std::string bad = NextDamagedCopy(path, overwrites);
     std::string copyError;
     if (!FileIO::CopyFile(path, bad, &copyError)) {
         Warn("DataManager: the " + what + " is damaged (" + cause + ") and could not be set aside (" +
              copyError + "); playing on a new one in memory, and that file will not be written over");
         return LoadOutcome::InMemory;
     }
-    Warn("DataManager: the " + what + " is damaged (" + cause + "); it was kept as " + bad +
-         " and a new one replaces it");
+    Warn(
+        "DataManager: the " + what + " is damaged (" + cause + "); it was kept as " + bad +
+        (overwrites ? " (over the newest of the " + std::to_string(DamagedCopies) + " earlier copies)" : "") +
+        " and a new one replaces it");
     return LoadOutcome::New;
 }
 
@@ -120,6 +149,14 @@ const DataConfigAsset* DataManager::BaseDataSO() {
 
 void DataManager::Init() {
     InitStatic();
+    // A process killed during a save leaves its temporary behind; nothing else will remove it.
+    for (const std::string* path : {&_playerPrefsPath, &_gameSettingsPath}) {
+        if (const int removed = FileIO::RemoveStaleTemporaries(*path)) {
+            LogSystem::Log(
+                "DataManager: removed " + std::to_string(removed) + " leftover temporary file(s) of " + *path,
+                Importance::important, Notification::Log);
+        }
+    }
     auto baseData = std::make_unique<BaseDataObject>();
     const std::string* text = ResourceCatalogue::LoadText("data");
     std::string error;
@@ -159,11 +196,21 @@ void DataManager::LoadPlayerData() {
         LoadFile(_playerPrefsPath, "player file", [&loaded](std::string_view text, std::string& error) {
             return PlayerFile::DecodeRecord(text, Settings(), loaded, error);
         });
+    const DataConfigAsset* config = BaseDataSO();
     if (outcome == LoadOutcome::Loaded) {
+        const int cap = config ? config->MaxDifficultyLevel : DataConfigAsset{}.MaxDifficultyLevel;
+        const std::vector<std::string> changed = loaded.BringIntoRange(cap);
+        if (!changed.empty()) {
+            std::string fields;
+            for (const std::string& field : changed) {
+                fields += (fields.empty() ? "" : ", ") + field;
+            }
+            Warn("DataManager: the player file holds values the game cannot reach: " + fields +
+                 "; the rest of the progress is kept");
+        }
         _playerData = std::make_unique<PlayerSaveDataObject>(std::move(loaded));
         return;
     }
-    const DataConfigAsset* config = BaseDataSO();
     if (!config && !Bookkeeping().MissingAssetLogged) {
         Bookkeeping().MissingAssetLogged = true;
         Error(

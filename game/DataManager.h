@@ -20,7 +20,10 @@ public:
     static const DataConfigAsset* BaseDataSO();
     // Parses the base data, then loads the player record and the settings. A missing file yields
     // a new record, saved at once. A damaged one (read whole but not decodable into a record) is
-    // first copied to "pp.dat.bad" / "gs.dat.bad", then replaced the same way. A file that exists
+    // first copied to the first free name of "pp.dat.bad", "pp.dat.bad.2" ... "pp.dat.bad.10" (the
+    // last written over once all are taken; likewise for gs.dat), then replaced the same way. A
+    // player record with values out of the game's range is brought into range with one warning.
+    // Temporaries left by a write that was killed are removed first. A file that exists
     // but cannot be read is left alone: the game runs on a new record in memory and the saves
     // refuse to write over that file. Each case logs one warning naming the cause.
     static void Init();

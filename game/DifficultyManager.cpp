@@ -1,19 +1,31 @@
 #include "game/DifficultyManager.h"
 
+#include <algorithm>
+
 #include "game/DataManager.h"
 #include "game/GameUtils.h"
 #include "messages/FlowMessages.h"
 
 namespace Assets::Scripts::Manager {
 
+int DifficultyManager::MaxDifficultyLevel() {
+    const DataConfigAsset* config = DataManager::BaseDataSO();
+    const int cap = config ? config->MaxDifficultyLevel : DataConfigAsset{}.MaxDifficultyLevel;
+    return cap < 0 ? 0 : cap;
+}
+
 int DifficultyManager::DifficultyLevel() {
     const PlayerSaveDataObject* record = DataManager::PlayerData();
-    return record ? record->DifficultyLevel : 0;
+    if (!record) {
+        return 0;
+    }
+    // The loader already holds the record to the range; this keeps the size formulas in it too.
+    return std::clamp(record->DifficultyLevel, 0, MaxDifficultyLevel());
 }
 
 void DifficultyManager::SetDifficultyLevel(int value) {
     if (PlayerSaveDataObject* record = DataManager::PlayerData()) {
-        record->DifficultyLevel = value < 0 ? 0 : value;
+        record->DifficultyLevel = std::clamp(value, 0, MaxDifficultyLevel());
         DataManager::SavePlayerData();
     }
 }
@@ -54,6 +66,7 @@ void DifficultyManager::I_LevelResult(const TARVPayload& data) {
         return;
     }
     if (!result->IsLose) {
+        // At the top the level stays; it is written anyway, as every result writes it.
         SetDifficultyLevel(DifficultyLevel() + 1);
     } else if (IsPreviewGameLose()) {
         SetDifficultyLevel(DifficultyLevel() - 1);

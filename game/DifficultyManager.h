@@ -8,14 +8,17 @@ namespace Assets::Scripts::Manager {
 using namespace Assets::Scripts::Interfaces;
 
 // Moves the persisted difficulty level with the race results: a win raises it, a loss right after
-// a loss lowers it (never below 0). The level size of the next level follows from it. Registers on
-// the bus when created and leaves it when destroyed. The player record must be loaded
-// (DataManager::Init); without it the level reads 0 and writes are dropped.
+// a loss lowers it (never below 0, never above the configuration's MaxDifficultyLevel). The level size of the
+// next level follows from it. Registers on the bus when created and leaves it when destroyed. The player
+// record must be loaded (DataManager::Init); without it the level reads 0 and writes are dropped.
 class DifficultyManager : public Component, public TARVListener, public ILevelResult {
 public:
+    // The record's level, held to 0..MaxDifficultyLevel().
     static int DifficultyLevel();
-    // Stores the level (a negative one as 0) and saves the player record at once.
+    // Stores the level, held to 0..MaxDifficultyLevel(), and saves the player record at once.
     static void SetDifficultyLevel(int value);
+    // MaxDifficultyLevel of the configuration asset (its default when none is registered).
+    static int MaxDifficultyLevel();
 
     // Writes the size of the next level into the player record, in memory only: the column count
     // (clamped to LadderWidthCap), the cells per column and the bot count (columns / 4 - 1).

@@ -1,5 +1,7 @@
 #include "game/GameManager.h"
 
+#include <limits>
+
 #include "bus/TarvWrapper.h"
 #include "game/DataManager.h"
 #include "game/DifficultyManager.h"
@@ -127,7 +129,9 @@ void GameManager::I_RestartGame(const TARVPayload& data) {
             if (_analyticLevel) {
                 _analyticLevel->Complete();
             }
-            if (PlayerSaveDataObject* record = DataManager::PlayerData()) {
+            // A level read from an edited file may sit at the top of the int range.
+            PlayerSaveDataObject* record = DataManager::PlayerData();
+            if (record && record->CurrentLevel < std::numeric_limits<int>::max()) {
                 record->CurrentLevel += 1;
             }
         } else if (_analyticLevel) {

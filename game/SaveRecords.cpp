@@ -6,10 +6,11 @@
 
 // Reading is strict: every key of the record must be present with its exact JSON type (ints as
 // integer numbers within 32 bits, bools as true/false, Resources as an array of {"Type", "Count"}
-// objects whose Type is a known currency). A missing key or a wrong type means the text is not a
-// record, so the caller treats the file as damaged. Keys the record does not have are ignored and
-// key order is free. Error texts name keys and positions only, never values: the player file's
-// plaintext must not reach the log.
+// objects with an int Type and Count). A missing key or a wrong type means the text is not a record,
+// so the caller treats the file as damaged. A Type the enumeration does not name is kept as it is:
+// the purse carries it along. Keys the record does not have are ignored and key order is free.
+// Error texts name keys and positions only, never values: the player file's plaintext must not
+// reach the log.
 
 namespace {
 
@@ -23,12 +24,26 @@ struct RecordError {
     throw RecordError{std::move(message)};
 }
 
+// No record nests deeper than three levels; deeper text is refused while it is read, since
+// copying such a value recurses once per level.
+constexpr int MaxDepth = 16;
+
 Json ParseObject(std::string_view text) {
     Json json;
     try {
-        json = Json::parse(text.begin(), text.end());
+        json = Json::parse(text.begin(), text.end(), [](int depth, Json::parse_event_t, Json&) {
+            if (depth > MaxDepth) {
+                Fail("nested more than " + std::to_string(MaxDepth) + " levels deep");
+            }
+            return true;
+        });
     } catch (const Json::parse_error& e) {
         Fail("not JSON (syntax error at byte " + std::to_string(e.byte) + ")");
+    } catch (const Json::out_of_range&) {
+        // A number too large for a double (1e400).
+        Fail("not JSON the game can read (a number is out of range)");
+    } catch (const Json::exception&) {
+        Fail("not JSON the game can read");
     }
     if (!json.is_object()) {
         Fail("not a JSON object");
@@ -80,10 +95,6 @@ std::vector<PlayerResourceType> ReadResources(const Json& object, const char* ke
             Fail(where + "not an object");
         }
         const int type = ReadInt(list[i], "Type", where);
-        if (type != static_cast<int>(ResourceType::CURRENCY) &&
-            type != static_cast<int>(ResourceType::Coins)) {
-            Fail(where + "\"Type\" is not a known currency");
-        }
         resources.push_back({static_cast<ResourceType>(type), ReadInt(list[i], "Count", where)});
     }
     return resources;
@@ -113,6 +124,18 @@ bool ParseWith(std::string_view text, Record& record, std::string& error, Read r
     } catch (const RecordError& e) {
         error = e.Message;
         return false;
+    } catch (const Json::exception&) {
+        // The checks above leave nlohmann nothing to refuse; this keeps a slip from escaping.
+        error = "a value could not be read";
+        return false;
+    }
+}
+
+// Sets value to bound when outside it, noting the field.
+void Clamp(int& value, int low, int high, const char* field, std::vector<std::string>& changed) {
+    if (value < low || value > high) {
+        value = value < low ? low : high;
+        changed.push_back(std::string(field) + " (set to " + std::to_string(value) + ")");
     }
 }
 
@@ -152,6 +175,37 @@ bool PlayerSaveDataObject::Parse(std::string_view json, PlayerSaveDataObject& re
         out.IsPreviewGameLose = ReadBool(in, "IsPreviewGameLose");
         out.Resources = ReadResources(in, "Resources");
     });
+}
+
+std::vector<std::string> PlayerSaveDataObject::BringIntoRange(int maxDifficultyLevel) {
+    constexpr int most = std::numeric_limits<int>::max();
+    std::vector<std::string> changed;
+    Clamp(TutorialLevel, 0, most, "TutorialLevel", changed);
+    Clamp(TutorialStage, 0, most, "TutorialStage", changed);
+    Clamp(CurrentLevel, 1, most, "CurrentLevel", changed);
+    Clamp(CurrentMaxLadders, 0, most, "CurrentMaxLadders", changed);
+    Clamp(CurrentPoints, 0, most, "CurrentPoints", changed);
+    Clamp(DifficultyLevel, 0, maxDifficultyLevel < 0 ? 0 : maxDifficultyLevel, "DifficultyLevel", changed);
+    std::vector<PlayerResourceType> kept;
+    for (size_t i = 0; i < Resources.size(); ++i) {
+        PlayerResourceType resource = Resources[i];
+        const std::string where = "Resources[" + std::to_string(i) + "]";
+        bool repeated = false;
+        for (const PlayerResourceType& earlier : kept) {
+            repeated = repeated || earlier.Type == resource.Type;
+        }
+        if (repeated) {
+            changed.push_back(where + " (a second amount of one currency, dropped)");
+            continue;
+        }
+        if (resource.Count < 0) {
+            resource.Count = 0;
+            changed.push_back(where + ".Count (set to 0)");
+        }
+        kept.push_back(resource);
+    }
+    Resources = std::move(kept);
+    return changed;
 }
 
 std::string GameSettingsDataObject::ToJson() const {

@@ -28,9 +28,15 @@ struct PlayerSaveDataObject {
     // The JSON form: indented, keys in field order, enumerations as numbers.
     std::string ToJson() const;
     // Accepts any JSON object with these keys, in any order, other keys ignored. A missing key, a
-    // value of the wrong JSON type, an int outside 32 bits or an unknown currency is not a record:
-    // false, with the cause in error (keys only, never values), and record untouched.
+    // value of the wrong JSON type or an int outside 32 bits is not a record: false, with the
+    // cause in error (keys only, never values), and record untouched. Never throws.
     static bool Parse(std::string_view json, PlayerSaveDataObject& record, std::string& error);
+
+    // Brings values the game never produces back into range, keeping the rest: negative tutorial
+    // values, points, ladder capacity and amounts become 0, a level below 1 becomes 1, the
+    // difficulty is held to 0..maxDifficultyLevel, and a second amount of one currency is dropped.
+    // Returns one entry per change, naming the field (empty when nothing changed).
+    std::vector<std::string> BringIntoRange(int maxDifficultyLevel);
 
     bool operator==(const PlayerSaveDataObject&) const = default;
 };
@@ -42,6 +48,7 @@ struct GameSettingsDataObject {
     bool EnableVibration = true;
 
     std::string ToJson() const;
+    // False with the cause in error when json is not this record. Never throws.
     static bool Parse(std::string_view json, GameSettingsDataObject& record, std::string& error);
 
     bool operator==(const GameSettingsDataObject&) const = default;
@@ -52,5 +59,6 @@ struct BaseDataObject {
     std::vector<PlayerResourceType> ResourceAvailableAtNewGame;
     int MaxTutorialLevel = 0;
 
+    // False with the cause in error when json is not this record. Never throws.
     static bool Parse(std::string_view json, BaseDataObject& record, std::string& error);
 };

@@ -84,12 +84,10 @@ void TimerManager::Update() {
             std::shared_ptr<TARVBaseMessage> message = _timers[i].Message;
             std::shared_ptr<TARVBaseMessage> tick =
                 _timers[i].TriggeredTime > 0 ? _timers[i].TickMessage : nullptr;
+            // The completion follows its last tick even when a handler of that tick removed the
+            // timer: once due, the timer's messages go out together.
             if (tick) {
                 TARV::Emit(tick);
-                // Removed by a handler of its last tick: cancelled, so it does not complete.
-                if (IndexOf(id) == _timers.size()) {
-                    return;
-                }
             }
             TARV::Emit(message);
             const std::size_t index = IndexOf(id);

@@ -3,7 +3,11 @@
 
 bash scripts/setup.sh
 
+# At most 6 jobs: the machine is shared.
 jobs=$(nproc 2>/dev/null || echo 2)
+if [ "$jobs" -gt 6 ]; then
+  jobs=6
+fi
 generator=()
 if command -v ninja >/dev/null 2>&1; then
   generator=(-G Ninja)

@@ -1,30 +1,80 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test, then builds and runs them again under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Extra arguments go to ctest (e.g. -R Bus).
+# Installs what is missing, builds and runs every test, checks an install, then builds and runs the
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer. Extra arguments go to ctest
+# (e.g. -R Bus). Prints one summary per stage and every failure in full; the full logs stay in
+# build/test-logs/. Exits non-zero when any stage fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/common.sh
 
+logs=build/test-logs
+mkdir -p "$logs"
+
+# stage NAME LOG COMMAND...: runs the command with its output in LOG; on failure prints the log
+# without progress lines and stops.
+stage() {
+  local name=$1 log=$2
+  shift 2
+  if ! "$@" >"$log" 2>&1; then
+    echo "$name: FAILED (full log: $log)"
+    grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' "$log" || true
+    exit 1
+  fi
+}
+
+# tests NAME BUILD_DIR: runs ctest, printing what is neither a start nor a pass line (failures in
+# full, and ctest's closing count).
+tests() {
+  local name=$1 dir=$2 log=$logs/$1.log
+  shift 2
+  local status=0
+  "$@" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${ctest_args[@]}" >"$log" 2>&1 || status=$?
+  grep -vE '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +[0-9.]+ sec$|^Test project |^Internal ctest changing into directory|^$' "$log" || true
+  if [ "$status" -ne 0 ]; then
+    echo "$name: FAILED (full log: $log)"
+    exit 1
+  fi
+}
+ctest_args=("$@")
+
 echo "== build"
-configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$jobs"
+stage configure "$logs/configure.log" configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage build "$logs/build.log" cmake --build build -j "$jobs"
+echo "build: ok"
 
 echo "== tests"
-ctest --test-dir build --output-on-failure -j "$jobs" "$@"
+tests tests build
 
 echo "== benchmarks (smoke run)"
 for bench in build/bin/bench_*; do
   [ -x "$bench" ] || continue
-  "$bench" --benchmark_min_time=0.01 >/dev/null
+  stage "$(basename "$bench")" "$logs/$(basename "$bench").log" "$bench" --benchmark_min_time=0.01
   echo "$(basename "$bench"): ran"
 done
 
+echo "== install"
+# The installed program must find its assets from anywhere, with no source tree to fall back on.
+rm -rf build/install-check
+stage install "$logs/install.log" cmake --install build --prefix build/install-check
+check_dir=$(mktemp -d)
+trap 'rm -rf "$check_dir"' EXIT
+prefix=$(pwd)/build/install-check
+stage "installed program" "$logs/installed-run.log" \
+  env -C "$check_dir" "$prefix/bin/rungway" --headless --frames 30 --data-dir "$check_dir/data" -v
+for file in bin/rungway share/rungway/Data.json share/applications/rungway.desktop \
+  share/icons/hicolor/64x64/apps/rungway.png; do
+  [ -f "$prefix/$file" ] || { echo "install: $file is missing"; exit 1; }
+done
+echo "install: $(tail -n 1 "$logs/installed-run.log") (installed program, run from $check_dir)"
+
 echo "== sanitizer build"
 # Only the tests are rebuilt with the sanitizers; the game and the benchmarks are not needed there.
-configure build/sanitize -DCMAKE_BUILD_TYPE=Debug -DRUNGWAY_SANITIZE=ON -DRUNGWAY_BENCH=OFF -DRUNGWAY_APP=OFF
-cmake --build build/sanitize -j "$jobs"
+stage "sanitizer configure" "$logs/sanitize-configure.log" \
+  configure build/sanitize -DCMAKE_BUILD_TYPE=Debug -DRUNGWAY_SANITIZE=ON -DRUNGWAY_BENCH=OFF -DRUNGWAY_APP=OFF
+stage "sanitizer build" "$logs/sanitize-build.log" cmake --build build/sanitize -j "$jobs"
+echo "sanitizer build: ok"
 
 echo "== tests under the sanitizers"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j "$jobs" "$@"
+tests sanitize build/sanitize env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -14,8 +14,10 @@ public:
     // (at least 1). Bad arguments are logged and give nullptr. stream is only recorded.
     static std::shared_ptr<AudioClip> Create(std::string name, int lengthSamples, int channels, int frequency,
                                              bool stream);
-    // Reads an uncompressed integer PCM RIFF/WAVE file (8, 16, 24 or 32 bits); the clip is named
-    // after the file's stem. Anything else is logged with the reason and gives nullptr.
+    // Reads a RIFF/WAVE file: integer PCM (8, 16, 24 or 32 bits), 32-bit float, the
+    // extensible form of either, MS ADPCM or IMA ADPCM; the samples become floats at the file's
+    // rate and channel count. The clip is named after the file's stem. Anything else is logged with
+    // the reason and gives nullptr.
     static std::shared_ptr<AudioClip> LoadWav(const std::string& path);
     // The same for the bytes of a WAV file already in memory; on failure error says why.
     static std::shared_ptr<AudioClip> ParseWav(std::string name, std::string_view bytes, std::string& error);

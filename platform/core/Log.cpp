@@ -9,6 +9,11 @@ Log::Sink& CurrentSink() {
     return sink;
 }
 
+LogLevel& CurrentThreshold() {
+    static LogLevel threshold = LogLevel::Info;
+    return threshold;
+}
+
 const char* Prefix(LogLevel level) {
     switch (level) {
         case LogLevel::Info:
@@ -24,6 +29,9 @@ const char* Prefix(LogLevel level) {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
+    if (static_cast<int>(level) < static_cast<int>(CurrentThreshold())) {
+        return;
+    }
     if (const Sink& sink = CurrentSink()) {
         sink(level, text);
         return;
@@ -35,6 +43,14 @@ Log::Sink Log::SetSink(Sink sink) {
     Sink previous = std::move(CurrentSink());
     CurrentSink() = std::move(sink);
     return previous;
+}
+
+void Log::SetThreshold(LogLevel level) {
+    CurrentThreshold() = level;
+}
+
+LogLevel Log::Threshold() {
+    return CurrentThreshold();
 }
 
 LogCapture::LogCapture() {

@@ -20,6 +20,11 @@ public:
 
     // Replaces the destination; an empty sink restores stderr. Returns the previous sink.
     static Sink SetSink(Sink sink);
+
+    // Lines below level are dropped before any sink sees them. Everything passes until a program
+    // says otherwise, so tests see every line.
+    static void SetThreshold(LogLevel level);
+    static LogLevel Threshold();
 };
 
 // Collects every line written while it lives (and keeps them off stderr). For tests.

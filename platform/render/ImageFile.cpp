@@ -5,7 +5,8 @@
 
 bool WritePng(const std::string& path, const Image& image, std::string* error) {
     if (image.Width <= 0 || image.Height <= 0 ||
-        image.Pixels.size() != static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height) * 4) {
+        image.Pixels.size() !=
+            static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height) * 4) {
         if (error) {
             *error = "the image is empty or its size does not match its pixels";
         }

@@ -37,7 +37,8 @@ void ParticleSystem::Emit(int count) {
         const float cosTheta = Sparks().Range(cosMax, 1.0f);
         const float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
         const float phi = Sparks().Range(0.0f, 2 * Mathf::PI);
-        const Vector3 direction = up * cosTheta + side * (sinTheta * Mathf::Cos(phi)) + side2 * (sinTheta * Mathf::Sin(phi));
+        const Vector3 direction =
+            up * cosTheta + side * (sinTheta * Mathf::Cos(phi)) + side2 * (sinTheta * Mathf::Sin(phi));
         Particle particle;
         particle.Position = origin;
         particle.Velocity = direction * (StartSpeed * Sparks().Range(0.7f, 1.0f));

@@ -54,7 +54,8 @@ struct Frustum {
 
     bool Sees(const glm::vec3& center, const glm::vec3& extents) const {
         for (const glm::vec4& p : Planes) {
-            const float reach = extents.x * std::abs(p.x) + extents.y * std::abs(p.y) + extents.z * std::abs(p.z);
+            const float reach =
+                extents.x * std::abs(p.x) + extents.y * std::abs(p.y) + extents.z * std::abs(p.z);
             if (glm::dot(glm::vec3(p), center) + p.w < -reach) {
                 return false;
             }
@@ -80,9 +81,62 @@ Color Tint(const Material* material, const MaterialPropertyBlock* block) {
     return material ? material->GetColor(id) : Color::White();
 }
 
-bool Visible(const Component& component) {
-    const SceneObject& object = component.GetObject();
-    return component.IsEnabled() && object.ActiveInHierarchy() && !object.IsPendingDestroy();
+template <class T>
+struct Placed {
+    T* Item;
+    // Object to world.
+    glm::mat4 World;
+};
+
+// Everything drawable on active objects, gathered in one walk of the tree with each object's
+// world matrix composed on the way down: inactive subtrees are skipped whole, and no transform
+// chain is walked twice.
+struct Drawables {
+    std::vector<Placed<MeshRenderer>> Meshes;
+    std::vector<Placed<InstancedRenderer>> Instanced;
+    std::vector<Placed<SpriteRenderer>> Sprites;
+    std::vector<ParticleSystem*> Particles;
+    std::vector<Placed<TextMesh>> Texts;
+
+    void Gather(const SceneObject& object, const glm::mat4& parent) {
+        if (!object.ActiveInHierarchy() || object.IsPendingDestroy()) {
+            return;
+        }
+        const Transform& t = object.GetTransform();
+        const glm::mat4 world = parent * Compose(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+        for (const auto& component : object.Components()) {
+            Component* c = component.get();
+            if (!c->IsEnabled() || c->IsPendingDestroy()) {
+                continue;
+            }
+            if (auto* mesh = dynamic_cast<MeshRenderer*>(c)) {
+                Meshes.push_back({mesh, world});
+            } else if (auto* instanced = dynamic_cast<InstancedRenderer*>(c)) {
+                Instanced.push_back({instanced, world});
+            } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(c)) {
+                Sprites.push_back({sprite, world});
+            } else if (auto* particles = dynamic_cast<ParticleSystem*>(c)) {
+                Particles.push_back(particles);
+            } else if (auto* text = dynamic_cast<TextMesh*>(c)) {
+                Texts.push_back({text, world});
+            }
+        }
+        for (const Transform* child : t.Children()) {
+            Gather(child->GetObject(), world);
+        }
+    }
+};
+
+// The world box around a local box carried by m.
+void CarryBox(const glm::mat4& m, const Bounds& local, glm::vec3& center, glm::vec3& extents) {
+    center = glm::vec3(m * glm::vec4(ToGlm(local.center), 1.0f));
+    const glm::mat3 axes(m);
+    const glm::vec3 e = ToGlm(local.extents);
+    extents = glm::abs(axes[0]) * e.x + glm::abs(axes[1]) * e.y + glm::abs(axes[2]) * e.z;
+}
+
+Vector3 FromGlm(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
 }
 
 void Store(const glm::mat4& m, float out[16]) {
@@ -134,7 +188,8 @@ void RenderQueue::Build(Scene& scene, const Camera& camera) {
     // Instances grouped by (mesh, texture) in first-seen order, so the batches are stable.
     std::map<std::pair<const Mesh*, std::string>, int> batchOf;
     std::vector<std::vector<DrawInstance>> grouped;
-    auto add = [&](const std::shared_ptr<const Mesh>& mesh, const std::string& texture) -> std::vector<DrawInstance>& {
+    auto add = [&](const std::shared_ptr<const Mesh>& mesh,
+                   const std::string& texture) -> std::vector<DrawInstance>& {
         const auto key = std::make_pair(mesh.get(), texture);
         auto found = batchOf.find(key);
         if (found == batchOf.end()) {
@@ -148,30 +203,34 @@ void RenderQueue::Build(Scene& scene, const Camera& camera) {
         return grouped[static_cast<std::size_t>(found->second)];
     };
 
-    for (MeshRenderer* renderer : scene.FindObjectsOfType<MeshRenderer>()) {
-        if (!renderer->SharedMesh || !Visible(*renderer)) {
+    Drawables drawables;
+    for (const SceneObject* root : scene.Roots()) {
+        drawables.Gather(*root, glm::mat4(1.0f));
+    }
+
+    for (const auto& [renderer, world] : drawables.Meshes) {
+        if (!renderer->SharedMesh) {
             continue;
         }
-        const Bounds bounds = renderer->WorldBounds();
-        if (!frustum.Sees(ToGlm(bounds.center), ToGlm(bounds.extents))) {
+        glm::vec3 center;
+        glm::vec3 extents;
+        CarryBox(world, renderer->SharedMesh->LocalBounds(), center, extents);
+        if (!frustum.Sees(center, extents)) {
             ++Culled;
             continue;
         }
-        const Transform& transform = renderer->GetTransform();
         const Material* material = renderer->SharedMaterial.get();
         const MaterialPropertyBlock* block = &renderer->PropertyBlock();
         DrawInstance instance;
-        Store(Compose(transform.Position(), transform.Rotation(), transform.LossyScale()), instance.Model);
+        Store(world, instance.Model);
         instance.Tint = Tint(material, block);
         add(renderer->SharedMesh, MainTexture(material, block)).push_back(instance);
     }
 
-    for (InstancedRenderer* renderer : scene.FindObjectsOfType<InstancedRenderer>()) {
-        if (!renderer->SharedMesh || !Visible(*renderer) || renderer->Points().empty()) {
+    for (const auto& [renderer, object] : drawables.Instanced) {
+        if (!renderer->SharedMesh || renderer->Points().empty()) {
             continue;
         }
-        const Transform& transform = renderer->GetTransform();
-        const glm::mat4 object = Compose(transform.Position(), transform.Rotation(), transform.LossyScale());
         const glm::mat4 part = Compose(renderer->PartPosition, renderer->PartRotation, renderer->PartScale);
         const glm::vec3 outward = glm::normalize(glm::mat3(object) * ToGlm(renderer->Outward));
         const Material* material = renderer->SharedMaterial.get();
@@ -184,7 +243,8 @@ void RenderQueue::Build(Scene& scene, const Camera& camera) {
             const glm::vec3 center = glm::vec3(object * glm::vec4(ToGlm(local.center), 1.0f));
             const glm::mat3 axes(object);
             const glm::vec3 e = ToGlm(local.extents);
-            const glm::vec3 extents = glm::abs(axes[0]) * e.x + glm::abs(axes[1]) * e.y + glm::abs(axes[2]) * e.z;
+            const glm::vec3 extents =
+                glm::abs(axes[0]) * e.x + glm::abs(axes[1]) * e.y + glm::abs(axes[2]) * e.z;
             if (!frustum.Sees(center, extents)) {
                 ++Culled;
                 continue;
@@ -223,17 +283,13 @@ void RenderQueue::Build(Scene& scene, const Camera& camera) {
     }
     Batches = std::move(kept);
 
-    auto seen = [&](const Vector3& p, float radius) {
-        return frustum.Sees(ToGlm(p), glm::vec3(radius));
-    };
-    for (SpriteRenderer* sprite : scene.FindObjectsOfType<SpriteRenderer>()) {
-        if (!Visible(*sprite)) {
-            continue;
-        }
-        const Transform& transform = sprite->GetTransform();
-        const Vector3 scale = transform.LossyScale();
+    auto seen = [&](const Vector3& p, float radius) { return frustum.Sees(ToGlm(p), glm::vec3(radius)); };
+    for (const auto& [sprite, world] : drawables.Sprites) {
+        const glm::vec3 right(world[0]);
+        const glm::vec3 up(world[1]);
+        const Vector3 scale(glm::length(right), glm::length(up), 1.0f);
         BillboardItem item;
-        item.Position = transform.Position();
+        item.Position = FromGlm(glm::vec3(world[3]));
         item.Width = sprite->Size.x * scale.x;
         item.Height = sprite->Size.y * scale.y;
         if (!seen(item.Position, std::max(item.Width, item.Height))) {
@@ -243,15 +299,12 @@ void RenderQueue::Build(Scene& scene, const Camera& camera) {
         item.Tint = sprite->Tint;
         item.Texture = sprite->Texture;
         item.FacesCamera = sprite->Billboard;
-        item.Right = transform.Right();
-        item.Up = transform.Up();
+        item.Right = scale.x > 0 ? FromGlm(right / scale.x) : Vector3::Right();
+        item.Up = scale.y > 0 ? FromGlm(up / scale.y) : Vector3::Up();
         item.SortingOrder = sprite->SortingOrder;
         Billboards.push_back(std::move(item));
     }
-    for (ParticleSystem* system : scene.FindObjectsOfType<ParticleSystem>()) {
-        if (!Visible(*system)) {
-            continue;
-        }
+    for (ParticleSystem* system : drawables.Particles) {
         for (const ParticleSystem::Particle& particle : system->Particles()) {
             const float t = particle.Lifetime > 0 ? particle.Age / particle.Lifetime : 1.0f;
             BillboardItem item;
@@ -263,17 +316,19 @@ void RenderQueue::Build(Scene& scene, const Camera& camera) {
         }
     }
     // Far to near, so blending over what is behind is right.
-    std::stable_sort(Billboards.begin(), Billboards.end(), [&](const BillboardItem& a, const BillboardItem& b) {
-        if (a.SortingOrder != b.SortingOrder) {
-            return a.SortingOrder < b.SortingOrder;
-        }
-        return (a.Position - CameraPosition).SqrMagnitude() > (b.Position - CameraPosition).SqrMagnitude();
-    });
-    for (TextMesh* text : scene.FindObjectsOfType<TextMesh>()) {
-        if (!Visible(*text) || text->Text.empty()) {
+    std::stable_sort(Billboards.begin(), Billboards.end(),
+                     [&](const BillboardItem& a, const BillboardItem& b) {
+                         if (a.SortingOrder != b.SortingOrder) {
+                             return a.SortingOrder < b.SortingOrder;
+                         }
+                         return (a.Position - CameraPosition).SqrMagnitude() >
+                                (b.Position - CameraPosition).SqrMagnitude();
+                     });
+    for (const auto& [text, world] : drawables.Texts) {
+        if (text->Text.empty()) {
             continue;
         }
-        const Vector3 p = text->GetTransform().Position();
+        const Vector3 p = FromGlm(glm::vec3(world[3]));
         if (!seen(p, text->Height * static_cast<float>(text->Text.size()))) {
             ++Culled;
             continue;

@@ -40,7 +40,7 @@ bool EnsureFolder(const std::string& path, std::string* error) {
 }
 
 std::string ResolveUserFolder() {
-    if (char* pref = SDL_GetPrefPath("Rungway", "Rungway")) {
+    if (char* pref = SDL_GetPrefPath("", "Rungway")) {
         std::string path = WithoutTrailingSlash(pref);
         SDL_free(pref);
         return path;
@@ -70,6 +70,23 @@ std::string DataFolder::Path() {
         chosen = ResolveUserFolder();
     }
     return *chosen;
+}
+
+std::string DataFolder::PathWithoutCreating() {
+    if (const std::optional<std::string>& chosen = Chosen()) {
+        return *chosen;
+    }
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && *data != '\0') {
+        return WithoutTrailingSlash(std::string(data) + "/Rungway");
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') {
+        return WithoutTrailingSlash(std::string(home) + "/.local/share/Rungway");
+    }
+#endif
+    return Path();
 }
 
 bool DataFolder::Set(const std::string& path, std::string* error) {

@@ -1,5 +1,6 @@
 #include "platform/storage/FileIO.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -220,6 +221,74 @@ bool FileIO::RemoveFile(const std::string& path, std::string* error) {
     const int code = errno;
     SetError(error, SystemError("cannot remove", path, code));
     return false;
+}
+
+namespace {
+
+constexpr std::string_view TemporarySuffix = ".tmp-";
+// mkostemp replaces XXXXXX with this many letters and digits.
+constexpr size_t TemporaryTail = 6;
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// True for base + ".tmp-XXXXXX" and base + "." + anything + ".tmp-XXXXXX".
+bool IsTemporaryOf(std::string_view name, std::string_view base) {
+    if (name.size() < base.size() + TemporarySuffix.size() + TemporaryTail) {
+        return false;
+    }
+    const std::string_view tail = name.substr(name.size() - TemporaryTail);
+    for (const char c : tail) {
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alnum) {
+            return false;
+        }
+    }
+    const std::string_view head = name.substr(0, name.size() - TemporaryTail);
+    if (head.substr(head.size() - TemporarySuffix.size()) != TemporarySuffix) {
+        return false;
+    }
+    const std::string_view stem = head.substr(0, head.size() - TemporarySuffix.size());
+    return stem == base ||
+           (stem.size() > base.size() + 1 && stem.substr(0, base.size()) == base && stem[base.size()] == '.');
+}
+
+}  // namespace
+
+int FileIO::RemoveStaleTemporaries(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const std::string base = NameOf(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        if (errno != ENOENT) {
+            Log::Warning(SystemError("cannot list", folder, errno));
+        }
+        return 0;
+    }
+    // Collect first: removing entries while readdir walks the folder may skip or repeat some.
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsTemporaryOf(entry->d_name, base)) {
+            stale.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& name : stale) {
+        const std::string full = folder + "/" + name;
+        struct stat info {};
+        if (::lstat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            continue;
+        }
+        if (::unlink(full.c_str()) == 0) {
+            ++removed;
+        } else if (errno != ENOENT) {
+            Log::Warning(SystemError("cannot remove the leftover temporary", full, errno));
+        }
+    }
+    return removed;
 }
 
 void FileIO::SetFailureForTests(FailurePoint point) {

@@ -38,6 +38,12 @@ public:
     // True when nothing is left at path: removed now, or already absent. Does not remove folders.
     static bool RemoveFile(const std::string& path, std::string* error = nullptr);
 
+    // Removes the temporaries that a write killed part way left beside path: files in its folder
+    // named like path, or like a copy of it (path + ".anything"), followed by the ".tmp-XXXXXX"
+    // suffix of WriteAllTextAtomic. Returns how many were removed; failures are logged and skipped.
+    // Only for a folder that no other process is writing to at the moment.
+    static int RemoveStaleTemporaries(const std::string& path);
+
     // Makes the next WriteAllTextAtomic fail at this point as if the system had refused: Write
     // after part of the text reached the temporary, Rename after the temporary is complete and
     // synced. One-shot; tests only.

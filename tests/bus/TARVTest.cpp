@@ -200,6 +200,33 @@ TEST_F(BusTest, ClearAllEventsKeepsEntityDeliveries) {
     EXPECT_EQ(trace, (Strings{"hud:EntitySetActive"}));
 }
 
+TEST_F(BusTest, ListenerDestroyedAfterClearAllEventsLeavesItsEntityLists) {
+    auto hud = std::make_unique<EntityProbe>("hud", trace, TARV::Entity::UIHUDScreen);
+    EntityProbe other("other", trace, TARV::Entity::UIHUDScreen);
+    TARV::AddAllInterfaceListeners(*hud);
+    TARV::AddAllInterfaceListeners(other);
+    TARV::ClearAllEvents();
+    EXPECT_FALSE(TARV::IsRegistered(*hud));
+    // The destructor unregisters; the handler must leave the address's list with it.
+    hud.reset();
+    TARV::Emit(TARV::Events::EntitySetActive, TARV::Entity::UIHUDScreen);
+    EXPECT_EQ(trace, (Strings{"other:EntitySetActive"}));
+}
+
+TEST_F(BusTest, RegisteringAgainAfterClearAllEventsDeliversOnce) {
+    EntityProbe hud("hud", trace, TARV::Entity::UIHUDScreen);
+    TARV::AddAllInterfaceListeners(hud);
+    TARV::ClearAllEvents();
+    TARV::AddAllInterfaceListeners(hud);
+    TARV::Emit(TARV::Events::EntitySetActive, TARV::Entity::UIHUDScreen);
+    EXPECT_EQ(trace, (Strings{"hud:EntitySetActive"}));
+    trace.clear();
+    TARV::RemoveAllInterfaceListeners(hud);
+    TARV::Emit(TARV::Events::EntitySetActive, TARV::Entity::UIHUDScreen);
+    TARV::Emit(TARV::Events::EntitySetActive);
+    EXPECT_TRUE(trace.empty());
+}
+
 TEST_F(BusTest, TraceLineOnlyForListsThatExist) {
     LogSystem::LogImportanceParam = LogSystem::LogImportance::events;
     TARV::Emit(TARV::Events::SoundPlay);  // never registered

@@ -9,6 +9,7 @@
 #include "bus/Interfaces.h"
 #include "bus/TARV.h"
 #include "bus/TarvWrapper.h"
+#include "characters/CharacterAnimationsController.h"
 #include "characters/CharacterInventory.h"
 #include "characters/LadderMove.h"
 #include "content/CharacterTemplates.h"

@@ -69,13 +69,17 @@ TEST_F(InventoryTest, LoadingCompleteAndGlobalDestroyEmptyTheInventory) {
     LadderMove& player = Spawn("Player", {1, 2}, "Player");
     LadderMove& bot = Spawn("Bot", {6, 2}, "Bot");
     loop.Step();
-    for (const auto& message : std::vector<std::shared_ptr<TARVBaseMessage>>{
-             std::make_shared<LoadingComplete_Message>(), std::make_shared<GlobalDestroy_Message>()}) {
+    // The game manager's global destroy carries no record.
+    const std::vector<std::pair<TARV::Events, std::shared_ptr<TARVBaseMessage>>> messages{
+        {TARV::Events::LoadingComplete, std::make_shared<LoadingComplete_Message>()},
+        {TARV::Events::GlobalDestroy, std::make_shared<GlobalDestroy_Message>()},
+        {TARV::Events::GlobalDestroy, nullptr}};
+    for (const auto& [event, message] : messages) {
         InventoryOf(player).SetLaddersCount(4);
         InventoryOf(bot).SetLaddersCount(2);
         std::vector<int> updates;
         const int id = InventoryOf(bot).OnLadderUpdate.Add([&](int count) { updates.push_back(count); });
-        TARV::Emit(message->MessageEvent(), message);
+        TARV::Emit(event, message);
         EXPECT_EQ(InventoryOf(player).LaddersCount(), 0);
         EXPECT_EQ(InventoryOf(bot).LaddersCount(), 0);
         EXPECT_EQ(updates, std::vector<int>{0});
@@ -122,6 +126,7 @@ TEST_F(AnimationTest, SetAnimationWritesStateOnlyWhenItChanges) {
     // The running clip is not restarted by the same request.
     controller.SetAnimation(AnimationType::climbUp);
     animator.Advance(0.01f);
+    animator.Advance(0.01f);
     ASSERT_TRUE(animator.IsInState("climbUp"));
     animator.Advance(0.3f);
     animator.SetInteger("State", 99);
@@ -155,6 +160,10 @@ TEST_F(AnimationTest, EveryValueHasItsStateInTheCharacterController) {
                           {AnimationType::idle, "idle"}};
     for (const Case& c : cases) {
         bot.AnimationsController.Get()->SetAnimation(c.Type);
+        animator.Advance(0.02f);
+        animator.Advance(0.02f);
+        EXPECT_TRUE(animator.IsInState(c.State)) << c.State;
+        // It stays there while the value holds.
         animator.Advance(0.02f);
         EXPECT_TRUE(animator.IsInState(c.State)) << c.State;
     }

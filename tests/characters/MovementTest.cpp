@@ -321,3 +321,26 @@ TEST_F(CapTest, ABotClimbsOntoTheCapWithoutTouchingThePlayersView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MovementTest, APositionOutsideTheGridIsAGapThatCannotBeClimbed) {
+    StartLevel();
+    LadderMove& player = Spawn("Player", {2, 3}, "Player");
+    InventoryOf(player).SetLaddersCount(2);
+    loop.Step();
+    player.Setup({Columns + 4, 3}, generator, spineParent);
+    log.Clear();
+    const float before = Height(player);
+    EXPECT_FALSE(player.SetMove({0.0f, 1.0f}));
+    EXPECT_FLOAT_EQ(Height(player), before);
+    EXPECT_EQ(player.Position(), Vector2Int(Columns + 4, 3));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    // No ladder is spent on a cell that does not exist.
+    EXPECT_EQ(InventoryOf(player).LaddersCount(), 2);
+    EXPECT_FALSE(player.IsCanStandOnCell({Columns + 4, 3}));
+    EXPECT_FALSE(player.IsCanStandOnCell({2, Cells + 3}));
+    log.Clear();
+}
+
+}  // namespace

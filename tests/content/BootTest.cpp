@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 #include "bus/TarvWrapper.h"
@@ -172,6 +173,13 @@ TEST_F(BootTest, RestartAfterAWinAdvancesTheLevelByOne) {
     RunUntilComplete();
     EXPECT_EQ(DataManager::PlayerData()->CurrentLevel, 2);
     EXPECT_EQ(Progression::Reports().back(), "failed 2");
+
+    // A level at the top of the int range (an edited file) stays there instead of wrapping.
+    DataManager::PlayerData()->CurrentLevel = std::numeric_limits<int>::max();
+    TARV::Emit(TARV::Events::StartGame_ButtonClicked);
+    TARV::Emit(std::make_shared<RestartGame_Message>(true));
+    RunUntilComplete();
+    EXPECT_EQ(DataManager::PlayerData()->CurrentLevel, std::numeric_limits<int>::max());
 }
 
 TEST_F(BootTest, FailDuringTheTutorialRestartsAtOnceAndContinueNeedsAFail) {

@@ -83,6 +83,8 @@ TEST(DataConfigLoaderTest, FieldsLeftOutKeepTheirDefaultsAndFloatsAcceptWholeNum
         minimal[required] = shipped.at(required);
     }
     minimal["StartDistanceFromLadder"] = {{"Min", 1}, {"Max", 2}};
+    // With the default start safe zone of 0 a bot must not climb blind at all.
+    minimal["BotStartUpZone"] = {{"Min", 0}, {"Max", 1}};
     // The default MaxLadderOnBonusLevel 20 and LaddersPerOneMultipler 2 need 11 multipliers.
     minimal["MultiplerValues"] = Json::array({1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
 
@@ -107,7 +109,7 @@ TEST(DataConfigLoaderTest, FieldsLeftOutKeepTheirDefaultsAndFloatsAcceptWholeNum
     expected.SlowBotSearchRangeHorizontal = full.SlowBotSearchRangeHorizontal;
     expected.SlowBotSearchRangeVertical = full.SlowBotSearchRangeVertical;
     expected.LadderWidthCap = full.LadderWidthCap;
-    expected.BotStartUpZone = full.BotStartUpZone;
+    expected.BotStartUpZone = {0, 1};
     expected.MultiplayerVFX = full.MultiplayerVFX;
     expected.BotsNames = full.BotsNames;
     expected.StartDistanceFromLadder = {1.0f, 2.0f};
@@ -157,9 +159,9 @@ TEST(DataConfigLoaderTest, EachBrokenFieldIsRefusedWithOneMessageNamingIt) {
          },
          {"BotsNames has 2", "at least 24"}},
         {[](Json& j) {
-             j["LadderRange"] = {{"Min", 5}, {"Max", 5}};
+             j["LadderRange"] = {{"Min", 6}, {"Max", 5}};
          },
-         {"LadderRange is Min 5, Max 5"}},
+         {"LadderRange is Min 6, Max 5"}},
         {[](Json& j) {
              j["EmptyLadderRange"] = {{"Min", 0}, {"Max", 3}};
          },
@@ -186,6 +188,179 @@ TEST(DataConfigLoaderTest, EachBrokenFieldIsRefusedWithOneMessageNamingIt) {
         std::vector<std::string> mentions = c.Mentions;
         mentions.push_back("Data.json: ");
         EXPECT_TRUE(FailsNaming(ParseDataConfig(broken.dump(), "assets/Data.json"), mentions));
+    }
+}
+
+TEST(DataConfigLoaderTest, EveryFieldIsHeldToWhatTheGameCanRunWith) {
+    struct Case {
+        const char* What;
+        std::function<void(Json&)> Break;
+        std::vector<std::string> Mentions;
+    };
+    const Case cases[] = {
+        {"sideways speed",
+         [](Json& j) { j["CharacterHorizontalMoveSpeed"] = 0; },
+         {"CharacterHorizontalMoveSpeed is 0", "greater than 0"}},
+        {"climbing speed",
+         [](Json& j) { j["CharacterVerticalMoveSpeed"] = -1; },
+         {"CharacterVerticalMoveSpeed is -1"}},
+        {"bot speed", [](Json& j) { j["BotVerticalMoveSpeed"] = 0; }, {"BotVerticalMoveSpeed is 0"}},
+        {"finish radius", [](Json& j) { j["MultiplerRadius"] = 0; }, {"MultiplerRadius is 0"}},
+        {"finish climb speed", [](Json& j) { j["MultiplerClimbSpeed"] = -2; }, {"MultiplerClimbSpeed is -2"}},
+        {"negative start distance",
+         [](Json& j) { j["StartDistanceFromLadder"]["Min"] = -1; },
+         {"StartDistanceFromLadder.Min is -1"}},
+        {"ladder capacity", [](Json& j) { j["BaseLadderCapacity"] = -1; }, {"BaseLadderCapacity is -1"}},
+        {"coins", [](Json& j) { j["BaseCoinsCount"] = -5; }, {"BaseCoinsCount is -5"}},
+        {"points", [](Json& j) { j["BasePointsCount"] = -1; }, {"BasePointsCount is -1"}},
+        {"rating", [](Json& j) { j["StartPlayerRating"] = -3; }, {"StartPlayerRating is -3"}},
+        {"pick-up spacing",
+         [](Json& j) { j["OffsetLadderItemsHorizontal"] = 0; },
+         {"OffsetLadderItemsHorizontal is 0"}},
+        {"pick-up rows",
+         [](Json& j) { j["OffsetLadderItemsVertical"] = -3; },
+         {"OffsetLadderItemsVertical is -3"}},
+        {"multiplier", [](Json& j) { j["MultiplerValues"][2] = -2; }, {"MultiplerValues[2] is -2"}},
+        {"columns", [](Json& j) { j["BaseCylinderWidth"] = 0; }, {"BaseCylinderWidth is 0"}},
+        {"shrinking width", [](Json& j) { j["CylinderWidthStep"] = -8; }, {"CylinderWidthStep is -8"}},
+        {"difficulty cap", [](Json& j) { j["MaxDifficultyLevel"] = -1; }, {"MaxDifficultyLevel is -1"}},
+        {"huge width step",
+         [](Json& j) { j["CylinderWidthStep"] = 2147483600; },
+         {"CylinderWidthStep is 2147483600", "32-bit limit"}},
+        {"huge base height",
+         [](Json& j) { j["BaseCylinderHeight"] = 2147483640; },
+         {"BaseCylinderHeight is 2147483640", "32-bit limit"}},
+        {"huge height step",
+         [](Json& j) { j["CylinderHeightStep"] = 200000000; },
+         {"CylinderHeightStep is 200000000", "32-bit limit"}},
+        {"difficulty cap past the grid",
+         [](Json& j) { j["MaxDifficultyLevel"] = 10000000; },
+         {"MaxDifficultyLevel is 10000000", "cells"}},
+        {"negative start zone",
+         [](Json& j) { j["StartLadderSafeZone"] = -1; },
+         {"StartLadderSafeZone is -1"}},
+        {"negative end zone", [](Json& j) { j["EndLadderSafeZone"] = -1; }, {"EndLadderSafeZone is -1"}},
+        {"zones covering the tower",
+         [](Json& j) {
+             j["StartLadderSafeZone"] = 40;
+             j["EndLadderSafeZone"] = 40;
+         },
+         {"EndLadderSafeZone is 40", "StartLadderSafeZone 40", "BaseCylinderHeight"}},
+        {"bot start-up above the safe zone",
+         [](Json& j) {
+             j["BotStartUpZone"] = {{"Min", 2}, {"Max", 5}};
+         },
+         {"BotStartUpZone.Max is 5", "row 5", "StartLadderSafeZone 4"}},
+        {"constant bot start-up at the safe zone",
+         [](Json& j) {
+             j["BotStartUpZone"] = {{"Min", 4}, {"Max", 4}};
+         },
+         {"BotStartUpZone.Max is 4", "row 5"}},
+    };
+    const Json shipped = Shipped();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Json broken = shipped;
+        c.Break(broken);
+        EXPECT_TRUE(FailsNaming(ParseDataConfig(broken.dump()), c.Mentions));
+    }
+}
+
+TEST(DataConfigLoaderTest, RangesAtTheirEdgesLoad) {
+    struct Case {
+        const char* What;
+        std::function<void(Json&)> Change;
+    };
+    const Case cases[] = {
+        {"a constant run",
+         [](Json& j) {
+             j["LadderRange"] = {{"Min", 5}, {"Max", 5}};
+         }},
+        {"a constant gap",
+         [](Json& j) {
+             j["EmptyLadderRange"] = {{"Min", 1}, {"Max", 1}};
+         }},
+        {"bots climbing to the top of the safe zone",
+         [](Json& j) {
+             j["BotStartUpZone"] = {{"Min", 0}, {"Max", 4}};
+         }},
+        {"a constant bot start-up below it",
+         [](Json& j) {
+             j["BotStartUpZone"] = {{"Min", 3}, {"Max", 3}};
+         }},
+        {"no start-up climb with no safe zone",
+         [](Json& j) {
+             j["StartLadderSafeZone"] = 0;
+             j["BotStartUpZone"] = {{"Min", 0}, {"Max", 1}};
+         }},
+        {"zones leaving one row",
+         [](Json& j) {
+             j["StartLadderSafeZone"] = 40;
+             j["EndLadderSafeZone"] = 39;
+         }},
+        {"no difficulty growth", [](Json& j) { j["MaxDifficultyLevel"] = 0; }},
+        {"zero ladder capacity", [](Json& j) { j["BaseLadderCapacity"] = 0; }},
+    };
+    const Json shipped = Shipped();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Json changed = shipped;
+        c.Change(changed);
+        const DataConfigLoadResult result = ParseDataConfig(changed.dump());
+        EXPECT_TRUE(result.Ok) << result.Error;
+    }
+    Json constant = shipped;
+    constant["LadderRange"] = {{"Min", 5}, {"Max", 5}};
+    const DataConfigLoadResult result = ParseDataConfig(constant.dump());
+    ASSERT_TRUE(result.Ok) << result.Error;
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(result.Asset->LadderRange.Random(), 5);
+    }
+}
+
+TEST(DataConfigLoaderTest, HugeNumbersAndUnsafeKeysGiveOneSafeLine) {
+    // The shipped text with member written first, in place of the shipped value of key.
+    const auto with = [](const std::string& key, const std::string& member) {
+        Json rest = Shipped();
+        rest.erase(key);
+        return "{" + member + "," + rest.dump().substr(1);
+    };
+    Json controlValue = Shipped();
+    controlValue["LadderWidth"] = "\x1b[31mred\n";
+    struct Case {
+        const char* What;
+        std::string Text;
+        std::vector<std::string> Mentions;
+    };
+    const Case cases[] = {
+        {"a number too large for a double", with("LadderWidth", "\"LadderWidth\": 1e400"), {"out of range"}},
+        {"a nested huge number",
+         with("LadderRange", "\"LadderRange\": {\"Min\": 5, \"Max\": -1e400}"),
+         {"out of range"}},
+        {"a huge whole number",
+         with("BaseCylinderHeight", "\"BaseCylinderHeight\": 1e400"),
+         {"out of range"}},
+        {"a key with a newline and an escape",
+         with("LadderWidth", "\"Ladder\\nWidth\\u001b[2J\": 1"),
+         {"Ladder\\nWidth\\e[2J is not a field"}},
+        {"a long key",
+         with("LadderWidth", "\"" + std::string(500, 'k') + "\": 1"),
+         {"kkk...", "is not a field"}},
+        {"a string value with control characters", controlValue.dump(), {"LadderWidth is \"\\e[31mred\\n\""}},
+        {"a repeated key with a newline", "{\"a\\nb\": 1, \"a\\nb\": 2}", {"a\\nb appears twice"}},
+        {"deep nesting",
+         with("LadderWidth", "\"LadderWidth\": " + std::string(100000, '[') + std::string(100000, ']')),
+         {"nested more than 32 levels"}},
+        {"a list of lists",
+         with("LadderWidth", "\"LadderWidth\": [[1, 2], [3]]"),
+         {"LadderWidth is an array of 2 items"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const DataConfigLoadResult result = ParseDataConfig(c.Text);
+        EXPECT_TRUE(FailsNaming(result, c.Mentions));
+        EXPECT_EQ(result.Error.find_first_of("\n\r\x1b\x07"), std::string::npos) << result.Error;
+        EXPECT_LT(result.Error.size(), 400u) << result.Error;
     }
 }
 

@@ -74,6 +74,8 @@ protected:
         options.Audio = false;
         options.SleepInBackground = false;
         options.FrameRate = 1000;
+        // Frames of the game's own length, however long the software renderer takes to draw them.
+        options.FixedFrameTime = 1.0f / 30.0f;
         backend = std::make_unique<SdlBackend>(options);
         if (!backend->Init()) {
             backend.reset();

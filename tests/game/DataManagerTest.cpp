@@ -148,7 +148,7 @@ TEST_F(DataManagerTest, TheNextRunReadsWhatWasSaved) {
     EXPECT_EQ(log.Entries().size(), 0u);
 }
 
-TEST_F(DataManagerTest, ADamagedPlayerFileIsKeptAsBadAndReplacedByANewRecord) {
+TEST_F(DataManagerTest, ADamagedPlayerFileIsKeptBesideEarlierCopiesAndReplacedByANewRecord) {
     SaveSettings other = SaveSettings::Defaults();
     other.Password = "another-pass-15";
     std::string otherSettings;
@@ -158,6 +158,10 @@ TEST_F(DataManagerTest, ADamagedPlayerFileIsKeptAsBadAndReplacedByANewRecord) {
     ASSERT_TRUE(PlayerFile::Encode(R"({"secret": 1})", SaveSettings::Defaults(), notARecord, error));
     std::string nulInside;
     ASSERT_TRUE(PlayerFile::Encode("{}\0{}"s, SaveSettings::Defaults(), nulInside, error));
+    std::string hugeNumber;
+    std::string json = PlayerSaveDataObject{}.ToJson();
+    json.replace(json.find("\"CurrentPoints\": 0"), 18, "\"CurrentPoints\": 1e400");
+    ASSERT_TRUE(PlayerFile::Encode(json, SaveSettings::Defaults(), hugeNumber, error));
 
     struct Case {
         const char* Name;
@@ -172,6 +176,7 @@ TEST_F(DataManagerTest, ADamagedPlayerFileIsKeptAsBadAndReplacedByANewRecord) {
         {"other settings", otherSettings, "the decrypted file is not"},
         {"NUL inside", nulInside, "NUL character inside"},
         {"not a record", notARecord, "not a player record"},
+        {"a number too large for a double", hugeNumber, "a number is out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -183,7 +188,8 @@ TEST_F(DataManagerTest, ADamagedPlayerFileIsKeptAsBadAndReplacedByANewRecord) {
 
         LogCapture log;
         DataManager::Init();
-        EXPECT_EQ(Read("pp.dat.bad"), c.Content);
+        EXPECT_EQ(Read("pp.dat.bad"), "an older damaged file");
+        EXPECT_EQ(Read("pp.dat.bad.2"), c.Content);
         EXPECT_EQ(FileRecord(), *DataManager::PlayerData());
         EXPECT_EQ(DataManager::PlayerData()->CurrentMaxLadders, 13);
         ASSERT_EQ(log.Count("player file"), 1);
@@ -192,10 +198,140 @@ TEST_F(DataManagerTest, ADamagedPlayerFileIsKeptAsBadAndReplacedByANewRecord) {
         const std::string& warning = entry.Text;
         EXPECT_NE(warning.find("the player file is damaged"), std::string::npos) << warning;
         EXPECT_NE(warning.find(c.Cause), std::string::npos) << warning;
-        EXPECT_NE(warning.find("pp.dat.bad"), std::string::npos) << warning;
+        EXPECT_NE(warning.find("kept as " + In("pp.dat.bad.2")), std::string::npos) << warning;
         EXPECT_EQ(warning.find("secret"), std::string::npos) << warning;
-        EXPECT_EQ(Entries(), (Names{"gs.dat", "pp.dat", "pp.dat.bad"}));
+        EXPECT_EQ(Entries(), (Names{"gs.dat", "pp.dat", "pp.dat.bad", "pp.dat.bad.2"}));
     }
+}
+
+TEST_F(DataManagerTest, TwoDamagedFilesInARowKeepTwoCopiesAndTheLastSlotIsReused) {
+    RegisterConfig();
+    const std::vector<std::string> damaged = {"first damage", "second damage"};
+    for (const std::string& content : damaged) {
+        Restart();
+        Write("pp.dat", content);
+        DataManager::Init();
+    }
+    EXPECT_EQ(Read("pp.dat.bad"), "first damage");
+    EXPECT_EQ(Read("pp.dat.bad.2"), "second damage");
+
+    // With every copy taken the newest is written over; the earliest ones stay.
+    for (int number = 3; number <= 10; ++number) {
+        Write("pp.dat.bad." + std::to_string(number), "copy " + std::to_string(number));
+    }
+    Restart();
+    Write("pp.dat", "eleventh damage");
+    LogCapture log;
+    DataManager::Init();
+    EXPECT_EQ(Read("pp.dat.bad"), "first damage");
+    EXPECT_EQ(Read("pp.dat.bad.9"), "copy 9");
+    EXPECT_EQ(Read("pp.dat.bad.10"), "eleventh damage");
+    EXPECT_FALSE(FileIO::Exists(In("pp.dat.bad.11")));
+    ASSERT_EQ(log.Count("player file is damaged"), 1);
+    EXPECT_NE(log.Entries().front().Text.find("kept as " + In("pp.dat.bad.10") + " (over the newest"),
+              std::string::npos)
+        << log.Entries().front().Text;
+}
+
+TEST_F(DataManagerTest, OutOfRangeProgressIsKeptWithOneWarningNamingTheFields) {
+    const auto config = RegisterConfig();
+    PlayerSaveDataObject record;
+    record.CurrentLevel = 14;
+    record.CurrentPoints = 900;
+    record.DifficultyLevel = 268435449;
+    record.Resources = {{ResourceType::Coins, -5}, {static_cast<ResourceType>(9), 4}};
+    Write("pp.dat", EncodedRecord(record));
+
+    LogCapture log;
+    DataManager::Init();
+    // The other line is the settings file's: there is none in this folder.
+    ASSERT_EQ(log.Count("player file"), 1);
+    ASSERT_EQ(log.Count("values the game cannot reach"), 1);
+    const auto entry = std::find_if(log.Entries().begin(), log.Entries().end(), [](const auto& e) {
+        return e.Text.find("player file") != std::string::npos;
+    });
+    const std::string& warning = entry->Text;
+    EXPECT_EQ(entry->Level, LogLevel::Warning);
+    EXPECT_NE(warning.find("DifficultyLevel (set to 20)"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("Resources[0].Count (set to 0)"), std::string::npos) << warning;
+    EXPECT_EQ(warning.find("CurrentLevel"), std::string::npos) << warning;
+
+    PlayerSaveDataObject expected = record;
+    expected.DifficultyLevel = config->MaxDifficultyLevel;
+    expected.Resources = {{ResourceType::Coins, 0}, {static_cast<ResourceType>(9), 4}};
+    EXPECT_EQ(*DataManager::PlayerData(), expected);
+    // Not damaged: nothing was set aside and the file is the player's own until the next save.
+    EXPECT_EQ(Entries(), (Names{"gs.dat", "pp.dat"}));
+    DataManager::SavePlayerData();
+    EXPECT_EQ(FileRecord().DifficultyLevel, 20);
+    EXPECT_EQ(FileRecord().Resources, expected.Resources);
+}
+
+TEST_F(DataManagerTest, HugeNumbersInEveryFileAreDamageNotAStop) {
+    ResourceCatalogue::RegisterAsset<DataConfigAsset>("Data", std::make_shared<DataConfigAsset>());
+    ResourceCatalogue::RegisterText("data",
+                                    R"({"ResourceAvailableAtNewGame": [], "MaxTutorialLevel": 1e400})");
+    std::string json = PlayerSaveDataObject{}.ToJson();
+    json.replace(json.find("\"DifficultyLevel\": 0"), 20, "\"DifficultyLevel\": 1e400");
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(PlayerFile::Encode(json, SaveSettings::Defaults(), text, error));
+    Write("pp.dat", text);
+    Write("gs.dat", R"({"EnableMusic": true, "EnableSounds": 1e400, "EnableVibration": true})");
+
+    LogCapture log;
+    DataManager::Init();
+    ASSERT_NE(DataManager::BaseData(), nullptr);
+    EXPECT_EQ(DataManager::BaseData()->MaxTutorialLevel, 0);
+    EXPECT_EQ(log.Count("the base data text \"data\" is not valid"), 1);
+    EXPECT_EQ(log.Count("the player file is damaged"), 1);
+    EXPECT_EQ(log.Count("the settings file is damaged"), 1);
+    EXPECT_EQ(Read("gs.dat.bad"), R"({"EnableMusic": true, "EnableSounds": 1e400, "EnableVibration": true})");
+    EXPECT_EQ(Read("pp.dat.bad"), text);
+    EXPECT_EQ(FileRecord(), *DataManager::PlayerData());
+    EXPECT_EQ(*DataManager::GameSettings(), GameSettingsDataObject{});
+}
+
+TEST_F(DataManagerTest, LeftoverTemporariesAreRemovedAtTheNextStart) {
+    RegisterConfig();
+    DataManager::Init();
+    const Names ours = {"gs.dat.tmp-Ab12Cd", "pp.dat.bad.2.tmp-zzzzzz", "pp.dat.tmp-000000",
+                        "pp.dat.tmp-x9Y8z7"};
+    const Names others = {"notes.tmp-abcdef", "pp.dat.tmp-short", "pp.dat.tmp-abcdefg", "pp.datx.tmp-abcdef"};
+    for (const std::string& name : ours) {
+        Write(name, "half a save");
+    }
+    for (const std::string& name : others) {
+        Write(name, "not ours");
+    }
+    fs::create_directory(In("pp.dat.tmp-folder"));
+    Restart();
+    DataManager::Init();
+    Names expected = {"gs.dat", "pp.dat", "pp.dat.tmp-folder"};
+    expected.insert(expected.end(), others.begin(), others.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(), expected);
+}
+
+TEST_F(DataManagerTest, AMistypedPasswordForOneStartLosesNoSavedGame) {
+    RegisterConfig();
+    PlayerSaveDataObject original;
+    original.CurrentLevel = 23;
+    original.CurrentPoints = 4100;
+    Write("pp.dat", EncodedRecord(original));
+
+    ::setenv(SaveSettings::PasswordVariable, "mistyped-pass15", 1);
+    DataManager::Init();
+    ::unsetenv(SaveSettings::PasswordVariable);
+    Restart();
+    DataManager::Init();
+
+    // The second start reads the new file the first one wrote; the original is still on disk.
+    EXPECT_EQ(DataManager::PlayerData()->CurrentLevel, 1);
+    PlayerSaveDataObject kept;
+    std::string error;
+    ASSERT_TRUE(PlayerFile::DecodeRecord(Read("pp.dat.bad"), SaveSettings::Defaults(), kept, error)) << error;
+    EXPECT_EQ(kept, original);
 }
 
 TEST_F(DataManagerTest, AnEditorsTrailingNewlineKeepsTheProgress) {

@@ -88,6 +88,24 @@ TEST_F(DifficultyTest, SettingTheLevelStoresAtLeastZeroAndSaves) {
     }
 }
 
+TEST_F(DifficultyTest, TheLevelNeverGoesAboveTheConfiguredCap) {
+    config.MaxDifficultyLevel = 3;
+    Reload();
+    DifficultyManager::SetDifficultyLevel(2);
+    for (int win = 0; win < 4; ++win) {
+        TARV::Emit(std::make_shared<LevelResult_Message>(false));
+    }
+    Reload();
+    EXPECT_EQ(Record().DifficultyLevel, 3);
+    DifficultyManager::SetDifficultyLevel(268435449);
+    EXPECT_EQ(Record().DifficultyLevel, 3);
+    // A record changed in memory past the cap still sizes the level at the cap.
+    Record().DifficultyLevel = 268435449;
+    DifficultyManager::RecalculateGameDifficulty();
+    EXPECT_EQ(Record().LadderHeightSegments, config.BaseCylinderHeight + 3 * config.CylinderHeightStep);
+    EXPECT_EQ(DifficultyManager::MaxDifficultyLevel(), 3);
+}
+
 TEST_F(DifficultyTest, ResultsMoveTheLevelAndEveryChangeIsSaved) {
     struct Step {
         bool IsLose;

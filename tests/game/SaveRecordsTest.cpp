@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -99,8 +101,9 @@ TEST(SaveRecordsTest, TextThatIsNotAPlayerRecordIsRefusedNamingTheCause) {
         {"\"CurrentLevel\": 3", "\"CurrentLevel\": 18446744073709551615", "out of the 32-bit range"},
         {"\"IsPreviewGameLose\": true", "\"IsPreviewGameLose\": 1",
          "\"IsPreviewGameLose\" is not true or false"},
-        {"\"Type\": 2", "\"Type\": 0", "Resources[0]: \"Type\" is not a known currency"},
-        {"\"Type\": 1", "\"Type\": 3", "Resources[1]: \"Type\" is not a known currency"},
+        {"\"Type\": 2", "\"Type\": \"Coins\"", "Resources[0]: \"Type\" is not a whole number"},
+        {"\"CurrentLevel\": 3", "\"CurrentLevel\": 1e400", "a number is out of range"},
+        {"\"Count\": 11", "\"Count\": -1e400", "a number is out of range"},
         {",\n            \"Count\": 11", "", "Resources[0]: key \"Count\" is missing"},
         {"\"Resources\": [", "\"Resources\": [7, ", "Resources[0]: not an object"},
         {"\"TutorialLevel\": 1", "\"TutorialLevel\": 1 1", "not JSON (syntax error at byte"},
@@ -116,6 +119,83 @@ TEST(SaveRecordsTest, TextThatIsNotAPlayerRecordIsRefusedNamingTheCause) {
         EXPECT_FALSE(PlayerSaveDataObject::Parse(json, record, error)) << c.To;
         EXPECT_NE(error.find(c.Fragment), std::string::npos) << "\"" << error << "\" for " << c.To;
         EXPECT_EQ(record, PlayerSaveDataObject{}) << c.To;
+    }
+}
+
+TEST(SaveRecordsTest, ACurrencyTheEnumerationDoesNotNameIsRead) {
+    std::string json = Sample().ToJson();
+    json.replace(json.find("\"Type\": 2"), 9, "\"Type\": 7");
+    PlayerSaveDataObject record;
+    std::string error;
+    ASSERT_TRUE(PlayerSaveDataObject::Parse(json, record, error)) << error;
+    ASSERT_FALSE(record.Resources.empty());
+    EXPECT_EQ(static_cast<int>(record.Resources[0].Type), 7);
+    EXPECT_NE(record.ToJson().find("\"Type\": 7"), std::string::npos);
+}
+
+TEST(SaveRecordsTest, ValuesTheGameCannotReachAreBroughtIntoRangeNamingEachField) {
+    struct Case {
+        const char* What;
+        std::function<void(PlayerSaveDataObject&)> Break;
+        std::function<void(PlayerSaveDataObject&)> Expect;
+        std::vector<std::string> Fields;
+    };
+    const Case cases[] = {
+        {"negative difficulty",
+         [](auto& r) { r.DifficultyLevel = -4; },
+         [](auto& r) { r.DifficultyLevel = 0; },
+         {"DifficultyLevel (set to 0)"}},
+        {"difficulty past the cap",
+         [](auto& r) { r.DifficultyLevel = 268435449; },
+         [](auto& r) { r.DifficultyLevel = 20; },
+         {"DifficultyLevel (set to 20)"}},
+        {"level below 1",
+         [](auto& r) { r.CurrentLevel = 0; },
+         [](auto& r) { r.CurrentLevel = 1; },
+         {"CurrentLevel (set to 1)"}},
+        {"negative points and capacity",
+         [](auto& r) {
+             r.CurrentPoints = -1;
+             r.CurrentMaxLadders = -9;
+         },
+         [](auto& r) {
+             r.CurrentPoints = 0;
+             r.CurrentMaxLadders = 0;
+         },
+         {"CurrentMaxLadders (set to 0)", "CurrentPoints (set to 0)"}},
+        {"negative tutorial",
+         [](auto& r) { r.TutorialStage = -2; },
+         [](auto& r) { r.TutorialStage = 0; },
+         {"TutorialStage (set to 0)"}},
+        {"negative coins",
+         [](auto& r) {
+             r.Resources = {{ResourceType::Coins, -50}, {ResourceType::CURRENCY, 3}};
+         },
+         [](auto& r) {
+             r.Resources = {{ResourceType::Coins, 0}, {ResourceType::CURRENCY, 3}};
+         },
+         {"Resources[0].Count (set to 0)"}},
+        {"a currency twice",
+         [](auto& r) {
+             r.Resources = {{ResourceType::Coins, 5}, {ResourceType::CURRENCY, 3}, {ResourceType::Coins, 9}};
+         },
+         [](auto& r) {
+             r.Resources = {{ResourceType::Coins, 5}, {ResourceType::CURRENCY, 3}};
+         },
+         {"Resources[2] (a second amount of one currency, dropped)"}},
+        {"nothing wrong", [](auto&) {}, [](auto&) {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        // The sample's negative amount is there to test the round trip; here every base value is valid.
+        PlayerSaveDataObject valid = Sample();
+        valid.Resources[1].Count = 12;
+        PlayerSaveDataObject record = valid;
+        c.Break(record);
+        PlayerSaveDataObject expected = valid;
+        c.Expect(expected);
+        EXPECT_EQ(record.BringIntoRange(20), c.Fields);
+        EXPECT_EQ(record, expected);
     }
 }
 

@@ -232,11 +232,11 @@ TEST_F(TimerManagerTest, HandlersMaySetAndRemoveTimersDuringTheWalk) {
          },
          {"0:a", "4:a", "4:D"}},
         {"a completion ends the walk before a timer it sets", xac, "C", setD, {"0:a", "4:a", "4:C", "5:D"}},
-        {"removed by its last tick, a timer does not complete",
+        {"removed by its last tick, a timer still completes",
          {{"B", 0.05f, true, 0.05f}},
          "b",
          remove(0),
-         {"0:b", "3:b"}},
+         {"0:b", "3:b", "3:B"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);

@@ -40,9 +40,9 @@ void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    // Scaled boxes keep faces flat: the inverse-transpose keeps the normals square to them.
-    mat3 axes = mat3(model);
-    vNormal = transpose(inverse(axes)) * aNormal;
+    // The model's own axes: exact for rotations and for boxes under any scale, close enough for
+    // the rounded shapes; an inverse per vertex would cost more than the whole shading.
+    vNormal = mat3(model) * aNormal;
     vTint = aTint;
     vUv = aPosition.xy + 0.5;
     gl_Position = uViewProjection * world;
@@ -156,8 +156,8 @@ GLuint MakeTexture(int width, int height, const std::uint8_t* pixels, GLenum for
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format == GL_RED ? GL_R8 : GL_RGBA8), width, height, 0, format,
-                 GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format == GL_RED ? GL_R8 : GL_RGBA8), width, height, 0,
+                 format, GL_UNSIGNED_BYTE, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -213,8 +213,8 @@ public:
         if (_atlas.Load(fontPath)) {
             _atlasTexture = MakeTexture(_atlas.Size(), _atlas.Size(), _atlas.Bitmap().data(), GL_RED, true);
         }
-        Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+                  " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         return true;
     }
 
@@ -299,15 +299,17 @@ private:
         glBindVertexArray(gpu.Vao);
         glGenBuffers(1, &gpu.Vertices);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.Vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                     interleaved.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                              reinterpret_cast<void*>(3 * sizeof(float)));
         glGenBuffers(1, &gpu.Indices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.Indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Triangles.size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh->Triangles.size() * sizeof(std::uint32_t)),
                      mesh->Triangles.data(), GL_STATIC_DRAW);
         gpu.IndexCount = static_cast<GLsizei>(mesh->Triangles.size());
         for (GLuint a = 2; a <= 6; ++a) {
@@ -340,7 +342,8 @@ private:
         glDepthMask(GL_FALSE);
         glUseProgram(_sky);
         const glm::mat4 inverse = glm::inverse(viewProjection);
-        glUniformMatrix4fv(glGetUniformLocation(_sky, "uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
+        glUniformMatrix4fv(glGetUniformLocation(_sky, "uInverseViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(inverse));
         SetColor3(glGetUniformLocation(_sky, "uSkyTop"), RenderSettings::SkyTop);
         SetColor3(glGetUniformLocation(_sky, "uSkyHorizon"), RenderSettings::SkyHorizon);
         SetColor3(glGetUniformLocation(_sky, "uGround"), RenderSettings::AmbientGround);
@@ -403,13 +406,15 @@ private:
         glDisable(GL_CULL_FACE);
     }
 
-    void PushQuad(const Vector3& center, const Vector3& right, const Vector3& up, float s0, float t0, float s1, float t1,
-                  const Color& c) {
-        const Vector3 corners[4] = {center - right - up, center + right - up, center + right + up, center - right + up};
+    void PushQuad(const Vector3& center, const Vector3& right, const Vector3& up, float s0, float t0,
+                  float s1, float t1, const Color& c) {
+        const Vector3 corners[4] = {center - right - up, center + right - up, center + right + up,
+                                    center - right + up};
         const float uv[4][2] = {{s0, t0}, {s1, t0}, {s1, t1}, {s0, t1}};
         const int order[6] = {0, 1, 2, 0, 2, 3};
         for (int i : order) {
-            _quads.push_back({corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1], c.r, c.g, c.b, c.a});
+            _quads.push_back(
+                {corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1], c.r, c.g, c.b, c.a});
         }
     }
 
@@ -418,8 +423,8 @@ private:
             return;
         }
         glBindBuffer(GL_ARRAY_BUFFER, _quadBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_quads.size() * sizeof(QuadVertex)), _quads.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_quads.size() * sizeof(QuadVertex)),
+                     _quads.data(), GL_STREAM_DRAW);
         glBindTexture(GL_TEXTURE_2D, texture);
         glUniform1f(glGetUniformLocation(_quad, "uAlphaOnly"), alphaOnly ? 1.0f : 0.0f);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_quads.size()));
@@ -473,13 +478,15 @@ private:
                     for (int o = 0; o < offsets; ++o) {
                         const float angle = static_cast<float>(o) * 0.785398f;
                         const Vector3 shift =
-                            pass == 0 ? right * (rim * std::cos(angle)) + up * (rim * std::sin(angle)) : Vector3::Zero();
-                        const Color tint = pass == 0 ? Color(0.08f, 0.06f, 0.1f, text.Tint.a * 0.85f) : text.Tint;
+                            pass == 0 ? right * (rim * std::cos(angle)) + up * (rim * std::sin(angle))
+                                      : Vector3::Zero();
+                        const Color tint =
+                            pass == 0 ? Color(0.08f, 0.06f, 0.1f, text.Tint.a * 0.85f) : text.Tint;
                         for (const TextAtlas::Quad& q : glyphs) {
                             const Vector3 center =
                                 origin + shift + right * ((q.X0 + q.X1) * 0.5f) + up * ((q.Y0 + q.Y1) * 0.5f);
-                            PushQuad(center, right * ((q.X1 - q.X0) * 0.5f), up * ((q.Y1 - q.Y0) * 0.5f), q.S0, q.T0,
-                                     q.S1, q.T1, tint);
+                            PushQuad(center, right * ((q.X1 - q.X0) * 0.5f), up * ((q.Y1 - q.Y0) * 0.5f),
+                                     q.S0, q.T0, q.S1, q.T1, tint);
                         }
                     }
                 }

@@ -51,7 +51,8 @@ SdlAudioDevice::~SdlAudioDevice() {
 const SdlAudioDevice::Converted& SdlAudioDevice::Convert(const AudioClip& clip) {
     auto found = _converted.find(&clip);
     // A freed clip's address can come back for another clip; the name and length tell them apart.
-    if (found != _converted.end() && found->second.Name == clip.Name() && found->second.Samples == clip.Samples()) {
+    if (found != _converted.end() && found->second.Name == clip.Name() &&
+        found->second.Samples == clip.Samples()) {
         return found->second;
     }
     Converted converted;
@@ -133,8 +134,8 @@ VoiceId SdlAudioDevice::StartVoice(const AudioClip& clip, double positionSeconds
         }
     }
     const std::size_t bytes = (frames - first) * static_cast<std::size_t>(_channels) * sizeof(std::int16_t);
-    auto* start = const_cast<Uint8*>(reinterpret_cast<const Uint8*>(
-        converted.Data.data() + first * static_cast<std::size_t>(_channels)));
+    auto* start = const_cast<Uint8*>(
+        reinterpret_cast<const Uint8*>(converted.Data.data() + first * static_cast<std::size_t>(_channels)));
     Mix_Chunk* chunk = Mix_QuickLoad_RAW(start, static_cast<Uint32>(bytes));
     if (!chunk) {
         return 0;
@@ -188,4 +189,14 @@ void SdlAudioDevice::StopVoice(VoiceId voice) {
     if (channel >= 0) {
         Release(channel);
     }
+}
+
+int SdlAudioDevice::VolumeOf(VoiceId voice) {
+    const int channel = ChannelOf(voice);
+    return channel < 0 ? -1 : Mix_VolumeChunk(_mixChannels[static_cast<std::size_t>(channel)].Chunk, -1);
+}
+
+bool SdlAudioDevice::IsPaused(VoiceId voice) {
+    const int channel = ChannelOf(voice);
+    return channel >= 0 && Mix_Paused(channel) != 0;
 }

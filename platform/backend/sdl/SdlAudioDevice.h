@@ -27,6 +27,9 @@ public:
 
     // Voices whose channel still sounds (paused ones included).
     int ActiveVoices();
+    // The mixer volume (0..128) a sounding voice plays at; -1 once it has ended.
+    int VolumeOf(VoiceId voice);
+    bool IsPaused(VoiceId voice);
 
 private:
     SdlAudioDevice(int frequency, int channels);

@@ -139,7 +139,8 @@ void SdlBackend::OpenGamepad(int deviceIndex) {
     }
     if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) {
         _rumble->SetGamepad(pad);
-        Log::Info(std::string("Gamepad: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+        Log::Info(std::string("Gamepad: ") +
+                  (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
     }
 }
 
@@ -191,8 +192,9 @@ void SdlBackend::HandleEvent(Scene& scene, const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-            if (!event.key.repeat && (event.key.keysym.sym == SDLK_F11 ||
-                                      (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
+            if (!event.key.repeat &&
+                (event.key.keysym.sym == SDLK_F11 ||
+                 (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
                 ToggleFullscreen();
             }
             break;
@@ -306,6 +308,9 @@ Vector2 SdlBackend::StickPosition() const {
 }
 
 float SdlBackend::FrameTime() {
+    if (_options.FixedFrameTime > 0) {
+        return _options.FixedFrameTime;
+    }
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const double seconds =
         static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -323,7 +328,7 @@ void SdlBackend::Present(Scene& scene) {
     SDL_GL_SwapWindow(_window);
 
     const int fps = _options.FrameRate > 0 ? _options.FrameRate : Time::TargetFrameRate();
-    if (fps <= 0) {
+    if (fps <= 0 || _options.FixedFrameTime > 0) {
         return;
     }
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -26,6 +26,9 @@ struct SdlBackendOptions {
     bool SleepInBackground = true;
     // Open the sound device (SDL_mixer); without one the game runs silent.
     bool Audio = true;
+    // Above 0: every frame is this long and the loop does not wait (tests, benchmarks); otherwise
+    // frames take the real time between them and the loop holds the frame rate.
+    float FixedFrameTime = 0;
 };
 
 // The desktop backend: an SDL2 window with an OpenGL ES 3 context (through libepoxy), SDL input,

@@ -9,15 +9,16 @@
 
 bool TextAtlas::Load(const std::string& fontPath, float pixelHeight) {
     std::ifstream file(fontPath, std::ios::binary);
-    const std::vector<unsigned char> font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> font((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
     if (font.empty()) {
         Log::Warning("The font " + fontPath + " cannot be read: world text is not drawn");
         return false;
     }
     std::vector<std::uint8_t> bitmap(static_cast<std::size_t>(_size * _size));
     std::vector<stbtt_bakedchar> baked(Count);
-    const int rows = stbtt_BakeFontBitmap(font.data(), 0, pixelHeight, bitmap.data(), _size, _size, First, Count,
-                                          baked.data());
+    const int rows = stbtt_BakeFontBitmap(font.data(), 0, pixelHeight, bitmap.data(), _size, _size, First,
+                                          Count, baked.data());
     if (rows <= 0) {
         Log::Warning("The font " + fontPath + " does not fit its atlas: world text is not drawn");
         return false;

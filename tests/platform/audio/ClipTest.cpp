@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -133,31 +134,146 @@ TEST(AudioClipTest, IntegerPcmOfEveryWidthDecodesToUnitRange) {
     }
 }
 
-TEST(AudioClipTest, AnythingButIntegerPcmIsRefusedWithTheReason) {
+std::string Floats(const std::vector<float>& values) {
+    std::string data;
+    for (const float value : values) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        PutLE(data, bits, 4);
+    }
+    return data;
+}
+
+// WAVE_FORMAT_EXTENSIBLE: the base fmt fields, then valid bits, channel mask and the sub-format
+// GUID whose first two bytes are the plain format tag.
+std::string ExtensibleFmt(int subFormat, int channels, int rate, int bits) {
+    std::string body;
+    PutLE(body, 0xFFFE, 2);
+    PutLE(body, channels, 2);
+    PutLE(body, rate, 4);
+    PutLE(body, rate * channels * bits / 8, 4);
+    PutLE(body, channels * bits / 8, 2);
+    PutLE(body, bits, 2);
+    PutLE(body, 22, 2);
+    PutLE(body, bits, 2);
+    PutLE(body, channels == 2 ? 0x3 : 0x4, 4);
+    PutLE(body, subFormat, 2);
+    body += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    return Chunk("fmt ", body);
+}
+
+// One mono IMA ADPCM block: the first sample and step index 0, then zero nibbles, each of which
+// leaves the sample as it is at that step.
+std::string ImaAdpcm(int rate, std::int16_t first, int dataBytes) {
+    std::string fmt;
+    const int blockAlign = 4 + dataBytes;
+    PutLE(fmt, 0x11, 2);
+    PutLE(fmt, 1, 2);
+    PutLE(fmt, rate, 4);
+    PutLE(fmt, rate * blockAlign / (dataBytes * 2 + 1), 4);
+    PutLE(fmt, blockAlign, 2);
+    PutLE(fmt, 4, 2);
+    PutLE(fmt, 2, 2);
+    PutLE(fmt, dataBytes * 2 + 1, 2);
+    std::string block;
+    PutLE(block, static_cast<std::uint16_t>(first), 2);
+    block += std::string("\x00\x00", 2);
+    block += std::string(dataBytes, '\0');
+    return Riff(Chunk("fmt ", fmt) + Chunk("data", block));
+}
+
+// One mono MS ADPCM block with the standard coefficients, predictor 0 and both history samples
+// equal, so zero nibbles keep predicting that sample.
+std::string MsAdpcm(int rate, std::int16_t sample, int dataBytes) {
+    const int blockAlign = 7 + dataBytes;
+    const int samplesPerBlock = 2 + dataBytes * 2;
+    std::string fmt;
+    PutLE(fmt, 2, 2);
+    PutLE(fmt, 1, 2);
+    PutLE(fmt, rate, 4);
+    PutLE(fmt, rate * blockAlign / samplesPerBlock, 4);
+    PutLE(fmt, blockAlign, 2);
+    PutLE(fmt, 4, 2);
+    PutLE(fmt, 32, 2);
+    PutLE(fmt, samplesPerBlock, 2);
+    PutLE(fmt, 7, 2);
+    for (const int coefficient : {256, 0, 512, -256, 0, 0, 192, 64, 240, 0, 460, -208, 392, -232}) {
+        PutLE(fmt, static_cast<std::uint16_t>(coefficient), 2);
+    }
+    std::string block;
+    block += '\0';
+    PutLE(block, 16, 2);
+    PutLE(block, static_cast<std::uint16_t>(sample), 2);
+    PutLE(block, static_cast<std::uint16_t>(sample), 2);
+    block += std::string(dataBytes, '\0');
+    return Riff(Chunk("fmt ", fmt) + Chunk("data", block));
+}
+
+TEST(AudioClipTest, FloatExtensibleAndAdpcmFilesBecomeFloatSamples) {
+    const std::vector<float> values = {-1.0f, 0.25f, 0.5f, -0.125f};
+    struct Case {
+        const char* Name;
+        std::string File;
+        int Channels;
+        int Frequency;
+        std::vector<float> Expected;  // empty: every sample is Constant
+        int Frames;
+        float Constant;
+    };
+    const std::vector<Case> cases = {
+        {"float",
+         Riff(Fmt(3, 2, 22050, 32) + Chunk("fact", "\x02\x00\x00\x00") + Chunk("data", Floats(values))), 2,
+         22050, values, 2, 0},
+        {"extensible float", Riff(ExtensibleFmt(3, 2, 48000, 32) + Chunk("data", Floats(values))), 2, 48000,
+         values, 2, 0},
+        {"extensible 16-bit PCM",
+         Riff(ExtensibleFmt(1, 1, 8000, 16) + Chunk("data", Samples({0x8000, 0x4000}, 2))),
+         1,
+         8000,
+         {-1.0f, 0.5f},
+         2,
+         0},
+        {"IMA ADPCM", ImaAdpcm(11025, 8192, 32), 1, 11025, {}, 65, 0.25f},
+        {"MS ADPCM", MsAdpcm(16000, -16384, 16), 1, 16000, {}, 34, -0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string error;
+        const auto clip = AudioClip::ParseWav("sound", c.File, error);
+        ASSERT_NE(clip, nullptr) << error;
+        EXPECT_EQ(clip->Channels(), c.Channels);
+        EXPECT_EQ(clip->Frequency(), c.Frequency);
+        EXPECT_EQ(clip->Samples(), c.Frames);
+        ASSERT_EQ(clip->Data().size(), static_cast<std::size_t>(c.Frames * c.Channels));
+        for (std::size_t i = 0; i < clip->Data().size(); ++i) {
+            const float expected = c.Expected.empty() ? c.Constant : c.Expected[i];
+            EXPECT_NEAR(clip->Data()[i], expected, 1e-6f) << "sample " << i;
+        }
+    }
+}
+
+TEST(AudioClipTest, AnythingElseIsRefusedWithTheReason) {
     const std::string silence = ReadFile(kSilencePath);
     ASSERT_GT(silence.size(), 44u);
     const std::string frame = Samples({0, 0}, 2);
-    std::string declaredLonger = Fmt(1, 1, 44100, 16) + "data";
-    PutLE(declaredLonger, 100, 4);
-    declaredLonger += frame;
     struct Case {
         const char* Name;
         std::string Bytes;
         const char* Reason;
     };
     const Case cases[] = {
-        {"truncated chunk header", silence.substr(0, 16), "chunk header is truncated"},
-        {"truncated fmt chunk", silence.substr(0, 30), "\"fmt \" chunk is truncated"},
-        {"shorter than RIFF", silence.substr(0, 10), "RIFF header is truncated"},
-        {"not RIFF", "RIFX" + silence.substr(4), "not a RIFF/WAVE file"},
-        {"float samples", Riff(Fmt(3, 1, 44100, 32) + Chunk("data", frame)), "format tag 3"},
-        {"12-bit samples", Riff(Fmt(1, 1, 44100, 12, 2) + Chunk("data", frame)), "12 bits per sample"},
-        {"wrong block size", Riff(Fmt(1, 2, 44100, 16, 2) + Chunk("data", frame)), "block size 2"},
-        {"no channels", Riff(Fmt(1, 0, 44100, 16, 0) + Chunk("data", frame)), "channel count"},
-        {"data chunk cut short", Riff(declaredLonger), "\"data\" chunk is truncated (100 bytes declared, 4"},
-        {"data before fmt", Riff(Chunk("data", frame) + Fmt(1, 1, 44100, 16)), "before the fmt chunk"},
-        {"no data", Riff(Fmt(1, 1, 44100, 16)), "no data chunk"},
-        {"no fmt", Riff(Chunk("LIST", "info")), "no fmt chunk"},
+        {"empty", "", "empty"},
+        {"truncated chunk header", silence.substr(0, 16), "Missing fmt chunk"},
+        {"truncated fmt chunk", silence.substr(0, 30), "Could not seek to WAVE chunk header"},
+        {"shorter than RIFF", silence.substr(0, 10), "Could not read RIFF form type"},
+        {"not RIFF", "RIFX" + silence.substr(4), "not a Waveform file"},
+        {"12-bit samples", Riff(Fmt(1, 1, 44100, 12, 2) + Chunk("data", frame)),
+         "12-bit PCM format not supported"},
+        {"an unknown format", Riff(Fmt(0x55, 1, 44100, 16) + Chunk("data", frame)), "format"},
+        {"no channels", Riff(Fmt(1, 0, 44100, 16, 0) + Chunk("data", frame)), "Invalid number of channels"},
+        {"data before fmt", Riff(Chunk("data", frame) + Fmt(1, 1, 44100, 16)), "fmt chunk after data chunk"},
+        {"no data", Riff(Fmt(1, 1, 44100, 16)), "Missing data chunk"},
+        {"no fmt", Riff(Chunk("LIST", "info")), "Missing fmt chunk"},
         {"no whole frame", Riff(Fmt(1, 2, 44100, 16) + Chunk("data", frame.substr(0, 3))), "no whole sample"},
     };
     for (const Case& c : cases) {
@@ -165,6 +281,19 @@ TEST(AudioClipTest, AnythingButIntegerPcmIsRefusedWithTheReason) {
         EXPECT_EQ(AudioClip::ParseWav("x", c.Bytes, error), nullptr) << c.Name;
         EXPECT_NE(error.find(c.Reason), std::string::npos) << c.Name << ": " << error;
     }
+}
+
+TEST(AudioClipTest, ADataChunkCutShortKeepsTheFramesPresent) {
+    // Editors and truncated downloads leave such files; the frames that are there still play.
+    std::string declaredLonger = Fmt(1, 1, 44100, 16) + "data";
+    PutLE(declaredLonger, 100, 4);
+    declaredLonger += Samples({0x4000, 0xC000}, 2);
+    std::string error;
+    const auto clip = AudioClip::ParseWav("cut", Riff(declaredLonger), error);
+    ASSERT_NE(clip, nullptr) << error;
+    ASSERT_EQ(clip->Samples(), 2);
+    EXPECT_FLOAT_EQ(clip->Data()[0], 0.5f);
+    EXPECT_FLOAT_EQ(clip->Data()[1], -0.5f);
 }
 
 TEST(AudioClipTest, AFileThatCannotBeLoadedIsOneErrorLineNamingIt) {

@@ -99,4 +99,25 @@ TEST(Log, CaptureTakesLinesAndRestoresThePreviousSink) {
     EXPECT_EQ(outer.Entries()[0].Level, LogLevel::Error);
 }
 
+TEST(Log, TheThresholdDropsLowerLinesBeforeTheSink) {
+    ASSERT_EQ(Log::Threshold(), LogLevel::Info);
+    struct Case {
+        LogLevel Threshold;
+        int Kept;  // of one info, one warning and one error line
+    };
+    for (const Case c : {Case{LogLevel::Info, 3}, Case{LogLevel::Warning, 2}, Case{LogLevel::Error, 1}}) {
+        LogCapture capture;
+        Log::SetThreshold(c.Threshold);
+        Log::Info("i");
+        Log::Warning("w");
+        Log::Error("e");
+        Log::SetThreshold(LogLevel::Info);
+        EXPECT_EQ(static_cast<int>(capture.Entries().size()), c.Kept) << static_cast<int>(c.Threshold);
+        EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+        for (const LogCapture::Entry& entry : capture.Entries()) {
+            EXPECT_GE(static_cast<int>(entry.Level), static_cast<int>(c.Threshold)) << entry.Text;
+        }
+    }
+}
+
 }  // namespace

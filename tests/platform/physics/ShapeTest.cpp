@@ -50,7 +50,6 @@ Collider& Build(Scene& scene, const Volume& volume) {
     return *collider;
 }
 
-constexpr Volume::Kind kSphere = Volume::Sphere;
 constexpr Volume::Kind kBox = Volume::Box;
 constexpr Volume::Kind kCapsule = Volume::Capsule;
 

@@ -159,6 +159,38 @@ TEST_F(StorageFolderTest, CopyKeepsADamagedFileAside) {
     EXPECT_FALSE(FileIO::Exists(In("copy")));
 }
 
+TEST_F(StorageFolderTest, StaleTemporariesOfOneFileAndItsCopiesAreRemovedOnly) {
+    const std::vector<std::string> stale = {"pp.dat.tmp-a1B2c3", "pp.dat.bad.tmp-QQQQQQ",
+                                            "pp.dat.bad.10.tmp-000000"};
+    const std::vector<std::string> kept = {"pp.dat",
+                                           "pp.dat.bad",
+                                           "gs.dat.tmp-a1B2c3",
+                                           "pp.dat.tmp-a1B2",
+                                           "pp.dat.tmp-a1B2c3d",
+                                           "pp.dat.tmp-a1B2c!",
+                                           "xpp.dat.tmp-a1B2c3",
+                                           "pp.dat..tmp-a1B2c3"};
+    for (const std::string& name : stale) {
+        ASSERT_TRUE(FileIO::WriteAllTextAtomic(In(name), "part"));
+    }
+    for (const std::string& name : kept) {
+        ASSERT_TRUE(FileIO::WriteAllTextAtomic(In(name), "keep"));
+    }
+    // Only regular files go: a folder or a link of that name is someone else's.
+    fs::create_directory(In("pp.dat.tmp-folder"));
+    fs::create_symlink(In("pp.dat"), In("pp.dat.tmp-link00"));
+
+    EXPECT_EQ(FileIO::RemoveStaleTemporaries(In("pp.dat")), 3);
+    std::vector<std::string> expected = kept;
+    expected.push_back("pp.dat.tmp-folder");
+    expected.push_back("pp.dat.tmp-link00");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(), expected);
+    EXPECT_EQ(Contents(In("pp.dat")), "keep");
+    // A folder that is not there has nothing to remove.
+    EXPECT_EQ(FileIO::RemoveStaleTemporaries(In("absent/pp.dat")), 0);
+}
+
 TEST_F(StorageFolderTest, RemoveLeavesNothingOrSaysWhy) {
     ASSERT_TRUE(FileIO::WriteAllTextAtomic(In("pp.dat"), "x"));
     ASSERT_TRUE(fs::create_directory(In("folder")));
@@ -233,9 +265,27 @@ private:
 TEST_F(StorageFolderTest, WithoutSetThePerUserFolderIsUsed) {
     ScopedEnvironment environment(In("home"), In("xdg"));
     LogCapture log;
-    EXPECT_EQ(DataFolder::Path(), In("xdg/Rungway/Rungway"));
-    EXPECT_TRUE(fs::is_directory(In("xdg/Rungway/Rungway")));
+    EXPECT_EQ(DataFolder::Path(), In("xdg/Rungway"));
+    EXPECT_TRUE(fs::is_directory(In("xdg/Rungway")));
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(StorageFolderTest, TheFolderCanBeNamedWithoutCreatingIt) {
+    {
+        ScopedEnvironment environment(In("home"), In("xdg"));
+        EXPECT_EQ(DataFolder::PathWithoutCreating(), In("xdg/Rungway"));
+        EXPECT_FALSE(fs::exists(In("xdg")));
+        // The same folder the creating call then makes.
+        EXPECT_EQ(DataFolder::Path(), In("xdg/Rungway"));
+    }
+    DataFolder::Reset();
+    {
+        ScopedEnvironment environment(In("home"), "");
+        EXPECT_EQ(DataFolder::PathWithoutCreating(), In("home/.local/share/Rungway"));
+        EXPECT_FALSE(fs::exists(In("home")));
+        ASSERT_TRUE(DataFolder::Set(In("chosen")));
+        EXPECT_EQ(DataFolder::PathWithoutCreating(), In("chosen"));
+    }
 }
 
 TEST_F(StorageFolderTest, FallsBackToHomeWhenSdlHasNoFolder) {

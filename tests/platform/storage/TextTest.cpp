@@ -49,3 +49,45 @@ TEST(IsValidUtf8, AcceptsWellFormedAndRefusesEverythingElse) {
 }
 
 }  // namespace
+
+TEST(EscapedForLog, KeepsPrintableTextAndEscapesControlsAndBadBytes) {
+    struct Case {
+        std::string Input;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {"plain key", "plain key"},
+        {"line\nbreak", "line\\nbreak"},
+        {"tab\there\r", "tab\\there\\r"},
+        {"\x1b[2Jcleared", "\\e[2Jcleared"},
+        {std::string("nul\0x", 5), "nul\\x00x"},
+        {"del\x7f", "del\\x7f"},
+        {"back\\slash", "back\\\\slash"},
+        {"csi \xc2\x9b"
+         "31m",
+         "csi \\xc2\\x9b31m"},
+        {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+        {"cut \xe2\x82", "cut \\xe2\\x82"},
+        {"\xff\xfe", "\\xff\\xfe"},
+        {"say \"hi\"", "say \"hi\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EscapedForLog(c.Input), c.Expected) << c.Expected;
+        EXPECT_EQ(EscapedForLog(c.Input).find_first_of("\n\r\x1b"), std::string::npos);
+    }
+}
+
+TEST(EscapedForLog, CutsLongTextAtACharacterBoundary) {
+    EXPECT_EQ(EscapedForLog(std::string(300, 'a'), 10), "aaaaaaaaaa...");
+    // The euro sign is three bytes; the third one would pass the limit of 10, so it is left out whole.
+    EXPECT_EQ(EscapedForLog("\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac", 10),
+              "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac...");
+    // An escape is never split either.
+    EXPECT_EQ(EscapedForLog("abcdefgh\n", 9), "abcdefgh...");
+    EXPECT_EQ(EscapedForLog("short", 10), "short");
+}
+
+TEST(QuotedForLog, QuotesAndEscapesTheQuote) {
+    EXPECT_EQ(QuotedForLog("a\"b\nc"), "\"a\\\"b\\nc\"");
+    EXPECT_EQ(QuotedForLog(std::string(100, 'k'), 5), "\"kkkkk...\"");
+}

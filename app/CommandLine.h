@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+// How much the program logs: each level shows itself and everything more severe. Events adds
+// the bus trace to info.
+enum class LogChoice { Error, Warning, Info, Events };
+
+// Everything the command line chose. Each command reads only its own fields.
+struct CommandLine {
+    enum class Kind { Game, SaveShow, SaveReset, SaveWrite };
+
+    Kind Command = Kind::Game;
+    LogChoice LogLevel = LogChoice::Warning;
+    std::string DataDir;    // empty: the per-user folder
+    std::string AssetsDir;  // empty: found next to the program
+
+    // The game.
+    bool Headless = false;
+    std::optional<int> Frames;  // none: run until interrupted
+    std::optional<std::uint64_t> Seed;
+    // The window: write the last frame here as PNG and exit (empty: play on); the frame rate to
+    // hold (0: the game's own 30).
+    std::string Screenshot;
+    int Fps = 0;
+
+    // The save tool: the JSON file of "write", the copy "show --file" reads, and whether "reset"
+    // or "write" may replace a file they cannot read.
+    std::string File;
+    bool Force = false;
+};
+
+// Parses argv (argv[0] is the program). Returns the exit code when the program must stop now:
+// 0 after --help or --version (printed on out), 2 after a usage error (one line on err naming the
+// option and how to ask for help). nullopt when line is filled and the command should run.
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::ostream& out,
+                                    std::ostream& err);
+
+// The same for a list of words after the program name (tests).
+std::optional<int> ParseCommandLine(const std::vector<std::string>& words, CommandLine& line,
+                                    std::ostream& out, std::ostream& err);
+
+// Sets the platform log threshold and the game's diagnostic threshold together.
+void ApplyLogChoice(LogChoice choice);

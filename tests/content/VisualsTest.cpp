@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "bus/TARV.h"
+#include "bus/TarvWrapper.h"
+#include "characters/CharacterAnimationsController.h"
+#include "characters/CharacterInventory.h"
+#include "characters/CrownScript.h"
+#include "characters/LadderMove.h"
+#include "characters/NameLabel.h"
+#include "content/CharacterFigure.h"
+#include "content/GameContent.h"
+#include "content/GameVisuals.h"
+#include "content/LadderColumnView.h"
+#include "content/SoundCues.h"
+#include "content/StageCamera.h"
+#include "game/GameManager.h"
+#include "level/Ladder.h"
+#include "level/LevelGenerator.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/Log.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/Time.h"
+#include "platform/device/Notifications.h"
+#include "platform/device/Progression.h"
+#include "platform/render/Billboards.h"
+#include "platform/render/Camera.h"
+#include "platform/render/InstancedRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Scene.h"
+#include "services/AudioData.h"
+#include "tests/game/SaveTestSupport.h"
+
+namespace {
+
+// The game booted headless with its looks and sounds, as the window runs it.
+class VisualsTest : public SaveFolderTest {
+protected:
+    void SetUp() override {
+        SaveFolderTest::SetUp();
+        Time::Reset();
+        GameManager::GamePause = false;
+        Assets::Scripts::Utils::TarvWrapper::Reset();
+        AudioData::Reset();
+        Notifications::Reset();
+        Progression::Reset();
+        ASSERT_TRUE(RegisterGameContent(RUNGWAY_ASSETS_DIR));
+        RegisterGameVisuals();
+        RegisterGameVisuals();  // harmless twice
+        RegisterGameSounds(RUNGWAY_ASSETS_DIR);
+        scene = std::make_unique<Scene>();
+        loop = std::make_unique<HeadlessLoop>(*scene);
+        BuildGameScene(*scene);
+        BuildStage(*scene);
+    }
+    void TearDown() override {
+        loop.reset();
+        scene.reset();
+        AudioData::Reset();
+        Notifications::Reset();
+        Progression::Reset();
+        Assets::Scripts::Utils::TarvWrapper::Reset();
+        Time::Reset();
+        SaveFolderTest::TearDown();
+    }
+
+    void RunUntilReady() {
+        for (int frame = 0; frame < 300 && !log.Contains("level ready"); ++frame) {
+            loop->Step();
+        }
+        ASSERT_TRUE(log.Contains("level ready"));
+        loop->Step();
+    }
+
+    SceneObject& Spawn(const char* name) {
+        SceneObject* character = scene->Instantiate(name);
+        EXPECT_NE(character, nullptr);
+        return *character;
+    }
+
+    LogCapture log;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<HeadlessLoop> loop;
+};
+
+TEST_F(VisualsTest, EveryColumnDrawsItsSegmentsAndFollowsNewLadders) {
+    RunUntilReady();
+    auto* generator = scene->FindObjectOfType<LevelGenerator>();
+    ASSERT_NE(generator, nullptr);
+    const auto views = scene->FindObjectsOfType<LadderColumnView>();
+    ASSERT_EQ(static_cast<int>(views.size()), generator->Width()) << "one view per column, dressed once";
+    Ladder* column = generator->LadderParentList[0].Get();
+    ASSERT_NE(column, nullptr);
+    auto* instanced = column->GetComponent<InstancedRenderer>();
+    ASSERT_NE(instanced, nullptr);
+    EXPECT_EQ(instanced->Points().size(), column->Segments().size());
+    EXPECT_TRUE(instanced->CullBackFacing);
+
+    // Close the first gap of column 0: one more segment appears in the drawing.
+    int gap = -1;
+    for (int y = 0; y < generator->Height() && gap < 0; ++y) {
+        if (generator->GetElement({0, y}).Cell == LevelGenerator::LadderArrayElement::LadderCellEnum::Empty) {
+            gap = y;
+        }
+    }
+    ASSERT_GE(gap, 0);
+    const std::size_t before = instanced->Points().size();
+    generator->AddLadder({0, gap});
+    loop->Step();
+    EXPECT_EQ(instanced->Points().size(), before + 1);
+    EXPECT_FLOAT_EQ(instanced->Points().back().y, column->Segments().back().y);
+}
+
+TEST_F(VisualsTest, ThePlayerIsToldApartByAMarkerAndAllFiguresWearCrownsAndLabels) {
+    SceneObject& player = Spawn("Player");
+    SceneObject& bot = Spawn("Bot");
+    loop->Step();
+    auto* playerFigure = player.GetComponentInChildren<CharacterFigure>();
+    auto* botFigure = bot.GetComponentInChildren<CharacterFigure>();
+    ASSERT_NE(playerFigure, nullptr);
+    ASSERT_NE(botFigure, nullptr);
+    EXPECT_TRUE(playerFigure->IsPlayer());
+    EXPECT_FALSE(botFigure->IsPlayer());
+    EXPECT_NE(player.GetTransform().Find("Figure/PlayerMarker"), nullptr);
+    EXPECT_EQ(bot.GetTransform().Find("Figure/PlayerMarker"), nullptr);
+    for (SceneObject* character : {&player, &bot}) {
+        auto* crown = character->GetComponentInChildren<CrownScript>(true);
+        ASSERT_NE(crown, nullptr);
+        EXPECT_NE(crown->GetObject().GetComponentInChildren<MeshRenderer>(true), nullptr)
+            << "the crown has a look";
+    }
+    // Different colours in the block over the shared figure material.
+    auto colour = [](SceneObject& character) {
+        return character.GetTransform()
+            .Find("Figure/Hips/Torso")
+            ->GetObject()
+            .GetComponentInChildren<MeshRenderer>()
+            ->PropertyBlock()
+            .GetColor(Material::MainColorId());
+    };
+    EXPECT_NE(colour(player), colour(bot));
+
+    player.GetComponentInChildren<NameLabel>()->Text = "Ann";
+    loop->Step();
+    auto* label = player.GetComponentInChildren<TextMesh>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Text, "Ann");
+}
+
+TEST_F(VisualsTest, FiguresArePosedFromTheAnimationState) {
+    SceneObject& player = Spawn("Player");
+    loop->Step();
+    auto* animations = player.GetComponent<CharacterAnimationsController>();
+    ASSERT_NE(animations, nullptr);
+    Transform* arm = player.GetTransform().Find("Figure/Hips/Torso/ArmRight");
+    Transform* hips = player.GetTransform().Find("Figure/Hips");
+    ASSERT_NE(arm, nullptr);
+    ASSERT_NE(hips, nullptr);
+    auto handHeight = [&] { return arm->TransformPoint(Vector3(0, -0.3f, 0)).y - arm->Position().y; };
+    EXPECT_LT(handHeight(), -0.2f) << "idle: the arm hangs";
+
+    animations->SetAnimation(AnimationType::climbUp);
+    loop->Run(3);
+    EXPECT_EQ(player.GetComponentInChildren<CharacterFigure>()->Pose(), AnimationType::climbUp);
+    EXPECT_GT(handHeight(), 0.2f) << "climbing: the arm reaches up";
+
+    animations->SetAnimation(AnimationType::fallStairsRight);
+    loop->Run(15);
+    EXPECT_LT(hips->Up().y, 0.5f) << "falling: the body tips over";
+}
+
+TEST_F(VisualsTest, TheStageCameraFramesTheTowerFromTheStartSide) {
+    RunUntilReady();
+    const Camera* camera = Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const Vector3 eye = camera->GetTransform().Position();
+    EXPECT_GT(eye.z, 10.0f) << "on the +z side, where column 0 is";
+    EXPECT_NEAR(eye.x, 0.0f, 1e-4f);
+    // The tower's axis is in the middle of the view and its foot in the lower part.
+    const Vector3 axis = camera->WorldToViewportPoint(Vector3(0, 10, 0));
+    EXPECT_NEAR(axis.x, 0.5f, 1e-3f);
+    auto* generator = scene->FindObjectOfType<LevelGenerator>();
+    const float radius = 0.5f * static_cast<float>(generator->Width()) / (2 * Mathf::PI);
+    const Vector3 foot = camera->WorldToViewportPoint(Vector3(0, 0, radius));
+    EXPECT_GT(foot.y, 0.05f);
+    EXPECT_LT(foot.y, 0.3f);
+    // Both sides of the tower are in view with room to spare (looking towards -z, world -x is on
+    // the right).
+    for (const float side : {-radius, radius}) {
+        const float x = camera->WorldToViewportPoint(Vector3(side, 5, 0)).x;
+        EXPECT_GT(std::abs(x - 0.5f), 0.1f) << side;
+        EXPECT_LT(std::abs(x - 0.5f), 0.45f) << side;
+    }
+    EXPECT_GT(camera->WorldToViewportPoint(Vector3(-radius, 5, 0)).x, 0.5f);
+}
+
+TEST_F(VisualsTest, SoundCuesFollowButtonsAndThePlayersLadders) {
+    RunUntilReady();
+    auto* cues = scene->FindObjectOfType<SoundCues>();
+    ASSERT_NE(cues, nullptr);
+    ASSERT_NE(cues->Music.Get(), nullptr);
+    EXPECT_TRUE(cues->Music->IsPlaying()) << "the music loop starts with the stage";
+    EXPECT_TRUE(cues->Music->Loop);
+    EXPECT_EQ(cues->Music->OutputAudioMixerGroup->Path(), "Master/Music");
+    EXPECT_EQ(cues->Effects->OutputAudioMixerGroup->Path(), "Master/FX");
+
+    const int before = cues->Played();
+    TARV::Emit(TARV::Events::Controll_ButtonClicked);
+    EXPECT_EQ(cues->Played(), before + 1);
+
+    SceneObject& player = Spawn("Player");
+    loop->Step();
+    auto* inventory = player.GetComponent<CharacterInventory>();
+    ASSERT_NE(inventory, nullptr);
+    const int afterSpawn = cues->Played();
+    inventory->SetLaddersCount(inventory->LaddersCount() + 1);
+    loop->Step();
+    inventory->SetLaddersCount(inventory->LaddersCount() - 1);
+    loop->Step();
+    loop->Step();
+    EXPECT_EQ(cues->Played(), afterSpawn + 2) << "a pickup, then a ladder placed, nothing while idle";
+}
+
+}  // namespace

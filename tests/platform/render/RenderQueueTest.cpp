@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/core/Time.h"
+#include "platform/render/Billboards.h"
+#include "platform/render/Camera.h"
+#include "platform/render/InstancedRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderQueue.h"
+#include "platform/scene/Scene.h"
+
+namespace {
+
+class RenderQueueTest : public ::testing::Test {
+protected:
+    RenderQueueTest() {
+        Camera::SetScreenSize(540, 960);
+        SceneObject& eye = scene.CreateObject("Camera");
+        eye.GetTransform().SetPosition({0, 0, 10});
+        eye.GetTransform().LookAt(Vector3::Zero());
+        camera = &eye.AddComponent<Camera>();
+        material = std::make_shared<Material>();
+        material->SetMainColor(Color(0.2f, 0.4f, 0.6f));
+    }
+
+    MeshRenderer& Add(std::shared_ptr<const Mesh> mesh, const Vector3& position) {
+        SceneObject& object = scene.CreateObject("Thing");
+        object.GetTransform().SetPosition(position);
+        auto& renderer = object.AddComponent<MeshRenderer>();
+        renderer.SharedMesh = std::move(mesh);
+        renderer.SharedMaterial = material;
+        return renderer;
+    }
+
+    Scene scene;
+    Camera* camera = nullptr;
+    std::shared_ptr<Material> material;
+    RenderQueue queue;
+};
+
+TEST_F(RenderQueueTest, RenderersSharingAMeshAndTextureFormOneBatch) {
+    for (int i = 0; i < 5; ++i) {
+        Add(Mesh::Box(), {static_cast<float>(i) - 2, 0, 0});
+    }
+    Add(Mesh::Cylinder(), {0, 1, 0});
+    MeshRenderer& textured = Add(Mesh::Box(), {0, -1, 0});
+    MaterialPropertyBlock block;
+    block.SetTexture(Material::PropertyToID("_MainTex"), "bricks");
+    textured.SetPropertyBlock(block);
+    queue.Build(scene, *camera);
+    ASSERT_EQ(queue.Batches.size(), 3u);
+    EXPECT_EQ(queue.Batches[0].Count, 5);
+    EXPECT_EQ(queue.Batches[1].Count, 1);
+    EXPECT_EQ(queue.Batches[2].Texture, "bricks");
+    EXPECT_EQ(queue.Instances.size(), 7u);
+}
+
+TEST_F(RenderQueueTest, TheBlockColourTintsItsRendererOnly) {
+    MeshRenderer& plain = Add(Mesh::Box(), {-1, 0, 0});
+    MeshRenderer& red = Add(Mesh::Box(), {1, 0, 0});
+    (void)plain;
+    MaterialPropertyBlock block;
+    block.SetColor(Material::MainColorId(), Color::Red());
+    red.SetPropertyBlock(block);
+    queue.Build(scene, *camera);
+    ASSERT_EQ(queue.Instances.size(), 2u);
+    EXPECT_EQ(queue.Instances[0].Tint, Color(0.2f, 0.4f, 0.6f));
+    EXPECT_EQ(queue.Instances[1].Tint, Color::Red());
+}
+
+TEST_F(RenderQueueTest, ObjectsOutsideTheViewInactiveOrDestroyedAreLeftOut) {
+    Add(Mesh::Box(), {0, 0, 0});
+    Add(Mesh::Box(), {0, 0, 20});     // behind the camera
+    Add(Mesh::Box(), {40, 0, 0});     // far to the side
+    Add(Mesh::Box(), {0, 0, -2000});  // past the far plane
+    Add(Mesh::Box(), {0, 1, 0}).GetObject().SetActive(false);
+    MeshRenderer& doomed = Add(Mesh::Box(), {0, -1, 0});
+    scene.Destroy(doomed.GetObject());
+    queue.Build(scene, *camera);
+    EXPECT_EQ(queue.Instances.size(), 1u);
+    EXPECT_EQ(queue.Culled, 3);
+}
+
+TEST_F(RenderQueueTest, InstancedChunksAreCulledByViewAndByFacingAway) {
+    // A ring of columns around the origin, each with one chunk of points going up.
+    int total = 0;
+    for (int k = 0; k < 8; ++k) {
+        const float angle = static_cast<float>(k) * 45.0f;
+        SceneObject& column = scene.CreateObject("Column");
+        const Vector3 outward = Quaternion::Euler(0, angle, 0) * Vector3::Forward();
+        column.GetTransform().SetPosition(outward * 2.0f);
+        column.GetTransform().SetForward(outward);
+        auto& renderer = column.AddComponent<InstancedRenderer>();
+        renderer.SharedMesh = Mesh::Box();
+        renderer.PartScale = Vector3(0.3f, 0.3f, 0.05f);
+        renderer.CullBackFacing = true;
+        std::vector<Vector3> points;
+        for (int i = 0; i < 10; ++i) {
+            points.emplace_back(0, static_cast<float>(i) * 0.3f - 1.5f, 0);
+        }
+        renderer.SetPoints(std::move(points));
+        total += 10;
+    }
+    queue.Build(scene, *camera);
+    ASSERT_EQ(queue.Batches.size(), 1u) << "every column in one draw";
+    // Seen from 10 away, a ring of radius 2 shows up to 78 degrees either side: the columns at 90
+    // to 270 degrees face away and are skipped.
+    EXPECT_EQ(queue.Batches[0].Count, total - 50);
+    EXPECT_EQ(queue.Culled, 5);
+}
+
+TEST_F(RenderQueueTest, InstancesSitAtTheirPointsInTheObjectsSpace) {
+    SceneObject& column = scene.CreateObject("Column");
+    column.GetTransform().SetPosition({1, 0, 0});
+    auto& renderer = column.AddComponent<InstancedRenderer>();
+    renderer.SharedMesh = Mesh::Box();
+    renderer.PartPosition = {0, 0.25f, 0};
+    renderer.SetPoints({{0, 0, 0}, {0, 0.5f, 0}});
+    renderer.AddPoint({0, 1.0f, 0});
+    EXPECT_EQ(renderer.ChunkCount(), 1);
+    queue.Build(scene, *camera);
+    ASSERT_EQ(queue.Instances.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const float* m = queue.Instances[static_cast<std::size_t>(i)].Model;
+        EXPECT_FLOAT_EQ(m[12], 1.0f);
+        EXPECT_FLOAT_EQ(m[13], 0.25f + 0.5f * static_cast<float>(i));
+        EXPECT_FLOAT_EQ(m[14], 0.0f);
+    }
+}
+
+TEST_F(RenderQueueTest, SpritesParticlesAndTextsAreCollectedFarToNear) {
+    SceneObject& far = scene.CreateObject("Far");
+    far.GetTransform().SetPosition({0, 0, -5});
+    far.AddComponent<SpriteRenderer>().Texture = "cloud";
+    SceneObject& near = scene.CreateObject("Near");
+    near.GetTransform().SetPosition({0, 0, 3});
+    near.AddComponent<SpriteRenderer>().Texture = "coin";
+    SceneObject& sparks = scene.CreateObject("Sparks");
+    auto& particles = sparks.AddComponent<ParticleSystem>();
+    particles.Emit(4);
+    SceneObject& label = scene.CreateObject("Label");
+    label.AddComponent<TextMesh>().Text = "Ann";
+    label.AddComponent<TextMesh>();  // empty text draws nothing
+    queue.Build(scene, *camera);
+    ASSERT_EQ(queue.Billboards.size(), 6u);
+    EXPECT_EQ(queue.Billboards.front().Texture, "cloud");
+    EXPECT_EQ(queue.Billboards.back().Texture, "coin");
+    ASSERT_EQ(queue.Texts.size(), 1u);
+    EXPECT_EQ(queue.Texts[0].Text, "Ann");
+}
+
+TEST_F(RenderQueueTest, WithoutACameraTheQueueIsEmpty) {
+    Add(Mesh::Box(), {0, 0, 0});
+    camera->SetEnabled(false);
+    queue.Build(scene);
+    EXPECT_FALSE(queue.HasCamera);
+    EXPECT_TRUE(queue.Instances.empty());
+    camera->SetEnabled(true);
+    queue.Build(scene);
+    EXPECT_TRUE(queue.HasCamera);
+    EXPECT_EQ(queue.Instances.size(), 1u);
+}
+
+TEST(ParticleSystemTest, ParticlesFlyFallAndDieOfAge) {
+    Time::Reset();
+    Scene scene;
+    auto& system = scene.CreateObject("Sparks").AddComponent<ParticleSystem>();
+    system.Lifetime = 0.5f;
+    system.Emit(10);
+    ASSERT_EQ(system.Particles().size(), 10u);
+    scene.RunFrame(0.1f);
+    for (const auto& particle : system.Particles()) {
+        EXPECT_GT(particle.Position.y, 0.0f) << "thrown upwards";
+    }
+    for (int i = 0; i < 6; ++i) {
+        scene.RunFrame(0.1f);
+    }
+    EXPECT_TRUE(system.Particles().empty());
+    system.RateOverTime = 20;
+    system.Play();
+    for (int i = 0; i < 5; ++i) {
+        scene.RunFrame(0.1f);
+    }
+    EXPECT_GE(system.Particles().size(), 6u);
+    system.MaxParticles = 3;
+    system.Clear();
+    system.Emit(10);
+    EXPECT_EQ(system.Particles().size(), 3u);
+    Time::Reset();
+}
+
+}  // namespace
