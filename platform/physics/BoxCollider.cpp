@@ -12,3 +12,10 @@ ColliderShape BoxCollider::WorldShape() const {
     shape.halfExtents = Vector3(Mathf::Abs(size.x), Mathf::Abs(size.y), Mathf::Abs(size.z)) * 0.5f;
     return shape;
 }
+
+bool BoxCollider::ReadShapeInputs(ShapeInputs& inputs) const {
+    inputs = ShapeInputs{};
+    inputs.center = Center;
+    inputs.size = Size;
+    return true;
+}

@@ -8,4 +8,5 @@ public:
     Vector3 Size = Vector3::One();
 
     ColliderShape WorldShape() const override;
+    bool ReadShapeInputs(ShapeInputs& inputs) const override;
 };

@@ -28,3 +28,12 @@ ColliderShape CapsuleCollider::WorldShape() const {
     shape.halfLength = Mathf::Max(0.0f, Mathf::Abs(Height) * lengthScale * 0.5f - shape.radius);
     return shape;
 }
+
+bool CapsuleCollider::ReadShapeInputs(ShapeInputs& inputs) const {
+    inputs = ShapeInputs{};
+    inputs.center = Center;
+    inputs.radius = Radius;
+    inputs.height = Height;
+    inputs.direction = Direction;
+    return true;
+}

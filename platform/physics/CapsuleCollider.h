@@ -13,4 +13,5 @@ public:
     int Direction = 1;
 
     ColliderShape WorldShape() const override;
+    bool ReadShapeInputs(ShapeInputs& inputs) const override;
 };

@@ -59,6 +59,28 @@ public:
     Vector3 Center;
 
     virtual ColliderShape WorldShape() const = 0;
+
+    // The collider's own values that its world shape is built from, besides its transform.
+    struct ShapeInputs {
+        Vector3 center;
+        Vector3 size;
+        float radius = 0;
+        float height = 0;
+        int direction = 0;
+        // Exact: any change at all counts.
+        bool operator==(const ShapeInputs& other) const {
+            return center.x == other.center.x && center.y == other.center.y && center.z == other.center.z &&
+                   size.x == other.size.x && size.y == other.size.y && size.z == other.size.z &&
+                   radius == other.radius && height == other.height && direction == other.direction;
+        }
+    };
+    // Fills inputs and returns true when WorldShape depends on nothing but inputs and the
+    // transform's world values; the physics world then rebuilds the shape only when one of them
+    // changed. Shapes that depend on anything else keep the default, false: rebuilt every step.
+    virtual bool ReadShapeInputs(ShapeInputs& inputs) const {
+        (void)inputs;
+        return false;
+    }
     // Axis-aligned world box around the volume.
     virtual Bounds WorldBounds() const { return WorldShape().WorldBounds(); }
     // Whether the two volumes overlap now (see ColliderShape::Overlap), whatever their flags.

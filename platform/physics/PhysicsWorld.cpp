@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/core/Mathf.h"
 #include "platform/physics/Rigidbody.h"
@@ -68,6 +69,7 @@ void PhysicsWorld::Enrol(Collider& collider) {
     if (_freeSlots.empty()) {
         index = static_cast<std::uint32_t>(_slots.size());
         _slots.emplace_back();
+        _cellMins.emplace_back();
     } else {
         index = _freeSlots.back();
         _freeSlots.pop_back();
@@ -78,6 +80,7 @@ void PhysicsWorld::Enrol(Collider& collider) {
     slot.ref = Ref<Collider>(collider);
     slot.order = _nextOrder++;
     slot.object = &collider.GetObject();
+    slot.transform = &collider.GetTransform();
     collider._world = this;
     collider._slot = index;
 }
@@ -217,10 +220,12 @@ void PhysicsWorld::Rehash(std::uint32_t index, const CellRange& cells) {
     const bool oversized = count > kMaxCellsPerCollider;
     if (slot.hashed && slot.oversized == oversized && (oversized || slot.cells == cells)) {
         slot.cells = cells;
+        _cellMins[index] = {cells.min[0], cells.min[1], cells.min[2]};
         return;
     }
     Unhash(index);
     slot.cells = cells;
+    _cellMins[index] = {cells.min[0], cells.min[1], cells.min[2]};
     slot.oversized = oversized;
     slot.hashed = true;
     if (oversized) {
@@ -262,9 +267,25 @@ void PhysicsWorld::RefreshSlots() {
         if (!slot.collider) {
             continue;
         }
-        const ColliderShape shape = slot.collider->WorldShape();
         const bool trigger = slot.collider->IsTrigger;
-        const bool moved = !slot.hashed || !(shape == slot.shape);
+        const std::uint64_t version = slot.transform->WorldVersion();
+        Collider::ShapeInputs inputs;
+        const bool known = slot.collider->ReadShapeInputs(inputs);
+        // Nothing the shape is built from changed: it is the one hashed last time.
+        const bool still =
+            slot.hashed && known && slot.inputsKnown && version == slot.version && inputs == slot.inputs;
+        if (still && trigger == slot.isTrigger && !_recheckAll) {
+            continue;
+        }
+        bool moved = false;
+        ColliderShape shape;
+        if (!still) {
+            shape = slot.collider->WorldShape();
+            moved = !slot.hashed || !(shape == slot.shape);
+            slot.version = version;
+            slot.inputs = inputs;
+            slot.inputsKnown = known;
+        }
         if (!moved && trigger == slot.isTrigger && !_recheckAll) {
             continue;
         }
@@ -321,10 +342,10 @@ void PhysicsWorld::FindContacts() {
                         continue;
                     }
                     for (const std::uint32_t other : cell->second) {
-                        const CellRange& o = _slots[other].cells;
+                        const std::array<int, 3>& o = _cellMins[other];
                         // A pair sharing several cells is tested in the first of them only.
-                        if (other == index || std::max(r.min[0], o.min[0]) != x ||
-                            std::max(r.min[1], o.min[1]) != y || std::max(r.min[2], o.min[2]) != z) {
+                        if (other == index || std::max(r.min[0], o[0]) != x ||
+                            std::max(r.min[1], o[1]) != y || std::max(r.min[2], o[2]) != z) {
                             continue;
                         }
                         TestPair(index, other);

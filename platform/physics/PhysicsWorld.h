@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -32,9 +33,11 @@ class SceneObject;
 // then) as other. The leaving side is told nothing. Callbacks may enrol, move, disable and destroy
 // colliders, but must not destroy them immediately (DestroyImmediate).
 //
-// Broad phase: a uniform grid of cubic cells. A collider is re-hashed only when its world shape
-// differs from the one seen at the last step, and pairs are sought only from colliders that
-// changed, among the colliders sharing a cell with them; a pair of unchanged colliders keeps its
+// Broad phase: a uniform grid of cubic cells. A collider's world shape is built again only when
+// its transform's WorldVersion or its shape inputs changed since the last step, so one standing
+// still costs a few field reads per step and no walk up its parents. It is re-hashed only when its
+// world shape differs from the one seen at the last step, and pairs are sought only from colliders
+// that changed, among the colliders sharing a cell with them; a pair of unchanged colliders keeps its
 // state. Colliders spanning more than a few hundred cells are kept out of the grid and tested
 // against every changed collider instead.
 class PhysicsWorld : public SceneSystem {
@@ -69,8 +72,17 @@ private:
         int max[3] = {-1, -1, -1};
         bool operator==(const CellRange&) const = default;
     };
-    struct Slot {
+    // The fields read for every collider at every step come first, in one cache line.
+    struct alignas(64) Slot {
         Collider* collider = nullptr;
+        const Transform* transform = nullptr;
+        // What shape was built from: the transform's version and the collider's own inputs.
+        std::uint64_t version = 0;
+        Collider::ShapeInputs inputs;
+        bool inputsKnown = false;
+        bool hashed = false;
+        bool isTrigger = false;
+        bool changed = false;
         Ref<Collider> ref;
         // Enrolment sequence: orders delivery, and tells a reused slot from its former tenant.
         std::uint64_t order = 0;
@@ -79,11 +91,8 @@ private:
         CellRange cells;
         const SceneObject* object = nullptr;
         const Rigidbody* body = nullptr;
-        bool hashed = false;
         bool oversized = false;
-        bool isTrigger = false;
         bool detects = true;
-        bool changed = false;
         // The other slots this one is in contact with.
         std::vector<std::uint32_t> partners;
     };
@@ -139,6 +148,8 @@ private:
     std::vector<Slot> _slots;
     std::vector<std::uint32_t> _freeSlots;
     std::uint64_t _nextOrder = 1;
+    // slot.cells.min of every hashed slot, packed: the cell walk reads it for each neighbour.
+    std::vector<std::array<int, 3>> _cellMins;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> _cells;
     std::vector<std::uint32_t> _oversized;
     std::unordered_map<PairKey, Told> _contacts;

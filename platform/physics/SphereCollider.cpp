@@ -12,3 +12,10 @@ ColliderShape SphereCollider::WorldShape() const {
                    Mathf::Max(Mathf::Abs(scale.x), Mathf::Max(Mathf::Abs(scale.y), Mathf::Abs(scale.z)));
     return shape;
 }
+
+bool SphereCollider::ReadShapeInputs(ShapeInputs& inputs) const {
+    inputs = ShapeInputs{};
+    inputs.center = Center;
+    inputs.radius = Radius;
+    return true;
+}

@@ -8,4 +8,5 @@ public:
     float Radius = 0.5f;
 
     ColliderShape WorldShape() const override;
+    bool ReadShapeInputs(ShapeInputs& inputs) const override;
 };

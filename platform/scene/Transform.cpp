@@ -25,6 +25,7 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(const Vector3& position) {
     _localPosition = _parent ? _parent->InverseTransformPoint(position) : position;
+    Invalidate();
 }
 
 Quaternion Transform::Rotation() const {
@@ -34,6 +35,7 @@ Quaternion Transform::Rotation() const {
 void Transform::SetRotation(const Quaternion& rotation) {
     _localRotation =
         _parent ? (Quaternion::Inverse(_parent->Rotation()) * rotation).Normalized() : rotation.Normalized();
+    Invalidate();
 }
 
 Vector3 Transform::LossyScale() const {
@@ -87,6 +89,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(position);
         SetRotation(rotation);
         _localScale = parent ? DivideScale(scale, parent->LossyScale()) : scale;
+        Invalidate();
     }
     _owner->OnParentChanged();
 }
@@ -96,6 +99,7 @@ void Transform::Attach(Transform* parent) {
     if (parent) {
         parent->_children.push_back(this);
     }
+    Invalidate();
 }
 
 void Transform::Detach() {
@@ -103,7 +107,27 @@ void Transform::Detach() {
         auto& siblings = _parent->_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         _parent = nullptr;
+        Invalidate();
     }
+}
+
+void Transform::Invalidate() {
+    if (!_versionRead) {
+        return;
+    }
+    _versionRead = false;
+    for (Transform* child : _children) {
+        child->Invalidate();
+    }
+}
+
+std::uint64_t Transform::AdvanceVersion() const {
+    // The parent first: the invariant that lets Invalidate stop early.
+    if (_parent) {
+        _parent->WorldVersion();
+    }
+    _versionRead = true;
+    return ++_worldVersion;
 }
 
 Transform& Transform::Root() {
@@ -179,6 +203,7 @@ void Transform::Rotate(const Vector3& eulerAngles, Space relativeTo) {
     const Quaternion delta = Quaternion::Euler(eulerAngles);
     if (relativeTo == Space::Self) {
         _localRotation = (_localRotation * delta).Normalized();
+        Invalidate();
     } else {
         SetRotation(delta * Rotation());
     }
@@ -188,6 +213,7 @@ void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
     const Quaternion delta = Quaternion::AngleAxis(angle, axis);
     if (relativeTo == Space::Self) {
         _localRotation = (_localRotation * delta).Normalized();
+        Invalidate();
     } else {
         SetRotation(delta * Rotation());
     }

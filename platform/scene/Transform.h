@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,10 @@ enum class Space { World, Self };
 // Position, rotation and scale of a scene object, relative to its parent, and its place in the
 // hierarchy. World values are derived through the parent chain on each read. Scale is applied
 // per axis, so a world scale under a rotated, non-uniformly scaled parent is an approximation.
+//
+// WorldVersion lets a reader that keeps world values (such as the physics world) tell cheaply
+// whether they may have changed: any setter on this transform or an ancestor, and any change of
+// parent, gives it a new value the next time it is read.
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : _owner(&owner) {}
@@ -24,20 +29,32 @@ public:
     Vector3 Position() const;
     void SetPosition(const Vector3& position);
     Vector3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(const Vector3& position) { _localPosition = position; }
+    void SetLocalPosition(const Vector3& position) {
+        _localPosition = position;
+        Invalidate();
+    }
 
     Quaternion Rotation() const;
     void SetRotation(const Quaternion& rotation);
     Quaternion LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(const Quaternion& rotation) { _localRotation = rotation.Normalized(); }
+    void SetLocalRotation(const Quaternion& rotation) {
+        _localRotation = rotation.Normalized();
+        Invalidate();
+    }
     // Euler angles in degrees (z, then x, then y).
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(const Vector3& angles) { SetRotation(Quaternion::Euler(angles)); }
     Vector3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& angles) { _localRotation = Quaternion::Euler(angles); }
+    void SetLocalEulerAngles(const Vector3& angles) {
+        _localRotation = Quaternion::Euler(angles);
+        Invalidate();
+    }
 
     Vector3 LocalScale() const { return _localScale; }
-    void SetLocalScale(const Vector3& scale) { _localScale = scale; }
+    void SetLocalScale(const Vector3& scale) {
+        _localScale = scale;
+        Invalidate();
+    }
     Vector3 LossyScale() const;
 
     Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
@@ -83,12 +100,20 @@ public:
         LookAt(target.Position(), worldUp);
     }
 
+    // Differs from every value returned before whenever the world position, rotation or scale may
+    // have changed since (setting a value equal to the old one counts as a change). Costs a flag
+    // test when nothing in the parent chain was set since the last read.
+    std::uint64_t WorldVersion() const { return _versionRead ? _worldVersion : AdvanceVersion(); }
+
 private:
     friend class SceneObject;
     friend class Scene;
 
     void Attach(Transform* parent);
     void Detach();
+    // Local values or the parent changed: this subtree's versions move on at their next read.
+    void Invalidate();
+    std::uint64_t AdvanceVersion() const;
 
     SceneObject* _owner;
     Transform* _parent = nullptr;
@@ -96,4 +121,8 @@ private:
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::One();
+    // Invariant: a transform whose version has been read since its last change has an ancestor
+    // chain read since its last change too, so Invalidate may stop at a subtree already marked.
+    mutable std::uint64_t _worldVersion = 0;
+    mutable bool _versionRead = false;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -383,6 +384,206 @@ TEST_F(TriggerTest, SimultaneousContactsArriveInEnrolmentOrder) {
     EXPECT_EQ(journal.Take(),
               (Strings{"1 trigger+z", "1 z+trigger", "2 trigger-z", "3 trigger+y", "3 y+trigger",
                        "3 trigger+a", "3 a+trigger", "3 trigger+z", "3 z+trigger"}));
+}
+
+// A still trigger "a" hangs on a column under a tower, 1 m beyond the reach of a still solid
+// ball "b" (radius 1.5) at the origin. Only the change under test reaches it, never its own
+// position, and undoing the change ends the contact again.
+TEST_F(TriggerTest, EveryChangeThatMovesOrResizesAStillColliderIsSeen) {
+    struct Rig {
+        Transform* tower;
+        Transform* column;
+        Transform* anchor;  // an object at (0, 0, 1)
+        Collider* a;
+    };
+    using Make = std::function<Collider&(Stage&, Transform * column)>;
+    struct Case {
+        const char* name;
+        Make make;
+        std::function<void(Rig&, bool on)> set;
+    };
+    const Make sphere = [](Stage& s, Transform* column) -> Collider& {
+        return s.Make<SphereCollider>("a", Vector3(0, 0, 3), true, column);
+    };
+    const auto setSphere = [](Rig& r, bool on, auto change) {
+        change(static_cast<SphereCollider&>(*r.a), on);
+    };
+    const Case cases[] = {
+        {"the column moves", sphere,
+         [](Rig& r, bool on) { r.column->SetPosition(Vector3(0, 0, on ? -2.0f : 0.0f)); }},
+        {"the tower moves", sphere,
+         [](Rig& r, bool on) { r.tower->SetPosition(Vector3(0, 0, on ? -2.0f : 0.0f)); }},
+        // a is at (0, 0, 0.9) with radius 0.15 while the tower is shrunk.
+        {"the tower is scaled", sphere,
+         [](Rig& r, bool on) { r.tower->SetLocalScale(Vector3::One() * (on ? 0.3f : 1.0f)); }},
+        // The column stands where a is, so that only a's radius grows (to 2).
+        {"the column is scaled",
+         [](Stage& s, Transform* column) -> Collider& {
+             column->SetPosition(Vector3(0, 0, 3));
+             return s.Make<SphereCollider>("a", Vector3(0, 0, 3), true, column);
+         },
+         [](Rig& r, bool on) { r.column->SetLocalScale(Vector3::One() * (on ? 4.0f : 1.0f)); }},
+        // Centre 2 m further out along the column's z: turned half round, it comes to z = 1.
+        {"the column turns",
+         [](Stage& s, Transform* column) -> Collider& {
+             Collider& a = s.Make<SphereCollider>("a", Vector3::Zero(), true, column);
+             a.GetTransform().SetLocalPosition(Vector3(0, 0, 3));
+             a.Center = Vector3(0, 0, 2);
+             return a;
+         },
+         [](Rig& r, bool on) {
+             r.column->SetRotation(on ? Quaternion::Euler(0, 180, 0) : Quaternion::Identity());
+             // Turned about its origin, the centre lands at z = -5; the column's shift brings it to z = 1.
+             r.column->SetPosition(Vector3(0, 0, on ? 6.0f : 0.0f));
+         }},
+        {"a moves under another parent, keeping its local values", sphere,
+         [](Rig& r, bool on) {
+             r.a->GetTransform().SetParent(on ? r.anchor : r.column, false);
+             r.a->GetTransform().SetLocalPosition(on ? Vector3::Zero() : Vector3(0, 0, 3));
+         }},
+        {"Radius", sphere,
+         [setSphere](Rig& r, bool on) {
+             setSphere(r, on, [](SphereCollider& c, bool o) { c.Radius = o ? 2.0f : 0.5f; });
+         }},
+        {"Center", sphere, [](Rig& r, bool on) { r.a->Center = Vector3(0, 0, on ? -2.0f : 0.0f); }},
+        // 6 m long: along x it stays 3 m from b's centre, along z it reaches z = 0.5.
+        {"capsule Direction",
+         [](Stage& s, Transform* column) -> Collider& {
+             CapsuleCollider& a = s.Make<CapsuleCollider>("a", Vector3(0, 0, 3), true, column);
+             a.Height = 6;
+             a.Direction = 0;
+             return a;
+         },
+         [](Rig& r, bool on) { static_cast<CapsuleCollider&>(*r.a).Direction = on ? 2 : 0; }},
+        {"capsule Height",
+         [](Stage& s, Transform* column) -> Collider& {
+             CapsuleCollider& a = s.Make<CapsuleCollider>("a", Vector3(0, 0, 3), true, column);
+             a.Height = 1;
+             a.Direction = 2;
+             return a;
+         },
+         [](Rig& r, bool on) { static_cast<CapsuleCollider&>(*r.a).Height = on ? 6.0f : 1.0f; }},
+        {"capsule Radius",
+         [](Stage& s, Transform* column) -> Collider& {
+             return s.Make<CapsuleCollider>("a", Vector3(0, 0, 3), true, column);
+         },
+         [](Rig& r, bool on) { static_cast<CapsuleCollider&>(*r.a).Radius = on ? 2.0f : 0.5f; }},
+        {"box Size",
+         [](Stage& s, Transform* column) -> Collider& {
+             return s.Make<BoxCollider>("a", Vector3(0, 0, 3), true, column);
+         },
+         [](Rig& r, bool on) { static_cast<BoxCollider&>(*r.a).Size = Vector3(1, 1, on ? 4.0f : 1.0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage(journal);
+        Rig rig{};
+        rig.tower = &stage.scene.CreateObject("tower").GetTransform();
+        rig.column = &stage.scene.CreateObject("column", rig.tower).GetTransform();
+        rig.anchor = &stage.scene.CreateObject("anchor").GetTransform();
+        rig.anchor->SetPosition(Vector3(0, 0, 1));
+        rig.a = &c.make(stage, rig.column);
+        stage.Make<SphereCollider>("b", Vector3::Zero(), false).Radius = 1.5f;
+        stage.Step(2);
+        EXPECT_EQ(journal.Take(), Strings{});
+        c.set(rig, true);
+        stage.Step(2);
+        EXPECT_EQ(journal.Take(), (Strings{"3 a+b", "3 b+a"}));
+        c.set(rig, false);
+        stage.Step(2);
+        EXPECT_EQ(journal.Take(), (Strings{"5 a-b", "5 b-a"}));
+        EXPECT_EQ(stage.Contacts(), 0);
+    }
+}
+
+// A callback moves the parent of a still trigger after the step has read every transform: the
+// next step sees it there.
+TEST_F(TriggerTest, AParentMovedFromAContactCallbackIsSeenAtTheNextStep) {
+    Stage stage(journal);
+    Transform& column = stage.scene.CreateObject("column").GetTransform();
+    stage.Make<SphereCollider>("pickup", Vector3(0, 0, 10), true, &column);
+    Collider& gate = stage.Make<SphereCollider>("gate", Vector3(5, 0, 0), true);
+    gate.GetObject().GetComponent<ContactProbe>()->OnEnter = [&column](ContactProbe&, Collider&) {
+        column.SetPosition(Vector3(0, 0, -10));
+    };
+    Collider& walker = stage.Make<SphereCollider>("walker", Vector3(3, 0, 0), false);
+    stage.Step();
+    EXPECT_EQ(journal.Take(), Strings{});
+    walker.GetTransform().SetPosition(Vector3(5, 0, 0));
+    stage.Step();
+    EXPECT_EQ(journal.Take(), (Strings{"2 gate+walker", "2 walker+gate"}));
+    // The pickup is now at the origin: the walker comes back to it.
+    walker.GetTransform().SetPosition(Vector3::Zero());
+    stage.Step();
+    EXPECT_EQ(journal.Take(),
+              (Strings{"3 gate-walker", "3 walker-gate", "3 pickup+walker", "3 walker+pickup"}));
+}
+
+// Random edits of parents, shapes and hierarchy over still and moving colliders: after every step
+// the contacts are exactly the overlapping pairs found by testing every pair afresh.
+TEST_F(TriggerTest, ContactsMatchEveryPairTestedAfreshOverRandomEdits) {
+    Stage stage(journal);
+    RandomGenerator random(4242);
+    std::vector<Transform*> parents;
+    for (int i = 0; i < 6; ++i) {
+        Transform* above = i < 2 ? nullptr : parents[static_cast<std::size_t>(random.Range(0, i))];
+        parents.push_back(&stage.scene.CreateObject("p" + std::to_string(i), above).GetTransform());
+        parents.back()->SetPosition(Vector3(random.Range(-3.0f, 3.0f), random.Range(-3.0f, 3.0f), 0));
+    }
+    std::vector<SphereCollider*> spheres;
+    for (int i = 0; i < 40; ++i) {
+        Transform* parent = parents[static_cast<std::size_t>(random.Range(0, 6))];
+        SphereCollider& sphere = stage.Make<SphereCollider>(
+            "s" + std::to_string(i), Vector3(random.Range(-4.0f, 4.0f), random.Range(-4.0f, 4.0f), 0),
+            random.Range(0, 3) == 0, parent);
+        sphere.Radius = random.Range(0.2f, 0.8f);
+        spheres.push_back(&sphere);
+    }
+    const auto expected = [&] {
+        int count = 0;
+        for (std::size_t i = 0; i < spheres.size(); ++i) {
+            for (std::size_t j = i + 1; j < spheres.size(); ++j) {
+                if ((spheres[i]->IsTrigger || spheres[j]->IsTrigger) && spheres[i]->Overlaps(*spheres[j])) {
+                    ++count;
+                }
+            }
+        }
+        return count;
+    };
+    const auto anyOf = [&](auto& list) {
+        return list[static_cast<std::size_t>(random.Range(0, static_cast<int>(list.size())))];
+    };
+    int seen = 0;
+    for (int step = 0; step < 300; ++step) {
+        for (int edit = random.Range(0, 3); edit > 0; --edit) {
+            switch (random.Range(0, 6)) {
+                case 0:
+                    anyOf(parents)->SetLocalPosition(
+                        Vector3(random.Range(-3.0f, 3.0f), random.Range(-3.0f, 3.0f), 0));
+                    break;
+                case 1:
+                    anyOf(parents)->SetRotation(Quaternion::Euler(0, 0, random.Range(0.0f, 360.0f)));
+                    break;
+                case 2:
+                    anyOf(parents)->SetLocalScale(Vector3::One() * random.Range(0.5f, 1.5f));
+                    break;
+                case 3:
+                    anyOf(spheres)->Radius = random.Range(0.2f, 0.8f);
+                    break;
+                case 4:
+                    anyOf(spheres)->Center = Vector3(random.Range(-0.5f, 0.5f), 0, 0);
+                    break;
+                default:
+                    anyOf(spheres)->GetTransform().SetParent(anyOf(parents), random.Range(0, 2) == 0);
+                    break;
+            }
+        }
+        stage.Step();
+        const int want = expected();
+        ASSERT_EQ(stage.Contacts(), want) << "step " << step;
+        seen += want;
+    }
+    EXPECT_GT(seen, 0) << "the scene should make some contacts";
 }
 
 }  // namespace
