@@ -82,7 +82,7 @@ void BuildMainScreen(SceneObject& root) {
     root.AddComponent<LevelLabel>().Label = level;
     CoinsCounter(root, TopRight, {-200, -120});
 
-    auto& start = EntityButton(root, "StartButton", Bottom, {0, 420}, {680, 200}, "TAP TO PLAY", Palette::Start,
+    auto& start = EntityButton(root, "StartButton", Bottom, {0, 500}, {680, 200}, "TAP TO PLAY", Palette::Start,
                                TARV::Entity::UIButtonStartGame, -1, TARV::Events::StartGame_ButtonClicked);
     start.GetObject().GetComponent<Button>()->IsDefault = true;
     auto& pulse = start.GetObject().AddComponent<ScaleTween>();
@@ -95,21 +95,26 @@ void BuildMainScreen(SceneObject& root) {
         const char* Caption;
         SettingsToggle::Setting Kind;
     };
+    // Two rows: the sound switches, then the comfort options.
     const ToggleDef toggles[] = {{"MusicToggle", "Music", SettingsToggle::Setting::Music},
                                  {"SoundToggle", "Sound", SettingsToggle::Setting::Sound},
-                                 {"VibrationToggle", "Vibration", SettingsToggle::Setting::Vibration}};
-    float x = -340;
+                                 {"VibrationToggle", "Vibration", SettingsToggle::Setting::Vibration},
+                                 {"LeftHandedToggle", "Left hand", SettingsToggle::Setting::LeftHanded},
+                                 {"ReducedMotionToggle", "Calm", SettingsToggle::Setting::ReducedMotion}};
+    int index = 0;
     for (const ToggleDef& t : toggles) {
-        UIImage& face = Panel(root, t.Name, Bottom, {x, 190}, {320, 110}, Palette::Toggle, "UI/Button");
+        const bool firstRow = index < 3;
+        const float x = firstRow ? -340.0f + 340.0f * static_cast<float>(index) : -170.0f + 340.0f * static_cast<float>(index - 3);
+        ++index;
+        UIImage& face = Panel(root, t.Name, Bottom, {x, firstRow ? 250.0f : 120.0f}, {320, 110}, Palette::Toggle, "UI/Button");
         auto& button = face.GetObject().AddComponent<Button>();
         button.TargetGraphic = face;
-        ::Text& label = Label(face.GetObject(), "Label", Centre, {0, 4}, {300, 100}, t.Caption, 42);
+        ::Text& label = Label(face.GetObject(), "Label", Centre, {0, 4}, {300, 100}, t.Caption, 36);
         auto& toggle = face.GetObject().AddComponent<SettingsToggle>();
         toggle.Kind = t.Kind;
         toggle.Caption = t.Caption;
         toggle.Label = label;
         toggle.Face = face;
-        x += 340;
     }
 }
 
@@ -199,6 +204,8 @@ void BuildGameHud(SceneObject& root) {
     DirectionButton(arrows, "Down", "UI/ArrowDown", {0, -HudLayout::ArrowGap}, 1, Input::Key::Down);
     DirectionButton(arrows, "Left", "UI/ArrowLeft", {-HudLayout::ArrowGap, 0}, 2, Input::Key::Left);
     DirectionButton(arrows, "Right", "UI/ArrowRight", {HudLayout::ArrowGap, 0}, 3, Input::Key::Right);
+    auto& mirror = root.AddComponent<MirroredControls>();
+    mirror.Controls = {*stick.GetComponent<RectTransform>(), *arrows.GetComponent<RectTransform>()};
 }
 
 // The player's plank and a clipped column of rivals.

@@ -8,6 +8,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 void LoadingCoverView::Update() {
@@ -54,5 +55,29 @@ void LevelLabel::OnEnable() {
     const PlayerSaveDataObject* record = DataManager::PlayerData();
     if (Label && record) {
         Label->SetText("LEVEL " + std::to_string(record->CurrentLevel));
+    }
+}
+
+void MirroredControls::OnEnable() {
+    if (!DataManager::BaseData()) {
+        return;
+    }
+    const GameSettingsDataObject* settings = DataManager::GameSettings();
+    SetMirrored(settings && settings->LeftHanded);
+}
+
+void MirroredControls::SetMirrored(bool mirrored) {
+    if (mirrored == _mirrored) {
+        return;
+    }
+    _mirrored = mirrored;
+    for (const Ref<RectTransform>& control : Controls) {
+        if (RectTransform* rect = control.Get()) {
+            const float min = rect->AnchorMin.x;
+            rect->AnchorMin.x = 1 - rect->AnchorMax.x;
+            rect->AnchorMax.x = 1 - min;
+            rect->Pivot.x = 1 - rect->Pivot.x;
+            rect->AnchoredPosition.x = -rect->AnchoredPosition.x;
+        }
     }
 }

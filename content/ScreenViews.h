@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "bus/Interfaces.h"
 #include "bus/TARVListener.h"
 #include "platform/scene/Component.h"
@@ -7,6 +9,7 @@
 
 class Animator;
 class UIImage;
+class RectTransform;
 class Text;
 
 // The loading screen's look: its cover follows the screen's animation (fades in while covering,
@@ -44,4 +47,22 @@ public:
 
 protected:
     void OnEnable() override;
+};
+
+// The HUD's controls change sides for a left-handed player: each listed element is mirrored
+// about the screen's vertical centre line (anchors and offsets) while the setting is on. Read each
+// time the HUD opens.
+class MirroredControls : public Component {
+public:
+    std::vector<Ref<RectTransform>> Controls;
+
+    bool Mirrored() const { return _mirrored; }
+
+protected:
+    void OnEnable() override;
+
+private:
+    void SetMirrored(bool mirrored);
+
+    bool _mirrored = false;
 };

@@ -4,6 +4,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/ScaleTween.h"
 #include "platform/ui/Text.h"
 #include "services/AudioData.h"
 
@@ -23,7 +24,14 @@ void SettingsToggle::Awake() {
 void SettingsToggle::OnEnable() {
     // Screens are made before the settings load; the next showing reads them.
     if (DataManager::BaseData()) {
+        ApplyComfort();
         Refresh();
+    }
+}
+
+void SettingsToggle::ApplyComfort() {
+    if (const GameSettingsDataObject* settings = DataManager::GameSettings()) {
+        ScaleTween::ReduceMotion = settings->ReducedMotion;
     }
 }
 
@@ -39,6 +47,10 @@ bool SettingsToggle::IsOn() const {
             return settings->EnableSounds;
         case Setting::Vibration:
             return settings->EnableVibration;
+        case Setting::LeftHanded:
+            return settings->LeftHanded;
+        case Setting::ReducedMotion:
+            return settings->ReducedMotion;
     }
     return false;
 }
@@ -58,7 +70,14 @@ void SettingsToggle::Toggle() {
         case Setting::Vibration:
             settings->EnableVibration = !settings->EnableVibration;
             break;
+        case Setting::LeftHanded:
+            settings->LeftHanded = !settings->LeftHanded;
+            break;
+        case Setting::ReducedMotion:
+            settings->ReducedMotion = !settings->ReducedMotion;
+            break;
     }
+    ApplyComfort();
     DataManager::SaveGameSettings();
     Refresh();
 }

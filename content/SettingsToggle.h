@@ -11,9 +11,10 @@ class Text;
 
 // A main-menu switch of one setting: a click flips it, applies it at once and saves the settings
 // file; the label reads "<Caption>: On" or "Off" and the face dims when off.
+// ApplyComfort puts the comfort options into effect (after the settings load, and on each flip).
 class SettingsToggle : public Component {
 public:
-    enum class Setting { Music, Sound, Vibration };
+    enum class Setting { Music, Sound, Vibration, LeftHanded, ReducedMotion };
 
     Setting Kind = Setting::Sound;
     std::string Caption;
@@ -23,6 +24,7 @@ public:
     void Toggle();
     bool IsOn() const;
     void Refresh();
+    static void ApplyComfort();
 
 protected:
     void Awake() override;

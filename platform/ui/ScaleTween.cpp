@@ -4,7 +4,7 @@
 #include "platform/scene/Transform.h"
 
 void ScaleTween::Play() {
-    _playing = true;
+    _playing = !ReduceMotion;
     _time = 0;
     GetTransform().SetLocalScale(From);
 }

@@ -22,6 +22,9 @@ public:
     void Reset();
     bool IsPlaying() const { return _playing; }
 
+    // The player asked for less motion: every tween stays at rest (From).
+    static inline bool ReduceMotion = false;
+
 protected:
     void OnEnable() override;
     void Update() override;

@@ -222,10 +222,11 @@ TEST_F(ScreensTest, TheMainScreenShowsTheStartButtonLevelCoinsAndToggles) {
         Run(1);
     }
     Capture("MainScreen");
-    ExpectPlaced("StartButton", {270, 420 * K}, {680 * K, 200 * K});
-    ExpectColour(Pixel(FacePoint({270, 420 * K}, {680 * K, 200 * K})), Color(0.16f, 0.78f, 0.35f), 30, "start button face");
-    ExpectPlaced("SoundToggle", {270, 190 * K}, {320 * K, 110 * K});
-    ExpectPlaced("MusicToggle", {270 - 340 * K, 190 * K}, {320 * K, 110 * K});
+    ExpectPlaced("StartButton", {270, 500 * K}, {680 * K, 200 * K});
+    ExpectColour(Pixel(FacePoint({270, 500 * K}, {680 * K, 200 * K})), Color(0.16f, 0.78f, 0.35f), 30, "start button face");
+    ExpectPlaced("SoundToggle", {270, 250 * K}, {320 * K, 110 * K});
+    ExpectPlaced("ReducedMotionToggle", {270 + 170 * K, 120 * K}, {320 * K, 110 * K});
+    ExpectPlaced("MusicToggle", {270 - 340 * K, 250 * K}, {320 * K, 110 * K});
     ExpectPlaced("Coins", {540 - 200 * K, 960 - 120 * K}, {320 * K, 110 * K});
     EXPECT_EQ(TextOf("Level"), "LEVEL 1");
 }
