@@ -95,27 +95,41 @@ void BuildMainScreen(SceneObject& root) {
         const char* Caption;
         SettingsToggle::Setting Kind;
     };
-    // Two rows: the sound switches, then the comfort options.
+    // The settings: a gear in the top left opens a panel of switches over the menu, so the menu
+    // itself leaves the characters at the tower's foot in view.
+    UIImage& gearFace = Panel(root, "SettingsButton", TopLeft, {110, -120}, {130, 130}, Palette::Glass);
+    auto& gear = gearFace.GetObject().AddComponent<Button>();
+    gear.TargetGraphic = gearFace;
+    Picture(gearFace.GetObject(), "Gear", "UI/Gear", Centre, {0, 0}, {96, 96}).RaycastTarget = false;
+    SceneObject& panel = Element(root, "SettingsPanel", Centre, {0, 100}, {760, 900});
+    Panel(panel, "Back", Centre, {0, 0}, {760, 900}, Palette::Card);
+    Label(panel, "Title", Top, {0, -90}, {700, 110}, "Settings", 80, Palette::Ink);
     const ToggleDef toggles[] = {{"MusicToggle", "Music", SettingsToggle::Setting::Music},
                                  {"SoundToggle", "Sound", SettingsToggle::Setting::Sound},
                                  {"VibrationToggle", "Vibration", SettingsToggle::Setting::Vibration},
                                  {"LeftHandedToggle", "Left hand", SettingsToggle::Setting::LeftHanded},
-                                 {"ReducedMotionToggle", "Calm", SettingsToggle::Setting::ReducedMotion}};
-    int index = 0;
+                                 {"ReducedMotionToggle", "Less motion", SettingsToggle::Setting::ReducedMotion}};
+    float y = 230;
     for (const ToggleDef& t : toggles) {
-        const bool firstRow = index < 3;
-        const float x = firstRow ? -340.0f + 340.0f * static_cast<float>(index) : -170.0f + 340.0f * static_cast<float>(index - 3);
-        ++index;
-        UIImage& face = Panel(root, t.Name, Bottom, {x, firstRow ? 250.0f : 120.0f}, {320, 110}, Palette::Toggle, "UI/Button");
+        UIImage& face = Panel(panel, t.Name, Centre, {0, y}, {600, 110}, Palette::Toggle, "UI/Button");
+        y -= 135;
         auto& button = face.GetObject().AddComponent<Button>();
         button.TargetGraphic = face;
-        ::Text& label = Label(face.GetObject(), "Label", Centre, {0, 4}, {300, 100}, t.Caption, 36);
+        ::Text& label = Label(face.GetObject(), "Label", Centre, {0, 4}, {560, 100}, t.Caption, 48);
         auto& toggle = face.GetObject().AddComponent<SettingsToggle>();
         toggle.Kind = t.Kind;
         toggle.Caption = t.Caption;
         toggle.Label = label;
         toggle.Face = face;
     }
+    auto& close = Panel(panel, "CloseButton", Bottom, {0, 0}, {300, 100}, Palette::Start, "UI/Button");
+    close.GetObject().AddComponent<Button>().TargetGraphic = close;
+    Label(close.GetObject(), "Label", Centre, {0, 4}, {280, 90}, "OK", 52).Shadow = true;
+    auto& switcher = root.AddComponent<PanelSwitch>();
+    switcher.Panel = panel;
+    switcher.Open = gear;
+    switcher.Close = *close.GetObject().GetComponent<Button>();
+    panel.SetActive(false);
 }
 
 void BuildPreLoadScreen(SceneObject& root) {

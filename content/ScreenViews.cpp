@@ -8,6 +8,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -81,3 +82,30 @@ void MirroredControls::SetMirrored(bool mirrored) {
         }
     }
 }
+
+void PanelSwitch::Start() {
+    // Listeners are added once the fields are set (after the template's builder ran).
+    Ref<PanelSwitch> self = this;
+    if (Button* open = Open.Get()) {
+        open->OnClick.AddListener([self] {
+            if (self) {
+                self->SetOpen(!self->IsOpen());
+            }
+        });
+    }
+    if (Button* close = Close.Get()) {
+        close->OnClick.AddListener([self] {
+            if (self) {
+                self->SetOpen(false);
+            }
+        });
+    }
+}
+
+void PanelSwitch::SetOpen(bool open) {
+    if (SceneObject* panel = Panel.Get()) {
+        panel->SetActive(open);
+    }
+}
+
+bool PanelSwitch::IsOpen() const { return Panel && Panel->ActiveSelf(); }

@@ -8,6 +8,7 @@
 #include "platform/scene/Ref.h"
 
 class Animator;
+class Button;
 class UIImage;
 class RectTransform;
 class Text;
@@ -65,4 +66,18 @@ private:
     void SetMirrored(bool mirrored);
 
     bool _mirrored = false;
+};
+
+// Shows Panel when Open is clicked and hides it when Close is clicked (or Open again).
+class PanelSwitch : public Component {
+public:
+    Ref<SceneObject> Panel;
+    Ref<Button> Open;
+    Ref<Button> Close;
+
+    void SetOpen(bool open);
+    bool IsOpen() const;
+
+protected:
+    void Start() override;
 };

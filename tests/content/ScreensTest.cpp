@@ -25,6 +25,7 @@
 #include "platform/render/ImageFile.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/RectTransform.h"
@@ -224,11 +225,21 @@ TEST_F(ScreensTest, TheMainScreenShowsTheStartButtonLevelCoinsAndToggles) {
     Capture("MainScreen");
     ExpectPlaced("StartButton", {270, 500 * K}, {680 * K, 200 * K});
     ExpectColour(Pixel(FacePoint({270, 500 * K}, {680 * K, 200 * K})), Color(0.16f, 0.78f, 0.35f), 30, "start button face");
-    ExpectPlaced("SoundToggle", {270, 250 * K}, {320 * K, 110 * K});
-    ExpectPlaced("ReducedMotionToggle", {270 + 170 * K, 120 * K}, {320 * K, 110 * K});
-    ExpectPlaced("MusicToggle", {270 - 340 * K, 250 * K}, {320 * K, 110 * K});
     ExpectPlaced("Coins", {540 - 200 * K, 960 - 120 * K}, {320 * K, 110 * K});
+    ExpectPlaced("SettingsButton", {110 * K, 960 - 120 * K}, {130 * K, 130 * K});
+    EXPECT_EQ(Find("SoundToggle"), nullptr) << "the settings panel starts closed";
     EXPECT_EQ(TextOf("Level"), "LEVEL 1");
+
+    // The gear opens the switches over the menu.
+    Find("SettingsButton")->GetComponent<Button>()->Press();
+    Run(2);
+    Capture("MainScreenSettings");
+    ExpectPlaced("MusicToggle", {270, 480 + (100 + 230) * K}, {600 * K, 110 * K});
+    ExpectPlaced("ReducedMotionToggle", {270, 480 + (100 + 230 - 4 * 135) * K}, {600 * K, 110 * K});
+    EXPECT_EQ(TextOf("Label"), "OK");
+    Find("CloseButton")->GetComponent<Button>()->Press();
+    Run(1);
+    EXPECT_EQ(Find("SoundToggle"), nullptr);
 }
 
 TEST_F(ScreensTest, ClickingTheStartButtonWithTheMouseStartsTheGame) {

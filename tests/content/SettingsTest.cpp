@@ -64,7 +64,11 @@ protected:
         loop = std::make_unique<HeadlessLoop>(*scene);
     }
 
+    // The toggle of that name in the screen's settings panel, opened.
     SettingsToggle* Toggle(SceneObject& screen, const std::string& name) {
+        if (auto* panel = screen.GetComponent<PanelSwitch>()) {
+            panel->SetOpen(true);
+        }
         for (SettingsToggle* t : screen.GetComponentsInChildren<SettingsToggle>(true)) {
             if (t->GetObject().Name == name) {
                 return t;
