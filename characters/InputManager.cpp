@@ -82,11 +82,13 @@ void InputManager::Update() {
         _startClickPosition = pointer;
         _startClickRay = RayThrough(pointer);
         _dragRay = RayThrough(pointer);
-        Emit(std::make_shared<PlayerInput_Message>(PlayerInputType::DOWN, _startClickRay, ::InputType::Touch));
+        Emit(
+            std::make_shared<PlayerInput_Message>(PlayerInputType::DOWN, _startClickRay, ::InputType::Touch));
     }
     if (released) {
         if (_currentInput == PlayerInputType::CLICK) {
-            Emit(std::make_shared<PlayerInput_Message>(PlayerInputType::CLICK, _startClickRay, ::InputType::Touch));
+            Emit(std::make_shared<PlayerInput_Message>(PlayerInputType::CLICK, _startClickRay,
+                                                       ::InputType::Touch));
         } else {
             Emit(std::make_shared<PlayerInput_Message>(PlayerInputType::NONE, _dragRay, ::InputType::Touch));
         }
@@ -101,11 +103,13 @@ void InputManager::Update() {
         _dragRay = RayThrough(pointer);
         const PlayerInputType a = CalcDirectionNormalized(pointer, false);
         _currentInput = a;
-        Emit(std::make_shared<PlayerInput_Message>(a, _startClickRay, distance, _dragRay, ::InputType::Touch));
+        Emit(
+            std::make_shared<PlayerInput_Message>(a, _startClickRay, distance, _dragRay, ::InputType::Touch));
     }
     if (_startHoldTime >= HoldTime) {
         _currentInput = PlayerInputType::HOLD;
-        Emit(std::make_shared<PlayerInput_Message>(PlayerInputType::HOLD, _startClickRay, ::InputType::Touch));
+        Emit(
+            std::make_shared<PlayerInput_Message>(PlayerInputType::HOLD, _startClickRay, ::InputType::Touch));
     } else {
         _startHoldTime += Time::DeltaTime();
     }

@@ -11,11 +11,17 @@ void JoystickControl::GetInterfaceListeners(TARVListenerTable& table) {
     table.Add<IPlayerInput, IReleaseJoystick, IGlobalDestroy>(this);
 }
 
-void JoystickControl::Awake() { TARV::AddAllInterfaceListeners(*this); }
+void JoystickControl::Awake() {
+    TARV::AddAllInterfaceListeners(*this);
+}
 
-void JoystickControl::OnDestroy() { TARV::RemoveAllInterfaceListeners(*this); }
+void JoystickControl::OnDestroy() {
+    TARV::RemoveAllInterfaceListeners(*this);
+}
 
-void JoystickControl::OnDisable() { Release(); }
+void JoystickControl::OnDisable() {
+    Release();
+}
 
 void JoystickControl::Press() {
     _isActive = true;
@@ -45,7 +51,9 @@ void JoystickControl::OnPointerDown(PointerEventData& data) {
     OnDrag(data);
 }
 
-void JoystickControl::OnPointerUp(PointerEventData&) { Release(); }
+void JoystickControl::OnPointerUp(PointerEventData&) {
+    Release();
+}
 
 void JoystickControl::Update() {
     const Vector2 stick = Input::Stick();
@@ -68,13 +76,18 @@ void JoystickControl::Update() {
 
 void JoystickControl::I_PlayerInput(const TARVPayload& data) {
     auto* message = PayloadAs<PlayerInput_Message>(data);
-    if (message && (message->InputType == PlayerInputType::NONE || message->InputType == PlayerInputType::CLICK)) {
+    if (message &&
+        (message->InputType == PlayerInputType::NONE || message->InputType == PlayerInputType::CLICK)) {
         input = Vector2();
     }
 }
 
-void JoystickControl::I_ReleaseJoystick(const TARVPayload&) { Release(); }
+void JoystickControl::I_ReleaseJoystick(const TARVPayload&) {
+    Release();
+}
 
-void JoystickControl::I_GlobalDestroy(const TARVPayload&) { Release(); }
+void JoystickControl::I_GlobalDestroy(const TARVPayload&) {
+    Release();
+}
 
 }  // namespace Assets::Scripts::Manager

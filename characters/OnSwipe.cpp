@@ -2,7 +2,9 @@
 
 #include "platform/scene/SceneObject.h"
 
-void OnSwipe::OnBeginDrag(PointerEventData& data) { _dragFromHere = data.RawPointerPress.Get() == &GetObject(); }
+void OnSwipe::OnBeginDrag(PointerEventData& data) {
+    _dragFromHere = data.RawPointerPress.Get() == &GetObject();
+}
 
 void OnSwipe::OnEndDrag(PointerEventData&) {
     if (_dragFromHere) {

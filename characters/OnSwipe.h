@@ -1,13 +1,16 @@
 #pragma once
 
+#include "platform/scene/Component.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/UIEvent.h"
-#include "platform/scene/Component.h"
 
 // Raises OnSwiped at the end of a drag that began on its own element, and at a click whose raw
 // press was its own element.
-class OnSwipe : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler,
-                 public IPointerClickHandler {
+class OnSwipe : public Component,
+                public IBeginDragHandler,
+                public IDragHandler,
+                public IEndDragHandler,
+                public IPointerClickHandler {
 public:
     UIEvent<> OnSwiped;
 

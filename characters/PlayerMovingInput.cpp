@@ -12,9 +12,13 @@ void PlayerMovingInput::GetInterfaceListeners(TARVListenerTable& table) {
     table.Add<IPlayerInput, IUIHold, IControll_ButtonClicked>(this);
 }
 
-void PlayerMovingInput::Awake() { TARV::AddAllInterfaceListeners(*this); }
+void PlayerMovingInput::Awake() {
+    TARV::AddAllInterfaceListeners(*this);
+}
 
-void PlayerMovingInput::OnDestroy() { TARV::RemoveAllInterfaceListeners(*this); }
+void PlayerMovingInput::OnDestroy() {
+    TARV::RemoveAllInterfaceListeners(*this);
+}
 
 void PlayerMovingInput::I_PlayerInput(const TARVPayload& data) {
     auto* message = PayloadAs<PlayerInput_Message>(data);

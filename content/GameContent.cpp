@@ -2,12 +2,12 @@
 
 #include "bus/CustomUpdate.h"
 #include "bus/FabricManger.h"
+#include "characters/InputManager.h"
 #include "content/CharacterTemplates.h"
 #include "content/DataConfigLoader.h"
 #include "content/LevelTemplates.h"
 #include "content/ScreenTemplates.h"
 #include "content/TutorialHintTemplate.h"
-#include "characters/InputManager.h"
 #include "entities/TARVEntity.h"
 #include "game/DifficultyManager.h"
 #include "game/EndScreenDelay.h"

@@ -13,11 +13,11 @@
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/UIImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScaleTween.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UIAtlas.h"
+#include "platform/ui/UIImage.h"
 
 using namespace ui_build;
 using namespace Assets::Scripts::Entities::UI::Components;
@@ -45,8 +45,8 @@ TARVEntity& ScreenEntity(SceneObject& root, TARV::Entity entity) {
 
 // A label the game sets by address.
 ::Text& AddressedLabel(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
-                                 Vector2 size, const std::string& text, float fontSize, TARV::Entity entity,
-                                 int customId = -1, const Color& color = Color::White()) {
+                       Vector2 size, const std::string& text, float fontSize, TARV::Entity entity,
+                       int customId = -1, const Color& color = Color::White()) {
     ::Text& label = Label(parent, name, anchor, position, size, text, fontSize, color);
     label.Shadow = true;
     auto& widget = label.GetObject().AddComponent<TARVUIEntityText>();
@@ -82,8 +82,9 @@ void BuildMainScreen(SceneObject& root) {
     root.AddComponent<LevelLabel>().Label = level;
     CoinsCounter(root, TopRight, {-200, -120});
 
-    auto& start = EntityButton(root, "StartButton", Bottom, {0, 500}, {680, 200}, "TAP TO PLAY", Palette::Start,
-                               TARV::Entity::UIButtonStartGame, -1, TARV::Events::StartGame_ButtonClicked);
+    auto& start =
+        EntityButton(root, "StartButton", Bottom, {0, 500}, {680, 200}, "TAP TO PLAY", Palette::Start,
+                     TARV::Entity::UIButtonStartGame, -1, TARV::Events::StartGame_ButtonClicked);
     start.GetObject().GetComponent<Button>()->IsDefault = true;
     auto& pulse = start.GetObject().AddComponent<ScaleTween>();
     pulse.To = {1.06f, 1.06f, 1};
@@ -104,11 +105,12 @@ void BuildMainScreen(SceneObject& root) {
     SceneObject& panel = Element(root, "SettingsPanel", Centre, {0, 100}, {760, 900});
     Panel(panel, "Back", Centre, {0, 0}, {760, 900}, Palette::Card);
     Label(panel, "Title", Top, {0, -90}, {700, 110}, "Settings", 80, Palette::Ink);
-    const ToggleDef toggles[] = {{"MusicToggle", "Music", SettingsToggle::Setting::Music},
-                                 {"SoundToggle", "Sound", SettingsToggle::Setting::Sound},
-                                 {"VibrationToggle", "Vibration", SettingsToggle::Setting::Vibration},
-                                 {"LeftHandedToggle", "Left hand", SettingsToggle::Setting::LeftHanded},
-                                 {"ReducedMotionToggle", "Less motion", SettingsToggle::Setting::ReducedMotion}};
+    const ToggleDef toggles[] = {
+        {"MusicToggle", "Music", SettingsToggle::Setting::Music},
+        {"SoundToggle", "Sound", SettingsToggle::Setting::Sound},
+        {"VibrationToggle", "Vibration", SettingsToggle::Setting::Vibration},
+        {"LeftHandedToggle", "Left hand", SettingsToggle::Setting::LeftHanded},
+        {"ReducedMotionToggle", "Less motion", SettingsToggle::Setting::ReducedMotion}};
     float y = 230;
     for (const ToggleDef& t : toggles) {
         UIImage& face = Panel(panel, t.Name, Centre, {0, y}, {600, 110}, Palette::Toggle, "UI/Button");
@@ -168,15 +170,16 @@ void BuildTitleScreen(SceneObject& root) {
 
 void DirectionButton(SceneObject& parent, const char* name, const char* sprite, Vector2 position, int id,
                      Input::Key key) {
-    auto& button = EntityButton(parent, name, Centre, position, {HudLayout::ArrowSize, HudLayout::ArrowSize}, "",
-                                Palette::Glass, TARV::Entity::UIButtonControll, id,
+    auto& button = EntityButton(parent, name, Centre, position, {HudLayout::ArrowSize, HudLayout::ArrowSize},
+                                "", Palette::Glass, TARV::Entity::UIButtonControll, id,
                                 TARV::Events::Controll_ButtonClicked);
     // Steps come every frame while held: a buzz per step would be too much.
     button.VibrateOnUp = false;
     Button& widget = *button.GetObject().GetComponent<Button>();
     widget.HasShortcut = true;
     widget.Shortcut = key;
-    Picture(button.GetObject(), "Arrow", sprite, Centre, {0, 0}, {96, 96}, Palette::Arrow).RaycastTarget = false;
+    Picture(button.GetObject(), "Arrow", sprite, Centre, {0, 0}, {96, 96}, Palette::Arrow).RaycastTarget =
+        false;
 }
 
 void BuildGameHud(SceneObject& root) {
@@ -185,14 +188,14 @@ void BuildGameHud(SceneObject& root) {
     // Top: carried ladders on the left, coins on the right.
     UIImage& ladders = Panel(root, "Ladders", TopLeft, {200, -120}, {320, 110}, Palette::Glass);
     Picture(ladders.GetObject(), "LadderIcon", "UI/Ladder", {0, 0.5f}, {60, 0}, {84, 84});
-    auto& counter = AddressedLabel(ladders.GetObject(), "LadderCount", {0, 0.5f}, {200, 0}, {200, 100}, "0/0", 60,
-                                   TARV::Entity::UITextLadderCounter);
+    auto& counter = AddressedLabel(ladders.GetObject(), "LadderCount", {0, 0.5f}, {200, 0}, {200, 100}, "0/0",
+                                   60, TARV::Entity::UITextLadderCounter);
     counter.Alignment = ::Text::Anchor::MiddleLeft;
     CoinsCounter(root, TopRight, {-200, -120});
 
     // The live placing: three lines told apart by custom id.
-    SceneObject& placing = AddressedGroup(root, "LivePlacing", TopLeft, {260, -340}, {440, 270},
-                                          TARV::Entity::UIRealtimeRating);
+    SceneObject& placing =
+        AddressedGroup(root, "LivePlacing", TopLeft, {260, -340}, {440, 270}, TARV::Entity::UIRealtimeRating);
     Panel(placing, "Back", Centre, {0, 0}, {440, 270}, Palette::Glass).RaycastTarget = false;
     for (int line = 0; line < 3; ++line) {
         auto& text = AddressedLabel(placing, "Line" + std::to_string(line), Centre, {0, 80.0f - 80.0f * line},
@@ -206,7 +209,8 @@ void BuildGameHud(SceneObject& root) {
     auto& ring = stick.AddComponent<UIImage>();
     ring.ImageSprite = UIAtlas::Get().FindSprite("UI/Ring");
     ring.Tint = Color(1, 1, 1, 0.55f);
-    UIImage& handle = Picture(stick, "Handle", "UI/Circle", Centre, {0, 0}, {170, 170}, Color(1, 1, 1, 0.85f));
+    UIImage& handle =
+        Picture(stick, "Handle", "UI/Circle", Centre, {0, 0}, {170, 170}, Color(1, 1, 1, 0.85f));
     handle.RaycastTarget = false;
     auto& joystick = stick.AddComponent<JoystickControl>();
     joystick.Handle = *handle.GetObject().GetComponent<RectTransform>();
@@ -247,8 +251,8 @@ void BuildEndScreen(SceneObject& root) {
     SceneObject& dim = Stretched(root, "Dim");
     dim.AddComponent<UIImage>().Tint = Palette::Dim;
     Panel(root, "Card", Centre, {0, 130}, {980, 1400}, Palette::Card);
-    AddressedLabel(root, "Headline", Centre, {0, 700}, {900, 140}, "Incredible!", 110, TARV::Entity::UIFinalLabelText,
-                   -1, Palette::Restart);
+    AddressedLabel(root, "Headline", Centre, {0, 700}, {900, 140}, "Incredible!", 110,
+                   TARV::Entity::UIFinalLabelText, -1, Palette::Restart);
 
     SceneObject& gold = AddressedGroup(root, "GoldPlace", Centre, {0, 500}, {240, 240},
                                        TARV::Entity::UIEntityEndScreenGoldPlace);
@@ -270,8 +274,9 @@ void BuildEndScreen(SceneObject& root) {
                                   TARV::Entity::UICoinsEarnedText, -1, Palette::Ink);
     earned.Alignment = ::Text::Anchor::MiddleLeft;
     BuildRatingWindow(root);
-    auto& next = EntityButton(root, "RestartButton", Bottom, {0, 200}, {640, 180}, "CONTINUE", Palette::Restart,
-                              TARV::Entity::UIButtonRestartGame, -1, TARV::Events::RestartGame_ButtonClicked);
+    auto& next =
+        EntityButton(root, "RestartButton", Bottom, {0, 200}, {640, 180}, "CONTINUE", Palette::Restart,
+                     TARV::Entity::UIButtonRestartGame, -1, TARV::Events::RestartGame_ButtonClicked);
     next.GetObject().GetComponent<Button>()->IsDefault = true;
 }
 
@@ -284,8 +289,9 @@ void BuildFailScreen(SceneObject& root) {
     Picture(root, "Fell", "UI/ArrowDown", Centre, {0, 330}, {200, 200}, Color(0.85f, 0.25f, 0.25f, 1));
     Label(root, "Headline", Centre, {0, 150}, {860, 140}, "Knocked off!", 100, Palette::Ink);
     Label(root, "Text", Centre, {0, 30}, {860, 80}, "Climb back and try again", 52, Palette::Ink);
-    auto& again = EntityButton(root, "ContinueButton", Centre, {0, -140}, {600, 170}, "CONTINUE", Palette::Start,
-                               TARV::Entity::UIFailScreen, 0, TARV::Events::ContinueGameAfterFail);
+    auto& again =
+        EntityButton(root, "ContinueButton", Centre, {0, -140}, {600, 170}, "CONTINUE", Palette::Start,
+                     TARV::Entity::UIFailScreen, 0, TARV::Events::ContinueGameAfterFail);
     again.GetObject().GetComponent<Button>()->IsDefault = true;
     EntityButton(root, "RestartButton", Centre, {0, -330}, {600, 150}, "RESTART", Palette::Restart,
                  TARV::Entity::UIButtonRestartGame, 1, TARV::Events::RestartGame_ButtonClicked);
@@ -299,7 +305,8 @@ void BuildPlank(SceneObject& root) {
     face.Tint = Color(1, 1, 1, 1);
     auto& holder = root.AddComponent<RatingHolder>();
     ::Text& rating = Label(root, "Rating", {0, 0.5f}, {110, 0}, {180, 100}, "0", 54, Palette::Ink);
-    ::Text& name = Label(root, "Name", {0, 0.5f}, {420, 0}, {420, 100}, "", 50, Palette::Ink, ::Text::Anchor::MiddleLeft);
+    ::Text& name = Label(root, "Name", {0, 0.5f}, {420, 0}, {420, 100}, "", 50, Palette::Ink,
+                         ::Text::Anchor::MiddleLeft);
     // Rivals show no points; the player's plank writes its own.
     ::Text& points = Label(root, "Subscribers", {1, 0.5f}, {-110, 0}, {200, 100}, "", 50, Palette::Ink);
     SceneObject& blinkObject = Stretched(root, "Blink");

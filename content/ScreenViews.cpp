@@ -7,10 +7,10 @@
 #include "messages/FlowMessages.h"
 #include "platform/animation/Animator.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/UIImage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIImage.h"
 
 void LoadingCoverView::Update() {
     UIImage* cover = Cover.Get();
@@ -35,11 +35,17 @@ void LoadingCoverView::Update() {
     }
 }
 
-void LoadingProgressView::GetInterfaceListeners(TARVListenerTable& table) { table.Add<Assets::Scripts::Interfaces::IUpdateLoadingProgress>(this); }
+void LoadingProgressView::GetInterfaceListeners(TARVListenerTable& table) {
+    table.Add<Assets::Scripts::Interfaces::IUpdateLoadingProgress>(this);
+}
 
-void LoadingProgressView::Awake() { TARV::AddAllInterfaceListeners(*this); }
+void LoadingProgressView::Awake() {
+    TARV::AddAllInterfaceListeners(*this);
+}
 
-void LoadingProgressView::OnDestroy() { TARV::RemoveAllInterfaceListeners(*this); }
+void LoadingProgressView::OnDestroy() {
+    TARV::RemoveAllInterfaceListeners(*this);
+}
 
 void LoadingProgressView::I_UpdateLoadingProgress(const TARVPayload& data) {
     auto* message = PayloadAs<Assets::Scripts::Interfaces::UpdateLoadingProgress_Message>(data);
@@ -108,4 +114,6 @@ void PanelSwitch::SetOpen(bool open) {
     }
 }
 
-bool PanelSwitch::IsOpen() const { return Panel && Panel->ActiveSelf(); }
+bool PanelSwitch::IsOpen() const {
+    return Panel && Panel->ActiveSelf();
+}

@@ -29,7 +29,9 @@ private:
 };
 
 // The loading bar: UpdateLoadingProgress fills it.
-class LoadingProgressView : public Component, public TARVListener, public Assets::Scripts::Interfaces::IUpdateLoadingProgress {
+class LoadingProgressView : public Component,
+                            public TARVListener,
+                            public Assets::Scripts::Interfaces::IUpdateLoadingProgress {
 public:
     Ref<UIImage> Bar;
 

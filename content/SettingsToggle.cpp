@@ -3,9 +3,9 @@
 #include "game/DataManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/UIImage.h"
 #include "platform/ui/ScaleTween.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIImage.h"
 #include "services/AudioData.h"
 
 void SettingsToggle::Awake() {

@@ -16,11 +16,14 @@ void RegisterTutorialHint(SceneObject& root) {
         image.Tint.a = 0;
         return image;
     };
-    UIImage& trail = quiet(ui_build::Picture(hintObject, "Trail", "UI/Trail", {0.5f, 0.5f}, {0, 0}, {400, 60}));
+    UIImage& trail =
+        quiet(ui_build::Picture(hintObject, "Trail", "UI/Trail", {0.5f, 0.5f}, {0, 0}, {400, 60}));
     trail.ImageType = UIImage::Type::Filled;
-    UIImage& ripple = quiet(ui_build::Picture(hintObject, "Ripple", "UI/Ring", {0.5f, 0.5f}, {0, 0}, {160, 160}));
+    UIImage& ripple =
+        quiet(ui_build::Picture(hintObject, "Ripple", "UI/Ring", {0.5f, 0.5f}, {0, 0}, {160, 160}));
     // The fingertip is the hint's point: the picture hangs below and to the right of it.
-    UIImage& hand = quiet(ui_build::Picture(hintObject, "Hand", "UI/Finger", {0.5f, 0.5f}, {40, -90}, {160, 200}));
+    UIImage& hand =
+        quiet(ui_build::Picture(hintObject, "Hand", "UI/Finger", {0.5f, 0.5f}, {40, -90}, {160, 200}));
     auto& hint = hintObject.AddComponent<TutorialFingerHintManager>();
     hint.HandImage = hand;
     hint.ClickImage = ripple;

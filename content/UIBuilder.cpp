@@ -4,9 +4,9 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UIImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIAtlas.h"
+#include "platform/ui/UIImage.h"
 
 using Assets::Scripts::Entities::UI::Components::TARVUIEntityButton;
 
@@ -16,7 +16,8 @@ void ScreenRoot(SceneObject& root, int sortingOrder) {
     root.AddComponent<Canvas>().SortingOrder = sortingOrder;
 }
 
-SceneObject& Element(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
+SceneObject& Element(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
+                     Vector2 size) {
     SceneObject& object = parent.GetScene().CreateObject(name, &parent.GetTransform());
     object.AddComponent<RectTransform>().Set(anchor, position, size);
     return object;
@@ -28,8 +29,8 @@ SceneObject& Stretched(SceneObject& parent, const std::string& name) {
     return object;
 }
 
-UIImage& Picture(SceneObject& parent, const std::string& name, const std::string& sprite, Vector2 anchor, Vector2 position,
-               Vector2 size, const Color& tint) {
+UIImage& Picture(SceneObject& parent, const std::string& name, const std::string& sprite, Vector2 anchor,
+                 Vector2 position, Vector2 size, const Color& tint) {
     auto& image = Element(parent, name, anchor, position, size).AddComponent<UIImage>();
     image.ImageSprite = UIAtlas::Get().FindSprite(sprite);
     image.Tint = tint;
@@ -37,7 +38,7 @@ UIImage& Picture(SceneObject& parent, const std::string& name, const std::string
 }
 
 UIImage& Panel(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
-             const Color& tint, const std::string& sprite) {
+               const Color& tint, const std::string& sprite) {
     UIImage& image = Picture(parent, name, sprite, anchor, position, size, tint);
     image.ImageType = UIImage::Type::Sliced;
     return image;
@@ -53,9 +54,9 @@ UIImage& Panel(SceneObject& parent, const std::string& name, Vector2 anchor, Vec
     return label;
 }
 
-TARVUIEntityButton& EntityButton(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
-                                 Vector2 size, const std::string& label, const Color& face, TARV::Entity entity,
-                                 int customId, TARV::Events event) {
+TARVUIEntityButton& EntityButton(SceneObject& parent, const std::string& name, Vector2 anchor,
+                                 Vector2 position, Vector2 size, const std::string& label, const Color& face,
+                                 TARV::Entity entity, int customId, TARV::Events event) {
     UIImage& image = Panel(parent, name, anchor, position, size, face, "UI/Button");
     SceneObject& object = image.GetObject();
     auto& button = object.AddComponent<Button>();

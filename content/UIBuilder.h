@@ -34,13 +34,14 @@ struct Palette {
 
 // A full-screen root with its own canvas drawn at sortingOrder.
 void ScreenRoot(SceneObject& root, int sortingOrder);
-SceneObject& Element(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size);
+SceneObject& Element(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
+                     Vector2 size);
 SceneObject& Stretched(SceneObject& parent, const std::string& name);
-UIImage& Picture(SceneObject& parent, const std::string& name, const std::string& sprite, Vector2 anchor, Vector2 position,
-               Vector2 size, const Color& tint = Color::White());
+UIImage& Picture(SceneObject& parent, const std::string& name, const std::string& sprite, Vector2 anchor,
+                 Vector2 position, Vector2 size, const Color& tint = Color::White());
 // A sliced panel of the rounded sprite.
 UIImage& Panel(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
-             const Color& tint, const std::string& sprite = "UI/Panel");
+               const Color& tint, const std::string& sprite = "UI/Panel");
 ::Text& Label(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
               const std::string& text, float fontSize, const Color& color = Color::White(),
               ::Text::Anchor alignment = ::Text::Anchor::MiddleCenter);

@@ -6,8 +6,8 @@
 #include "platform/render/Billboards.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Texture.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/scene/ResourceCatalogue.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/EventSystem.h"
 
 namespace Assets::Scripts::Entities::Components {
@@ -31,7 +31,9 @@ void TARVGOEntityButton::OnMouseDown() {
     _startClickTime = Time::TimeSinceLevelLoad();
 }
 
-void TARVGOEntityButton::OnMouseUpAsButton() { _upAsButton = true; }
+void TARVGOEntityButton::OnMouseUpAsButton() {
+    _upAsButton = true;
+}
 
 void TARVGOEntityButton::OnMouseUp() {
     const Vector2 p = Input::PointerPosition();
@@ -61,13 +63,16 @@ void TARVGOEntitySprite::GetInterfaceListeners(TARVListenerTable& table) {
     table.Add<IEntitySetSpriteRenderer, IEntitySetSpriteColor>(this);
 }
 
-void TARVGOEntitySprite::AfterBaseInit() { _spriteRenderer = GetObject().GetComponent<SpriteRenderer>(); }
+void TARVGOEntitySprite::AfterBaseInit() {
+    _spriteRenderer = GetObject().GetComponent<SpriteRenderer>();
+}
 
 void TARVGOEntitySprite::I_EntitySetSpriteRenderer(const TARVPayload& data) {
     auto* message = Addressed<EntitySetSpriteRenderer_Message>(data);
     if (message && _spriteRenderer) {
         // The renderer draws the named texture; an unknown name leaves it without a picture.
-        _spriteRenderer->Texture = ResourceCatalogue::Load<::Texture>(message->SpriteName) ? message->SpriteName : "";
+        _spriteRenderer->Texture =
+            ResourceCatalogue::Load<::Texture>(message->SpriteName) ? message->SpriteName : "";
     }
 }
 

@@ -16,7 +16,9 @@ using namespace Assets::Scripts::Interfaces;
 // A scene object the player taps: a quick tap on its collider (moved at most TapTolerance pixels,
 // shorter than TapTime seconds, released over it and not over the UI) emits ButtonEvent with this
 // entity's CustomData.
-class TARVGOEntityButton : public TARVGOEntity, public IEntityParticleSystemPlay, public IEntityParticleSystemStop {
+class TARVGOEntityButton : public TARVGOEntity,
+                           public IEntityParticleSystemPlay,
+                           public IEntityParticleSystemStop {
 public:
     TARV::Events ButtonEvent = TARV::Events::Controll_ButtonClicked;
     std::string ButtonEventString;
@@ -45,7 +47,9 @@ private:
 };
 
 // A 2D sprite in the scene whose picture and colour the game sets by message.
-class TARVGOEntitySprite : public TARVGOEntity, public IEntitySetSpriteRenderer, public IEntitySetSpriteColor {
+class TARVGOEntitySprite : public TARVGOEntity,
+                           public IEntitySetSpriteRenderer,
+                           public IEntitySetSpriteColor {
 public:
     void AfterBaseInit() override;
     void I_EntitySetSpriteRenderer(const TARVPayload& data) override;

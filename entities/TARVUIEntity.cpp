@@ -1,10 +1,10 @@
 #include "entities/TARVUIEntity.h"
 
 #include "messages/EntityMessages.h"
+#include "platform/core/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/core/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScaleTween.h"
 #include "platform/ui/ScrollRect.h"
@@ -13,8 +13,8 @@ namespace Assets::Scripts::Entities::UI::Components {
 
 void TARVUIEntity::GetInterfaceListeners(TARVListenerTable& table) {
     TARVEntity::GetInterfaceListeners(table);
-    table.Add<IUITween, IUISetPosition, IUISetMousePosition, IUIEntityScrollToElement, IEntityThrowUIPositionEvent,
-              IEntityThrowPositionEvent>(this);
+    table.Add<IUITween, IUISetPosition, IUISetMousePosition, IUIEntityScrollToElement,
+              IEntityThrowUIPositionEvent, IEntityThrowPositionEvent>(this);
 }
 
 void TARVUIEntity::AfterBaseInit() {
@@ -68,7 +68,8 @@ Vector2 TARVUIEntity::ScreenPointToAnchoredPosition(const Vector2& screenPositio
     }
     const Vector2 local = screenPosition / k - cr.Center();
     const Vector2 pivot = Canvas::Pivot();
-    return {local.x + cr.width * (pivot.x - rect->AnchorMax.x), local.y + cr.height * (pivot.y - rect->AnchorMax.y)};
+    return {local.x + cr.width * (pivot.x - rect->AnchorMax.x),
+            local.y + cr.height * (pivot.y - rect->AnchorMax.y)};
 }
 
 void TARVUIEntity::I_UISetMousePosition(const TARVPayload& data) {
@@ -108,7 +109,8 @@ void TARVUIEntity::I_EntityThrowPositionEvent(const TARVPayload& data) {
     if (!message || !camera) {
         return;
     }
-    TARV::Emit(message->EventToThrow, std::make_shared<PositionRecord>(camera->ScreenToWorldPoint(UIWorldPosition())));
+    TARV::Emit(message->EventToThrow,
+               std::make_shared<PositionRecord>(camera->ScreenToWorldPoint(UIWorldPosition())));
 }
 
 }  // namespace Assets::Scripts::Entities::UI::Components

@@ -7,8 +7,8 @@
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/UIImage.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIImage.h"
 #include "services/SFXEntity.h"
 #include "services/VibrationUtils.h"
 
@@ -42,8 +42,9 @@ void TARVUIEntityButton::AfterBaseInit() {
     }
     if (_sfxEntity) {
         _sfxEntityInstanceID = _sfxEntity->GetObject().GetInstanceID();
-        _sfxEntetyMessage = std::make_shared<SoundPlay_Message>(
-            _sfxEntityInstanceID, ClickSoundEffect, ::SoundEventType::PlayWithCustomVolume, SFXTrackNumber, 1.0f, 1);
+        _sfxEntetyMessage = std::make_shared<SoundPlay_Message>(_sfxEntityInstanceID, ClickSoundEffect,
+                                                                ::SoundEventType::PlayWithCustomVolume,
+                                                                SFXTrackNumber, 1.0f, 1);
     }
     TARV::Events named{};
     if (!ButtonEventString.empty() && TARV::TryParse(ButtonEventString, named) && named != ButtonEvent) {

@@ -15,10 +15,10 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UIImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/ScrollSnap.h"
+#include "platform/ui/UIImage.h"
 
 namespace Assets::Scripts::Entities::UI::Components {
 
@@ -69,7 +69,8 @@ void TARVUIEntityGridCell::InstantiateObject(const std::string& templateName, co
     if (_instancedObject) {
         return;
     }
-    SceneObject* preview = GetScene().Instantiate(templateName, ObjectPivot ? &ObjectPivot->GetTransform() : &GetTransform());
+    SceneObject* preview =
+        GetScene().Instantiate(templateName, ObjectPivot ? &ObjectPivot->GetTransform() : &GetTransform());
     if (!preview) {
         return;
     }
@@ -119,14 +120,17 @@ void TARVUIEntityGrid::I_UIGridInit(const TARVPayload& data) {
     if (!message) {
         return;
     }
-    auto load = [](const std::string& name) { return ResourceCatalogue::HasTemplate(name) ? name : std::string(); };
+    auto load = [](const std::string& name) {
+        return ResourceCatalogue::HasTemplate(name) ? name : std::string();
+    };
     CellTemplate = load(message->CellTemplateName);
     PageTemplate = load(message->PageTemplateName);
     DotTemplate = load(message->DotTemplateName);
     // The clip band: the centred page's width on screen.
     float w = 0;
     if (!PageTemplate.empty()) {
-        SceneObject* probe = GetScene().Instantiate(PageTemplate, _content ? &_content->GetTransform() : &GetTransform());
+        SceneObject* probe =
+            GetScene().Instantiate(PageTemplate, _content ? &_content->GetTransform() : &GetTransform());
         if (probe) {
             if (auto* rect = probe->GetComponent<RectTransform>()) {
                 w = rect->LocalRect().width;
@@ -240,7 +244,8 @@ void TARVUIEntityGrid::AddElements(const std::vector<BaseDataEntity>& elements) 
     for (const BaseDataEntity* e : accepted) {
         SceneObject* pageObject = _pages[static_cast<std::size_t>(p / MaxElementsOnPage)].Get();
         ++p;
-        SceneObject* cellObject = pageObject ? GetScene().Instantiate(CellTemplate, &pageObject->GetTransform()) : nullptr;
+        SceneObject* cellObject =
+            pageObject ? GetScene().Instantiate(CellTemplate, &pageObject->GetTransform()) : nullptr;
         auto* cell = cellObject ? cellObject->GetComponent<TARVUIEntityGridCell>() : nullptr;
         if (!cell) {
             continue;
@@ -290,8 +295,9 @@ void TARVUIEntityGrid::I_UIGridSetOpened(const TARVPayload& data) {
     auto open = [this](int id) {
         auto found = _cells.find(id);
         if (found == _cells.end() || !found->second) {
-            LogSystem::Log("Grid " + GetObject().Name + ": no cell with id " + std::to_string(id) + " to open",
-                           LogSystem::LogImportance::important, LogSystem::NotificationType::Warning);
+            LogSystem::Log(
+                "Grid " + GetObject().Name + ": no cell with id " + std::to_string(id) + " to open",
+                LogSystem::LogImportance::important, LogSystem::NotificationType::Warning);
             return;
         }
         found->second->SetOpened(true);
@@ -329,8 +335,12 @@ void TARVUIEntityGrid::I_UIGridScrollEnabled(const TARVPayload& data) {
     }
 }
 
-int TARVUIEntityGrid::CurrentPage() const { return _scrollSnapRect ? _scrollSnapRect->CurrentPage() : 0; }
+int TARVUIEntityGrid::CurrentPage() const {
+    return _scrollSnapRect ? _scrollSnapRect->CurrentPage() : 0;
+}
 
-void RotateAround::Update() { GetTransform().Rotate(Direction * (Time::DeltaTime() * Speed)); }
+void RotateAround::Update() {
+    GetTransform().Rotate(Direction * (Time::DeltaTime() * Speed));
+}
 
 }  // namespace Assets::Scripts::Entities::UI::Components

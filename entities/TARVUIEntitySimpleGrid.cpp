@@ -5,13 +5,14 @@
 #include "messages/WidgetInputMessages.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/UIImage.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/UIImage.h"
 
 namespace Assets::Scripts::Entities::UI::Components {
 
 void TARVUIEntitySimpleGridCell::InstantiateObject(const std::string& name) {
-    SceneObject* preview = GetScene().Instantiate(name, ObjectParent ? &ObjectParent->GetTransform() : &GetTransform());
+    SceneObject* preview =
+        GetScene().Instantiate(name, ObjectParent ? &ObjectParent->GetTransform() : &GetTransform());
     if (!preview) {
         return;
     }
@@ -39,7 +40,8 @@ void TARVUIEntitySimpleGrid::GetInterfaceListeners(TARVListenerTable& table) {
 
 void TARVUIEntitySimpleGrid::I_UISimpleGridInit(const TARVPayload& data) {
     if (auto* message = Addressed<UISimpleGridInit_Message>(data)) {
-        _cellTemplate = ResourceCatalogue::HasTemplate(message->CellTemplate) ? message->CellTemplate : std::string();
+        _cellTemplate =
+            ResourceCatalogue::HasTemplate(message->CellTemplate) ? message->CellTemplate : std::string();
     }
 }
 

@@ -9,10 +9,10 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/UIImage.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIImage.h"
 #include "utils/CommonUtils.h"
 
 namespace Assets::Scripts::Entities::UI::Components {

@@ -24,13 +24,18 @@ void RatingChanger::GetInterfaceListeners(TARVListenerTable& table) {
 void RatingChanger::Awake() {
     TARV::AddAllInterfaceListeners(*this);
     if (!ResourceCatalogue::HasTemplate(PlankTemplateName)) {
-        Log::Warning(std::string("RatingChanger: no template \"") + PlankTemplateName + "\"; the table shows no rivals");
+        Log::Warning(std::string("RatingChanger: no template \"") + PlankTemplateName +
+                     "\"; the table shows no rivals");
     }
 }
 
-void RatingChanger::OnDestroy() { TARV::RemoveAllInterfaceListeners(*this); }
+void RatingChanger::OnDestroy() {
+    TARV::RemoveAllInterfaceListeners(*this);
+}
 
-void RatingChanger::OnEnable() { PlayRatingAnimation(true); }
+void RatingChanger::OnEnable() {
+    PlayRatingAnimation(true);
+}
 
 void RatingChanger::I_PlayRatingAnimation(const TARVPayload& data) {
     auto* message = PayloadAs<PlayRatingAnimation_Message>(data);
@@ -137,7 +142,8 @@ void RatingChanger::PrepareRivals(bool withNewRivals) {
         }
         --_rivalCurrentRating;
         if (i >= _plankCount - rivals) {
-            _oldRivalsName[static_cast<std::size_t>(i - (_plankCount - rivals))] = names[static_cast<std::size_t>(i)];
+            _oldRivalsName[static_cast<std::size_t>(i - (_plankCount - rivals))] =
+                names[static_cast<std::size_t>(i)];
         }
     }
     // Planks of an earlier, larger table would show stale ratings.
@@ -163,7 +169,8 @@ Routine RatingChanger::ChangeRatingAnimation(bool withStartDelay) {
 Routine RatingChanger::MoveRivalsRatingDown() {
     const bool improved = _endRating < _startRating;
     // Ranks the column can show being overtaken: all of them unless the table was capped.
-    const int overtaken = improved ? std::min(_ratingDifference, _plankCount - TopRivalCount - BottomRivalCount) : 0;
+    const int overtaken =
+        improved ? std::min(_ratingDifference, _plankCount - TopRivalCount - BottomRivalCount) : 0;
     const Vector2 offset{0, -2 * StartYPositionFromBottom * static_cast<float>(overtaken)};
     const int lastIndex = overtaken + 2;
     float t = 0;
@@ -174,7 +181,8 @@ Routine RatingChanger::MoveRivalsRatingDown() {
             parent->AnchoredPosition = offset * f;
         }
         const int rating = static_cast<int>(std::floor(_startRating + (_endRating - _startRating) * f));
-        const auto points = static_cast<long long>(std::floor(_startSubscribers + (_endSubscribers - _startSubscribers) * f));
+        const auto points =
+            static_cast<long long>(std::floor(_startSubscribers + (_endSubscribers - _startSubscribers) * f));
         if (RatingHolder* player = PlayerHolder.Get()) {
             player->UpdateRating(rating);
             player->UpdateSubscribers(points);
@@ -203,7 +211,8 @@ Routine RatingChanger::MoveRivalRatingHolderDown(int index, int rating) {
         if (!held) {
             co_return;
         }
-        rect->AnchoredPosition = Vector2::Lerp(start, end, std::clamp(t / _rivalRatingHolderDownTime, 0.0f, 1.0f));
+        rect->AnchoredPosition =
+            Vector2::Lerp(start, end, std::clamp(t / _rivalRatingHolderDownTime, 0.0f, 1.0f));
         co_await NextFrame{};
     }
     if (held) {
@@ -216,7 +225,8 @@ Routine RatingChanger::ScalePlayerHolder(Vector3 from, Vector3 to) {
     while (t < ScalePlayerHolderTime) {
         t += Time::DeltaTime();
         if (RatingHolder* player = PlayerHolder.Get()) {
-            const float f = ScalePlayerHolderTime > 0 ? std::clamp(t / ScalePlayerHolderTime, 0.0f, 1.0f) : 1.0f;
+            const float f =
+                ScalePlayerHolderTime > 0 ? std::clamp(t / ScalePlayerHolderTime, 0.0f, 1.0f) : 1.0f;
             player->GetTransform().SetLocalScale(from + (to - from) * f);
         }
         co_await NextFrame{};

@@ -65,7 +65,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Prepare(int currentRating, float newRating, int currentSubscribers, float newSubscribers, bool withNewRivals);
+    void Prepare(int currentRating, float newRating, int currentSubscribers, float newSubscribers,
+                 bool withNewRivals);
     void PrepareRivals(bool withNewRivals);
     Vector2 PlankPosition(int index) const;
     Routine ChangeRatingAnimation(bool withStartDelay);

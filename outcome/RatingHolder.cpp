@@ -2,8 +2,8 @@
 
 #include "platform/core/Time.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/UIImage.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIImage.h"
 #include "utils/CommonUtils.h"
 
 namespace Mirelo::UI {
@@ -28,7 +28,9 @@ void RatingHolder::UpdateSubscribers(long long count) {
     }
 }
 
-void RatingHolder::SetActive(bool isActive) { GetObject().SetActive(isActive); }
+void RatingHolder::SetActive(bool isActive) {
+    GetObject().SetActive(isActive);
+}
 
 void RatingHolder::BlinkHolder() {
     if (Blink && GetObject().ActiveInHierarchy()) {

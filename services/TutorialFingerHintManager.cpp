@@ -8,8 +8,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/UIImage.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIImage.h"
 
 namespace Assets::Scripts::Manager {
 
@@ -19,7 +19,9 @@ namespace {
 
 constexpr float Pi = 3.1415927f;
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -28,7 +30,9 @@ void TutorialFingerHintManager::GetInterfaceListeners(TARVListenerTable& table) 
               IStartTutorialHintAnimation, ITutorialHintSetActive, ITutorialHintInfinityPattern>(this);
 }
 
-void TutorialFingerHintManager::Awake() { Init(); }
+void TutorialFingerHintManager::Awake() {
+    Init();
+}
 
 void TutorialFingerHintManager::Init() {
     if (_isInited) {

@@ -29,8 +29,8 @@ float AnimationCurve::Evaluate(float time) const {
     if (time >= _keys.back().Time) {
         return _keys.back().Value;
     }
-    auto next = std::upper_bound(_keys.begin(), _keys.end(), time,
-                                 [](float t, const Key& k) { return t < k.Time; });
+    auto next =
+        std::upper_bound(_keys.begin(), _keys.end(), time, [](float t, const Key& k) { return t < k.Time; });
     const Key& b = *next;
     const Key& a = *(next - 1);
     const float dt = b.Time - a.Time;

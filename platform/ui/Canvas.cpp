@@ -53,4 +53,6 @@ void Canvas::OnEnable() {
     EventSystem::Install();
 }
 
-void Canvas::OnDisable() { std::erase(Registry(), this); }
+void Canvas::OnDisable() {
+    std::erase(Registry(), this);
+}

@@ -90,7 +90,8 @@ void ProcessPointer() {
     const bool held = Input::PointerHeld() || Input::PointerReleasedThisFrame();
     if (held && gPointer.PointerDrag) {
         SceneObject* drag = gPointer.PointerDrag.Get();
-        if (!gPointer.Dragging && Vector2::Distance(position, gPointer.PressPosition) >= EventSystem::DragThreshold) {
+        if (!gPointer.Dragging &&
+            Vector2::Distance(position, gPointer.PressPosition) >= EventSystem::DragThreshold) {
             gPointer.Dragging = true;
             gPointer.EligibleForClick = false;
             Execute<IBeginDragHandler>(drag, [](IBeginDragHandler& h) { h.OnBeginDrag(gPointer); });
@@ -108,7 +109,8 @@ void ProcessPointer() {
             Execute<IPointerClickHandler>(press, [](IPointerClickHandler& h) { h.OnPointerClick(gPointer); });
         }
         if (gPointer.Dragging) {
-            Execute<IEndDragHandler>(gPointer.PointerDrag.Get(), [](IEndDragHandler& h) { h.OnEndDrag(gPointer); });
+            Execute<IEndDragHandler>(gPointer.PointerDrag.Get(),
+                                     [](IEndDragHandler& h) { h.OnEndDrag(gPointer); });
         }
         gPointer.PointerPress = nullptr;
         gPointer.RawPointerPress = nullptr;
@@ -140,7 +142,8 @@ void ProcessKeys() {
                 if (s->HasShortcut && s->Shortcut == key) {
                     gKeyPressed[k].push_back(s->GetObject());
                     keyData.PointerPress = s->GetObject();
-                    Execute<IPointerDownHandler>(&s->GetObject(), [&](IPointerDownHandler& h) { h.OnPointerDown(keyData); });
+                    Execute<IPointerDownHandler>(&s->GetObject(),
+                                                 [&](IPointerDownHandler& h) { h.OnPointerDown(keyData); });
                 }
             }
         }
@@ -149,8 +152,10 @@ void ProcessKeys() {
             gKeyPressed[k].clear();
             for (const Ref<SceneObject>& object : pressed) {
                 keyData.PointerPress = object;
-                Execute<IPointerUpHandler>(object.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(keyData); });
-                Execute<IPointerClickHandler>(object.Get(), [&](IPointerClickHandler& h) { h.OnPointerClick(keyData); });
+                Execute<IPointerUpHandler>(object.Get(),
+                                           [&](IPointerUpHandler& h) { h.OnPointerUp(keyData); });
+                Execute<IPointerClickHandler>(object.Get(),
+                                              [&](IPointerClickHandler& h) { h.OnPointerClick(keyData); });
             }
         }
     }
@@ -223,9 +228,13 @@ bool EventSystem::IsPointerOverUI(const Vector2& screenPosition) {
     return false;
 }
 
-bool EventSystem::IsPointerOverUI() { return Input::TouchCount() > 0 && IsPointerOverUI(Input::PointerPosition()); }
+bool EventSystem::IsPointerOverUI() {
+    return Input::TouchCount() > 0 && IsPointerOverUI(Input::PointerPosition());
+}
 
-Selectable* EventSystem::Selected() { return gSelected.Get(); }
+Selectable* EventSystem::Selected() {
+    return gSelected.Get();
+}
 
 void EventSystem::SetSelected(Selectable* selectable) {
     Ref<Selectable> previous = gSelected;
@@ -241,14 +250,18 @@ void EventSystem::SetSelected(Selectable* selectable) {
     }
 }
 
-void EventSystem::Install() { Input::SetFrameHook(&EventSystem::ProcessFrame); }
+void EventSystem::Install() {
+    Input::SetFrameHook(&EventSystem::ProcessFrame);
+}
 
 void EventSystem::ProcessFrame() {
     ProcessPointer();
     ProcessKeys();
 }
 
-const PointerEventData& EventSystem::Pointer() { return gPointer; }
+const PointerEventData& EventSystem::Pointer() {
+    return gPointer;
+}
 
 void EventSystem::Reset() {
     Tests().clear();

@@ -20,7 +20,9 @@ void Graphic::CrossFadeColor(const Color& target, float duration, bool ignoreTim
     _fadeIgnoreTimeScale = ignoreTimeScale;
 }
 
-RectTransform* Graphic::GetRect() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::GetRect() const {
+    return GetComponent<RectTransform>();
+}
 
 bool Graphic::HitTest(const Vector2& screen) const {
     const RectTransform* rect = GetRect();

@@ -13,7 +13,9 @@ float Joystick::Radius() const {
     return std::min(r.width, r.height) * 0.5f;
 }
 
-void Joystick::OnPointerDown(PointerEventData& data) { OnDrag(data); }
+void Joystick::OnPointerDown(PointerEventData& data) {
+    OnDrag(data);
+}
 
 void Joystick::OnDrag(PointerEventData& data) {
     const RectTransform* rect = GetObject().GetComponent<RectTransform>();

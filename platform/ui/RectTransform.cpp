@@ -23,7 +23,9 @@ RectTransform* RectTransform::ParentRect() const {
     return parent ? parent->GetObject().GetComponent<RectTransform>() : nullptr;
 }
 
-Canvas* RectTransform::GetCanvas() const { return GetObject().GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::GetCanvas() const {
+    return GetObject().GetComponentInParent<Canvas>();
+}
 
 RectTransform::Frame RectTransform::ComputeFrame() const {
     // The parent's frame: another element, or the canvas (pixels = canvas units * k).
@@ -58,7 +60,9 @@ RectTransform::Frame RectTransform::ComputeFrame() const {
     return frame;
 }
 
-Rect RectTransform::LocalRect() const { return ComputeFrame().Local; }
+Rect RectTransform::LocalRect() const {
+    return ComputeFrame().Local;
+}
 
 Rect RectTransform::ScreenRect() const {
     const Frame f = ComputeFrame();
@@ -77,7 +81,9 @@ Vector2 RectTransform::ScreenPosition() const {
     return f.Valid ? f.Offset : Vector2();
 }
 
-Vector2 RectTransform::ScreenScale() const { return ComputeFrame().Scale; }
+Vector2 RectTransform::ScreenScale() const {
+    return ComputeFrame().Scale;
+}
 
 void RectTransform::SetScreenPosition(const Vector2& screen) {
     const Frame f = ComputeFrame();

@@ -21,7 +21,8 @@ public:
     Vector2 SizeDelta{100, 100};
 
     // Fixed anchors at a point of the parent with a size (the common case).
-    void Set(const Vector2& anchor, const Vector2& position, const Vector2& size, Vector2 pivot = {0.5f, 0.5f});
+    void Set(const Vector2& anchor, const Vector2& position, const Vector2& size,
+             Vector2 pivot = {0.5f, 0.5f});
     // Anchors stretched over the parent, inset by the margins (left, bottom, right, top).
     void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
 

@@ -53,10 +53,18 @@ void ScrollRect::SetNormalized(int axis, float value) {
     }
 }
 
-float ScrollRect::VerticalNormalizedPosition() const { return Normalized(1); }
-void ScrollRect::SetVerticalNormalizedPosition(float value) { SetNormalized(1, value); }
-float ScrollRect::HorizontalNormalizedPosition() const { return Normalized(0); }
-void ScrollRect::SetHorizontalNormalizedPosition(float value) { SetNormalized(0, value); }
+float ScrollRect::VerticalNormalizedPosition() const {
+    return Normalized(1);
+}
+void ScrollRect::SetVerticalNormalizedPosition(float value) {
+    SetNormalized(1, value);
+}
+float ScrollRect::HorizontalNormalizedPosition() const {
+    return Normalized(0);
+}
+void ScrollRect::SetHorizontalNormalizedPosition(float value) {
+    SetNormalized(0, value);
+}
 
 void ScrollRect::MoveContent(Vector2 delta) {
     RectTransform* content = Content.Get();
@@ -126,7 +134,9 @@ void ScrollRect::OnDrag(PointerEventData& data) {
     }
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { _dragging = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    _dragging = false;
+}
 
 void ScrollRect::OnDisable() {
     _dragging = false;

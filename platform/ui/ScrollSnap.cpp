@@ -5,17 +5,21 @@
 
 #include "platform/core/Time.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/UIImage.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/UIImage.h"
 
-void ScrollSnap::Awake() { _scroll = GetObject().GetComponent<ScrollRect>(); }
+void ScrollSnap::Awake() {
+    _scroll = GetObject().GetComponent<ScrollRect>();
+}
 
 float ScrollSnap::PageWidth() const {
     const RectTransform* own = GetObject().GetComponent<RectTransform>();
     return own ? own->LocalRect().width : 0;
 }
 
-float ScrollSnap::TargetX(int page) const { return -PageWidth() * static_cast<float>(page); }
+float ScrollSnap::TargetX(int page) const {
+    return -PageWidth() * static_cast<float>(page);
+}
 
 void ScrollSnap::Init() {
     ScrollRect* scroll = _scroll.Get();
@@ -121,7 +125,8 @@ void ScrollSnap::UpdateDots() {
         }
         if (auto* rect = child->GetObject().GetComponent<RectTransform>()) {
             rect->AnchorMin = rect->AnchorMax = {0.5f, 0.5f};
-            rect->AnchoredPosition = {DotSpacing * (static_cast<float>(index) - static_cast<float>(count - 1) * 0.5f), 0};
+            rect->AnchoredPosition = {
+                DotSpacing * (static_cast<float>(index) - static_cast<float>(count - 1) * 0.5f), 0};
         }
         if (auto* image = child->GetObject().GetComponent<UIImage>()) {
             image->Tint = index == _page ? SelectedDotColor : DotColor;

@@ -9,7 +9,9 @@ void Selectable::Awake() {
     }
 }
 
-void Selectable::OnEnable() { RefreshState(true); }
+void Selectable::OnEnable() {
+    RefreshState(true);
+}
 
 void Selectable::OnDisable() {
     _pointerDown = false;
@@ -100,5 +102,6 @@ void Selectable::DoStateTransition(SelectionState state, bool instant) {
         case SelectionState::Normal:
             break;
     }
-    TargetGraphic->CrossFadeColor(color * Colors.ColorMultiplier, instant ? 0 : Colors.FadeDuration, true, true);
+    TargetGraphic->CrossFadeColor(color * Colors.ColorMultiplier, instant ? 0 : Colors.FadeDuration, true,
+                                  true);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/core/Color.h"
+#include "platform/core/Input.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Graphic.h"
-#include "platform/core/Input.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/UIEvent.h"
 

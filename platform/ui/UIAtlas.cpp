@@ -55,7 +55,9 @@ Rect Sprite::UV() const {
     return {TextureRect.x / w, TextureRect.y / h, TextureRect.width / w, TextureRect.height / h};
 }
 
-void UIAtlas::SetFontPath(std::string path) { FontPath() = std::move(path); }
+void UIAtlas::SetFontPath(std::string path) {
+    FontPath() = std::move(path);
+}
 
 UIAtlas& UIAtlas::Get() {
     if (!Instance()) {
@@ -64,7 +66,9 @@ UIAtlas& UIAtlas::Get() {
     return *Instance();
 }
 
-void UIAtlas::Reset() { Instance().reset(); }
+void UIAtlas::Reset() {
+    Instance().reset();
+}
 
 UIAtlas::UIAtlas() {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(AtlasSize * AtlasSize * 4), 0);
@@ -99,8 +103,8 @@ UIAtlas::UIAtlas() {
         auto sprite = std::make_shared<Sprite>();
         sprite->Name = p.Art.Name;
         sprite->SpriteTexture = _texture;
-        sprite->TextureRect = Rect(static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Art.Width),
-                                   static_cast<float>(p.Art.Height));
+        sprite->TextureRect = Rect(static_cast<float>(p.X), static_cast<float>(p.Y),
+                                   static_cast<float>(p.Art.Width), static_cast<float>(p.Art.Height));
         const auto b = static_cast<float>(p.Art.Border);
         sprite->BorderLeft = sprite->BorderBottom = sprite->BorderRight = sprite->BorderTop = b;
         _sprites.push_back(sprite);
@@ -146,7 +150,8 @@ void UIAtlas::BakeFont(std::vector<std::uint8_t>& pixels, int width, int height,
         ranges.push_back(pr);
         offset += static_cast<std::size_t>(r.Count);
     }
-    const int ok = stbtt_PackFontRanges(&pack, font.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
+    const int ok =
+        stbtt_PackFontRanges(&pack, font.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
     stbtt_PackEnd(&pack);
     if (!ok) {
         Log::Warning("UIAtlas: some glyphs of " + path + " did not fit or are missing");

@@ -18,7 +18,9 @@ void Quad(UIMesh& mesh, const Texture* texture, const RectTransform::Frame& f, c
 
 }  // namespace
 
-void UIImage::SetFillAmount(float amount) { _fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+void UIImage::SetFillAmount(float amount) {
+    _fillAmount = std::clamp(amount, 0.0f, 1.0f);
+}
 
 void UIImage::SetNativeSize() {
     RectTransform* rect = GetRect();
@@ -63,7 +65,8 @@ void UIImage::Populate(UIMesh& mesh, const RectTransform::Frame& frame) const {
     // Nine slices: borders in canvas units, shrunk when the element is smaller than both borders.
     const float tw = static_cast<float>(sprite->SpriteTexture->Width());
     const float th = static_cast<float>(sprite->SpriteTexture->Height());
-    float l = sprite->BorderLeft * PixelsPerUnitMultiplier, rt = sprite->BorderRight * PixelsPerUnitMultiplier;
+    float l = sprite->BorderLeft * PixelsPerUnitMultiplier,
+          rt = sprite->BorderRight * PixelsPerUnitMultiplier;
     float b = sprite->BorderBottom * PixelsPerUnitMultiplier, t = sprite->BorderTop * PixelsPerUnitMultiplier;
     if (l + rt > r.width && l + rt > 0) {
         const float k = r.width / (l + rt);
@@ -78,8 +81,8 @@ void UIImage::Populate(UIMesh& mesh, const RectTransform::Frame& frame) const {
     const float xs[4] = {r.x, r.x + l, r.x + r.width - rt, r.x + r.width};
     const float ys[4] = {r.y, r.y + b, r.y + r.height - t, r.y + r.height};
     const Rect& tr = sprite->TextureRect;
-    const float us[4] = {tr.x / tw, (tr.x + sprite->BorderLeft) / tw, (tr.x + tr.width - sprite->BorderRight) / tw,
-                         (tr.x + tr.width) / tw};
+    const float us[4] = {tr.x / tw, (tr.x + sprite->BorderLeft) / tw,
+                         (tr.x + tr.width - sprite->BorderRight) / tw, (tr.x + tr.width) / tw};
     // Texture rows run from the top: the element's bottom is the region's last row.
     const float vs[4] = {(tr.y + tr.height) / th, (tr.y + tr.height - sprite->BorderBottom) / th,
                          (tr.y + sprite->BorderTop) / th, tr.y / th};

@@ -19,7 +19,9 @@ float RoundBox(float x, float y, float cx, float cy, float hw, float hh, float r
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
-float CircleDist(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float CircleDist(float x, float y, float cx, float cy, float r) {
+    return std::hypot(x - cx, y - cy) - r;
+}
 
 // Distance to a segment, minus a half width.
 float Capsule(float x, float y, float ax, float ay, float bx, float by, float r) {
@@ -43,10 +45,13 @@ float Polygon(float x, float y, const std::vector<std::pair<float, float>>& pts)
     return inside ? -nearest : nearest;
 }
 
-float Coverage(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+float Coverage(float d) {
+    return std::clamp(0.5f - d, 0.0f, 1.0f);
+}
 
 UISpriteArt Draw(std::string name, int w, int h, int border, const std::function<Rgba(float, float)>& shade) {
-    UISpriteArt art{std::move(name), w, h, border, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4))};
+    UISpriteArt art{std::move(name), w, h, border,
+                    std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4))};
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const Rgba c = shade(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
@@ -60,7 +65,9 @@ UISpriteArt Draw(std::string name, int w, int h, int border, const std::function
     return art;
 }
 
-Rgba White(float a) { return {1, 1, 1, a}; }
+Rgba White(float a) {
+    return {1, 1, 1, a};
+}
 
 // Source-over of b on a.
 Rgba Over(const Rgba& a, const Rgba& b) {
@@ -82,9 +89,8 @@ Rgba WithAlpha(Rgba c, float a) {
 std::vector<UISpriteArt> DrawUISprites() {
     std::vector<UISpriteArt> art;
     art.push_back(Draw("UI/White", 8, 8, 0, [](float, float) { return White(1); }));
-    art.push_back(Draw("UI/Panel", 96, 96, 40, [](float x, float y) {
-        return White(Coverage(RoundBox(x, y, 48, 48, 47, 47, 36)));
-    }));
+    art.push_back(Draw("UI/Panel", 96, 96, 40,
+                       [](float x, float y) { return White(Coverage(RoundBox(x, y, 48, 48, 47, 47, 36))); }));
     // A button: a lighter face over a darker lip at the bottom, both white-based for tinting.
     art.push_back(Draw("UI/Button", 96, 96, 44, [](float x, float y) {
         const float lip = Coverage(RoundBox(x, y, 48, 48, 47, 47, 40));
@@ -95,9 +101,8 @@ std::vector<UISpriteArt> DrawUISprites() {
         const float d = RoundBox(x, y, 48, 48, 46, 46, 36);
         return White(Coverage(std::abs(d + 4) - 4));
     }));
-    art.push_back(Draw("UI/Circle", 128, 128, 0, [](float x, float y) {
-        return White(Coverage(CircleDist(x, y, 64, 64, 62)));
-    }));
+    art.push_back(Draw("UI/Circle", 128, 128, 0,
+                       [](float x, float y) { return White(Coverage(CircleDist(x, y, 64, 64, 62))); }));
     art.push_back(Draw("UI/Ring", 128, 128, 0, [](float x, float y) {
         return White(Coverage(std::abs(CircleDist(x, y, 64, 64, 54)) - 8));
     }));
@@ -118,7 +123,8 @@ std::vector<UISpriteArt> DrawUISprites() {
     art.push_back(Draw("UI/Coin", 96, 96, 0, [](float x, float y) {
         Rgba c = WithAlpha(Rgba{0.8f, 0.5f, 0.05f, 1}, Coverage(CircleDist(x, y, 48, 48, 46)));
         c = Over(c, WithAlpha(Rgba{1.0f, 0.8f, 0.2f, 1}, Coverage(CircleDist(x, y, 48, 48, 40))));
-        c = Over(c, WithAlpha(Rgba{0.85f, 0.6f, 0.1f, 1}, Coverage(std::abs(CircleDist(x, y, 48, 48, 28)) - 3)));
+        c = Over(c,
+                 WithAlpha(Rgba{0.85f, 0.6f, 0.1f, 1}, Coverage(std::abs(CircleDist(x, y, 48, 48, 28)) - 3)));
         return c;
     }));
     art.push_back(Draw("UI/Ladder", 96, 96, 0, [](float x, float y) {
@@ -132,10 +138,14 @@ std::vector<UISpriteArt> DrawUISprites() {
     auto arrow = [](float x, float y) {
         return std::min(Capsule(x, y, 22, 62, 48, 30, 9), Capsule(x, y, 48, 30, 74, 62, 9));
     };
-    art.push_back(Draw("UI/ArrowUp", 96, 96, 0, [arrow](float x, float y) { return White(Coverage(arrow(x, y))); }));
-    art.push_back(Draw("UI/ArrowDown", 96, 96, 0, [arrow](float x, float y) { return White(Coverage(arrow(x, 96 - y))); }));
-    art.push_back(Draw("UI/ArrowLeft", 96, 96, 0, [arrow](float x, float y) { return White(Coverage(arrow(y, x))); }));
-    art.push_back(Draw("UI/ArrowRight", 96, 96, 0, [arrow](float x, float y) { return White(Coverage(arrow(y, 96 - x))); }));
+    art.push_back(
+        Draw("UI/ArrowUp", 96, 96, 0, [arrow](float x, float y) { return White(Coverage(arrow(x, y))); }));
+    art.push_back(Draw("UI/ArrowDown", 96, 96, 0,
+                       [arrow](float x, float y) { return White(Coverage(arrow(x, 96 - y))); }));
+    art.push_back(
+        Draw("UI/ArrowLeft", 96, 96, 0, [arrow](float x, float y) { return White(Coverage(arrow(y, x))); }));
+    art.push_back(Draw("UI/ArrowRight", 96, 96, 0,
+                       [arrow](float x, float y) { return White(Coverage(arrow(y, 96 - x))); }));
     // The hint's hand: a raised index finger over a fist, white with a dark rim.
     art.push_back(Draw("UI/Finger", 128, 160, 0, [](float x, float y) {
         float d = Capsule(x, y, 58, 22, 58, 90, 14);

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "characters/CharacterAnimationsController.h"
-#include "tests/characters/CharacterTestSupport.h"
 #include "characters/InputManager.h"
 #include "characters/JoystickControl.h"
 #include "characters/PlayerMovingInput.h"
 #include "entities/TARVUIEntityButton.h"
 #include "messages/WidgetInputMessages.h"
+#include "tests/characters/CharacterTestSupport.h"
 #include "tests/support/UITestSupport.h"
 
 using Assets::Scripts::Entities::UI::Components::TARVUIEntityButton;
@@ -32,10 +32,12 @@ public:
     std::vector<Ray> Rays;
 
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<IPlayerInput, IJoystickInput, IUIPointerDown, IUIPointerUp, IUIHold, IControll_ButtonClicked>(this);
+        table.Add<IPlayerInput, IJoystickInput, IUIPointerDown, IUIPointerUp, IUIHold,
+                  IControll_ButtonClicked>(this);
     }
     void I_PlayerInput(const TARVPayload& data) override {
-        static const char* names[] = {"NONE", "CLICK", "DRAG_LEFT", "DRAG_RIGHT", "DRAG_UP", "DRAG_DOWN", "HOLD", "DOWN"};
+        static const char* names[] = {"NONE",    "CLICK",     "DRAG_LEFT", "DRAG_RIGHT",
+                                      "DRAG_UP", "DRAG_DOWN", "HOLD",      "DOWN"};
         auto* m = PayloadAs<PlayerInput_Message>(data);
         Seen.push_back(std::string("input ") + names[static_cast<int>(m->InputType)] +
                        (m->CurrentInput == InputType::Touch ? " touch" : " stick"));
@@ -47,7 +49,8 @@ public:
         Seen.push_back(std::string("stick ") + types[static_cast<int>(m->Type)]);
     }
     void I_UIPointerDown(const TARVPayload& data) override {
-        Seen.push_back("down " + std::to_string(PayloadAs<UIPointerDown_Message>(data)->Customdata->CustomId));
+        Seen.push_back("down " +
+                       std::to_string(PayloadAs<UIPointerDown_Message>(data)->Customdata->CustomId));
     }
     void I_UIPointerUp(const TARVPayload& data) override {
         Seen.push_back("up " + std::to_string(PayloadAs<UIPointerUp_Message>(data)->Customdata->CustomId));
@@ -148,8 +151,8 @@ TEST_F(InputTest, DirectionsAreClassifiedBySixtyDegreeSectors) {
         PlayerInputType Expected;
     };
     const Case cases[] = {
-        {{0.5f, 0.5f, 0}, PlayerInputType::DRAG_RIGHT}, {{0.25f, 0.9f, 0}, PlayerInputType::DRAG_UP},
-        {{-1, 0.2f, 0}, PlayerInputType::DRAG_LEFT},    {{0.1f, -1, 0}, PlayerInputType::DRAG_DOWN},
+        {{0.5f, 0.5f, 0}, PlayerInputType::DRAG_RIGHT},    {{0.25f, 0.9f, 0}, PlayerInputType::DRAG_UP},
+        {{-1, 0.2f, 0}, PlayerInputType::DRAG_LEFT},       {{0.1f, -1, 0}, PlayerInputType::DRAG_DOWN},
         {{0.5f, 0.8660254f, 0}, PlayerInputType::DRAG_UP}, {{0, 0, 0}, PlayerInputType::CLICK},
     };
     for (const Case& c : cases) {
@@ -186,7 +189,8 @@ TEST_F(InputTest, BothAcceptsTouchAndStickTaggedGestures) {
     LadderMove& player = MakePlayer();
     MakeManager(InputType::Both);
     TARV::Emit(TARV::Events::PlayerInput,
-               std::make_shared<PlayerInput_Message>(PlayerInputType::DRAG_RIGHT, Vector2(1, 0), InputType::Joystick));
+               std::make_shared<PlayerInput_Message>(PlayerInputType::DRAG_RIGHT, Vector2(1, 0),
+                                                     InputType::Joystick));
     EXPECT_EQ(player.Position(), Vector2Int(6, 4));
 }
 
@@ -246,8 +250,9 @@ TEST_F(InputTest, AGamepadStickDrivesTheJoystickLikeATouch) {
     Frame({0, 0}, false, 0, {1, 0});
     Frame({0, 0}, false, 0, {});
     EXPECT_EQ(recorder.Seen, touch);
-    EXPECT_EQ(touch, (std::vector<std::string>{"stick Start", "input DOWN stick", "stick Move", "input DRAG_RIGHT stick",
-                                               "stick Move", "input DRAG_RIGHT stick", "stick End", "input NONE stick"}));
+    EXPECT_EQ(touch, (std::vector<std::string>{"stick Start", "input DOWN stick", "stick Move",
+                                               "input DRAG_RIGHT stick", "stick Move",
+                                               "input DRAG_RIGHT stick", "stick End", "input NONE stick"}));
 }
 
 }  // namespace

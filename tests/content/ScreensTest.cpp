@@ -24,14 +24,14 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ImageFile.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/UIImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScaleTween.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIAtlas.h"
+#include "platform/ui/UIImage.h"
 #include "services/AudioData.h"
 #include "tests/game/SaveTestSupport.h"
 
@@ -43,7 +43,9 @@ namespace {
 class StartRecorder : public TARVListener, public IStartGame_ButtonClicked {
 public:
     int Clicks = 0;
-    void GetInterfaceListeners(TARVListenerTable& table) override { table.Add<IStartGame_ButtonClicked>(this); }
+    void GetInterfaceListeners(TARVListenerTable& table) override {
+        table.Add<IStartGame_ButtonClicked>(this);
+    }
     void I_StartGame_ButtonClicked(const TARVPayload&) override { ++Clicks; }
 };
 
@@ -189,7 +191,8 @@ protected:
         }
         SceneObject* hit = EventSystem::Raycast(centre);
         ASSERT_NE(hit, nullptr) << name;
-        EXPECT_TRUE(hit == &widget || hit->GetTransform().IsChildOf(widget.GetTransform())) << name << " hit " << hit->Name;
+        EXPECT_TRUE(hit == &widget || hit->GetTransform().IsChildOf(widget.GetTransform()))
+            << name << " hit " << hit->Name;
     }
 
     void Show(TARV::Entity screen) {
@@ -224,7 +227,8 @@ TEST_F(ScreensTest, TheMainScreenShowsTheStartButtonLevelCoinsAndToggles) {
     }
     Capture("MainScreen");
     ExpectPlaced("StartButton", {270, 500 * K}, {680 * K, 200 * K});
-    ExpectColour(Pixel(FacePoint({270, 500 * K}, {680 * K, 200 * K})), Color(0.16f, 0.78f, 0.35f), 30, "start button face");
+    ExpectColour(Pixel(FacePoint({270, 500 * K}, {680 * K, 200 * K})), Color(0.16f, 0.78f, 0.35f), 30,
+                 "start button face");
     ExpectPlaced("Coins", {540 - 200 * K, 960 - 120 * K}, {320 * K, 110 * K});
     ExpectPlaced("SettingsButton", {110 * K, 960 - 120 * K}, {130 * K, 130 * K});
     EXPECT_EQ(Find("SoundToggle"), nullptr) << "the settings panel starts closed";
@@ -294,8 +298,10 @@ TEST_F(ScreensTest, TheHudShowsCountersPlacingStickAndDirectionButtons) {
     ExpectPlaced("Joystick", {HudLayout::StickX * K, HudLayout::StickY * K},
                  {HudLayout::StickSize * K, HudLayout::StickSize * K});
     const Vector2 arrows{540 - HudLayout::ArrowsX * K, HudLayout::ArrowsY * K};
-    ExpectPlaced("Up", arrows + Vector2(0, HudLayout::ArrowGap * K), {HudLayout::ArrowSize * K, HudLayout::ArrowSize * K});
-    ExpectPlaced("Right", arrows + Vector2(HudLayout::ArrowGap * K, 0), {HudLayout::ArrowSize * K, HudLayout::ArrowSize * K});
+    ExpectPlaced("Up", arrows + Vector2(0, HudLayout::ArrowGap * K),
+                 {HudLayout::ArrowSize * K, HudLayout::ArrowSize * K});
+    ExpectPlaced("Right", arrows + Vector2(HudLayout::ArrowGap * K, 0),
+                 {HudLayout::ArrowSize * K, HudLayout::ArrowSize * K});
     // The stick's handle is a bright disc at its centre.
     const Rgb handle = Pixel({HudLayout::StickX * K, HudLayout::StickY * K});
     EXPECT_GT(handle.R + handle.G + handle.B, 3 * 200);
@@ -311,14 +317,16 @@ TEST_F(ScreensTest, TheEndScreenShowsHeadlinePlaceCoinsRatingAndContinue) {
     SceneObject* plank = Find("PlayerPlank");
     ASSERT_NE(plank, nullptr);
     const Mirelo::UI::RatingHolder* player = plank->GetComponent<Mirelo::UI::RatingHolder>();
-    for (int i = 0; i < 5000 && (player->ShownRating() != 117 || plank->GetTransform().LocalScale().x != 1); ++i) {
+    for (int i = 0; i < 5000 && (player->ShownRating() != 117 || plank->GetTransform().LocalScale().x != 1);
+         ++i) {
         Run(1);
     }
     EXPECT_EQ(player->ShownRating(), 117);
     Run(20);
     Capture("EndScreen");
     ExpectPlaced("RestartButton", {270, 200 * K}, {640 * K, 180 * K});
-    ExpectColour(Pixel(FacePoint({270, 200 * K}, {640 * K, 180 * K})), Color(0.98f, 0.62f, 0.12f), 30, "continue button face");
+    ExpectColour(Pixel(FacePoint({270, 200 * K}, {640 * K, 180 * K})), Color(0.98f, 0.62f, 0.12f), 30,
+                 "continue button face");
     ExpectPlaced("Headline", {270, 480 + 700 * K}, {900 * K, 140 * K});
     ExpectPlaced("PlayerPlank", {270, 480 - 200 * K}, {860 * K, 116 * K});
 }
@@ -328,7 +336,8 @@ TEST_F(ScreensTest, TheFailScreenOffersContinueAndRestart) {
     Show(TARV::Entity::UIFailScreen);
     Capture("FailScreen");
     ExpectPlaced("ContinueButton", {270, 480 - 140 * K}, {600 * K, 170 * K});
-    ExpectColour(Pixel(FacePoint({270, 480 - 140 * K}, {600 * K, 170 * K})), Color(0.16f, 0.78f, 0.35f), 30, "continue button face");
+    ExpectColour(Pixel(FacePoint({270, 480 - 140 * K}, {600 * K, 170 * K})), Color(0.16f, 0.78f, 0.35f), 30,
+                 "continue button face");
     ExpectPlaced("RestartButton", {270, 480 - 330 * K}, {600 * K, 150 * K});
 }
 

@@ -30,7 +30,9 @@ constexpr TARV::Entity CellAddress = TARV::Entity::UIButtonControll;
 class ClickRecorder : public TARVListener, public IStartGame_ButtonClicked {
 public:
     std::vector<int> Ids;
-    void GetInterfaceListeners(TARVListenerTable& table) override { table.Add<IStartGame_ButtonClicked>(this); }
+    void GetInterfaceListeners(TARVListenerTable& table) override {
+        table.Add<IStartGame_ButtonClicked>(this);
+    }
     void I_StartGame_ButtonClicked(const TARVPayload& data) override {
         Ids.push_back(PayloadAs<EntityCustomData>(data)->CustomId);
     }
@@ -64,7 +66,8 @@ void RegisterGridTemplates() {
         SceneObject& picture = part("Picture");
         cell.ObjectImage = picture.AddComponent<RawImage>();
     });
-    ResourceCatalogue::RegisterTemplate("TestPreview", [](SceneObject& root) { root.AddComponent<MeshRenderer>(); });
+    ResourceCatalogue::RegisterTemplate("TestPreview",
+                                        [](SceneObject& root) { root.AddComponent<MeshRenderer>(); });
 }
 
 class GridTest : public ::testing::Test {
@@ -187,7 +190,8 @@ TEST_F(GridTest, OpeningListsNeverCloseAndPicturesReplacePreviews) {
     SceneObject* preview = grid->Cells().at(2)->Preview();
     ASSERT_NE(preview, nullptr);
     EXPECT_NE(preview->GetComponent<RotateAround>(), nullptr);
-    const Color clip = preview->GetComponent<MeshRenderer>()->PropertyBlock().GetColor(TARVUIEntityGridCell::CustomClipRectId());
+    const Color clip = preview->GetComponent<MeshRenderer>()->PropertyBlock().GetColor(
+        TARVUIEntityGridCell::CustomClipRectId());
     EXPECT_EQ(clip, grid->Mask());
     // The band of the centred page: (1080 - 1000) / 2 + 1 on both sides.
     EXPECT_EQ(grid->Mask(), Color(41, 0, 1039, 1920));

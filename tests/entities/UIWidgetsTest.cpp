@@ -77,9 +77,11 @@ protected:
         mixer->ExposeVolume("MusicVolume", "Master/Music");
         mixer->ExposeVolume("FXVolume", "Master/FX");
         ResourceCatalogue::RegisterAsset<AudioMixer>("AudioMixer", mixer);
-        ResourceCatalogue::RegisterAsset<AudioClip>("silence", AudioClip::Create("silence", 4410, 1, 44100, false));
+        ResourceCatalogue::RegisterAsset<AudioClip>("silence",
+                                                    AudioClip::Create("silence", 4410, 1, 44100, false));
         ResourceCatalogue::RegisterAsset<DataConfigAsset>("Data", std::make_shared<DataConfigAsset>());
-        ResourceCatalogue::RegisterText("data", R"({"ResourceAvailableAtNewGame": [], "MaxTutorialLevel": 0})");
+        ResourceCatalogue::RegisterText("data",
+                                        R"({"ResourceAvailableAtNewGame": [], "MaxTutorialLevel": 0})");
         {
             LogCapture firstRun;
             DataManager::Init();
@@ -143,7 +145,8 @@ TEST_F(UIWidgetsTest, HoldReportsFromTheFifthFrameAndStopsWhenTheButtonIsHidden)
         Frame(on, true);
     }
     Frame(on, false);
-    EXPECT_EQ(recorder.Seen, (std::vector<std::string>{"down 1", "hold 5", "hold 6", "hold 7", "up 8", "start 7"}));
+    EXPECT_EQ(recorder.Seen,
+              (std::vector<std::string>{"down 1", "hold 5", "hold 6", "hold 7", "up 8", "start 7"}));
 
     recorder.Seen.clear();
     recorder.Frame = 0;
@@ -215,7 +218,8 @@ TEST_F(UIWidgetsTest, SceneButtonsEmitOnlyOnQuickStillTapsAwayFromTheUI) {
     button.Init();
     const Vector2 onBox(camera.WorldToScreenPoint(Vector3::Zero()));
     // A UI panel over the box's centre, for the last case.
-    SceneObject& panel = ui_test::MakeElement(*scene, *canvas, "Panel", onBox - Vector2(540, 960), {100, 100});
+    SceneObject& panel =
+        ui_test::MakeElement(*scene, *canvas, "Panel", onBox - Vector2(540, 960), {100, 100});
     panel.AddComponent<UIImage>();
     panel.SetActive(false);
 
@@ -291,9 +295,11 @@ TEST_F(UIWidgetsTest, ResourceTextsAreHumanisedAndFollowTheirCurrencyWhateverThe
         TARV::Emit(std::make_shared<UISetText_Message>(TARV::Entity::UITextCoinsCounter, c.Given));
         EXPECT_EQ(label.GetText(), c.Shown) << c.Given;
     }
-    TARV::Emit(TARV::Events::UpdateResource, std::make_shared<UpdateResource_Message>(ResourceType::CURRENCY, 5000, false, true));
+    TARV::Emit(TARV::Events::UpdateResource,
+               std::make_shared<UpdateResource_Message>(ResourceType::CURRENCY, 5000, false, true));
     EXPECT_EQ(label.GetText(), "0");
-    TARV::Emit(TARV::Events::UpdateResource, std::make_shared<UpdateResource_Message>(ResourceType::Coins, 2500000, false, true));
+    TARV::Emit(TARV::Events::UpdateResource,
+               std::make_shared<UpdateResource_Message>(ResourceType::Coins, 2500000, false, true));
     EXPECT_EQ(label.GetText(), "2.5M");
 }
 
@@ -316,7 +322,8 @@ TEST_F(UIWidgetsTest, ScrollingToTheNinthOfTenSetsAVerticalPositionOfOneTenth) {
     }
     ASSERT_NE(ninth, nullptr);
     EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 1.0f, 1e-5f);
-    TARV::Emit(std::make_shared<EntityMessage>(TARV::Entity::UIRealtimeRating, std::make_shared<EntityCustomData>(8),
+    TARV::Emit(std::make_shared<EntityMessage>(TARV::Entity::UIRealtimeRating,
+                                               std::make_shared<EntityCustomData>(8),
                                                TARV::Events::UIEntityScrollToElement));
     EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 0.1f, 1e-4f);
 }

@@ -88,7 +88,8 @@ TEST(SaveRecordsTest, OlderSettingsWithoutTheComfortKeysReadAsDefaults) {
     EXPECT_EQ(read, (GameSettingsDataObject{false, true, false, false, false}));
     // Present, a new key must still be a switch.
     EXPECT_FALSE(GameSettingsDataObject::Parse(
-        R"({"EnableMusic": true, "EnableSounds": true, "EnableVibration": true, "LeftHanded": 1})", read, error));
+        R"({"EnableMusic": true, "EnableSounds": true, "EnableVibration": true, "LeftHanded": 1})", read,
+        error));
     EXPECT_NE(error.find("LeftHanded"), std::string::npos) << error;
 }
 

@@ -14,8 +14,8 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/ui/UIImage.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIImage.h"
 #include "tests/game/SaveTestSupport.h"
 #include "tests/support/UITestSupport.h"
 
@@ -70,7 +70,8 @@ protected:
         auto config = std::make_shared<DataConfigAsset>();
         config->BotsNames = std::move(names);
         ResourceCatalogue::RegisterAsset<DataConfigAsset>("Data", config);
-        ResourceCatalogue::RegisterText("data", R"({"ResourceAvailableAtNewGame": [], "MaxTutorialLevel": 0})");
+        ResourceCatalogue::RegisterText("data",
+                                        R"({"ResourceAvailableAtNewGame": [], "MaxTutorialLevel": 0})");
         {
             LogCapture firstRun;
             DataManager::Init();
@@ -90,7 +91,8 @@ protected:
     }
 
     void Prepare(int rating, int newRating, int points, int newPoints, bool newRivals = true) {
-        TARV::Emit(std::make_shared<PrepareRatingWindow_Message>(rating, newRating, points, newPoints, newRivals));
+        TARV::Emit(
+            std::make_shared<PrepareRatingWindow_Message>(rating, newRating, points, newPoints, newRivals));
     }
 
     std::vector<int> Ratings() const {
@@ -135,7 +137,8 @@ TEST_F(RatingTest, ThreeRanksGainedDropThreeRivalsBeneathThePlayer) {
     EXPECT_EQ(changer->Plank(6)->ShownRating(), 116);
     // The column slid three pitches; each overtaken rival ended one slot lower.
     EXPECT_FLOAT_EQ(changer->RivalsParent->AnchoredPosition.y, -3 * 128.0f);
-    EXPECT_FLOAT_EQ(changer->Plank(3)->GetObject().GetComponent<RectTransform>()->AnchoredPosition.y, 64 * 5.0f);
+    EXPECT_FLOAT_EQ(changer->Plank(3)->GetObject().GetComponent<RectTransform>()->AnchoredPosition.y,
+                    64 * 5.0f);
     EXPECT_NEAR(largest, 1.1f, 1e-4f);
     EXPECT_FLOAT_EQ(Player().GetTransform().LocalScale().x, 1.0f);
     // 1,500 to 1,800 through the values between, each humanised.

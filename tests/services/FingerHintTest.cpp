@@ -188,7 +188,8 @@ TEST_F(FingerHintTest, TheFigureEightPassesItsQuarterPoints) {
 }
 
 TEST_F(FingerHintTest, WorldPointsWithoutACameraAreSkipped) {
-    TARV::Emit(std::make_shared<TutorialHintSetMovePosition_Message>(Vector3(1, 2, 3), Vector3(4, 5, 6), true, true));
+    TARV::Emit(std::make_shared<TutorialHintSetMovePosition_Message>(Vector3(1, 2, 3), Vector3(4, 5, 6), true,
+                                                                     true));
     EXPECT_FALSE(hint->Running());
     TARV::Emit(std::make_shared<TutorialHintSetActive_Message>(false));
     EXPECT_FALSE(hint->GetObject().ActiveSelf());

@@ -8,8 +8,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/UIImage.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIImage.h"
 
 // A portrait screen at the reference resolution (canvas units are pixels) and helpers to place
 // widgets on it and to drive the pointer and keys as a backend does, once per frame.
@@ -44,6 +44,8 @@ inline Button& MakeButton(Scene& scene, SceneObject& parent, const std::string& 
 }
 
 // Screen pixels of a canvas point given from the centre (reference resolution: the same numbers).
-inline Vector2 ScreenAt(Vector2 fromCentre) { return Vector2(540, 960) + fromCentre; }
+inline Vector2 ScreenAt(Vector2 fromCentre) {
+    return Vector2(540, 960) + fromCentre;
+}
 
 }  // namespace ui_test

@@ -48,7 +48,8 @@ bool GlesUIPass::Init() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, U)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, U)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex),
                           reinterpret_cast<void*>(offsetof(UIVertex, R)));
@@ -73,8 +74,8 @@ GLuint GlesUIPass::TextureFor(const Texture* texture) {
     }
     auto found = _textures.find(texture);
     // The same address with another name or size is a new texture in a freed one's place.
-    if (found != _textures.end() && found->second.Name == texture->Name() && found->second.Width == texture->Width() &&
-        found->second.Height == texture->Height()) {
+    if (found != _textures.end() && found->second.Name == texture->Name() &&
+        found->second.Width == texture->Width() && found->second.Height == texture->Height()) {
         return found->second.Id;
     }
     if (found != _textures.end()) {
@@ -84,8 +85,8 @@ GLuint GlesUIPass::TextureFor(const Texture* texture) {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture->Pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->Pixels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -105,7 +106,8 @@ void GlesUIPass::Draw(int width, int height, RenderStats& stats) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(_program);
-    glUniform2f(glGetUniformLocation(_program, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+    glUniform2f(glGetUniformLocation(_program, "uScreen"), static_cast<float>(width),
+                static_cast<float>(height));
     glUniform1i(glGetUniformLocation(_program, "uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(_vao);
@@ -113,19 +115,22 @@ void GlesUIPass::Draw(int width, int height, RenderStats& stats) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_mesh.Vertices.size() * sizeof(UIVertex)),
                  _mesh.Vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_mesh.Indices.size() * sizeof(std::uint32_t)),
-                 _mesh.Indices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(_mesh.Indices.size() * sizeof(std::uint32_t)), _mesh.Indices.data(),
+                 GL_STREAM_DRAW);
     for (const UIBatch& batch : _mesh.Batches) {
         if (batch.Clipped) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(static_cast<GLint>(batch.Clip.x), static_cast<GLint>(batch.Clip.y),
-                      static_cast<GLsizei>(batch.Clip.width + 0.5f), static_cast<GLsizei>(batch.Clip.height + 0.5f));
+                      static_cast<GLsizei>(batch.Clip.width + 0.5f),
+                      static_cast<GLsizei>(batch.Clip.height + 0.5f));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
         glBindTexture(GL_TEXTURE_2D, TextureFor(batch.BatchTexture));
-        glDrawElements(GL_TRIANGLES, batch.IndexCount, GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::size_t>(batch.FirstIndex) * sizeof(std::uint32_t)));
+        glDrawElements(
+            GL_TRIANGLES, batch.IndexCount, GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::size_t>(batch.FirstIndex) * sizeof(std::uint32_t)));
         ++stats.DrawCalls;
         stats.Triangles += batch.IndexCount / 3;
     }

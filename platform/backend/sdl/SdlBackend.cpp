@@ -249,7 +249,8 @@ bool SdlBackend::PollInput(Scene& scene) {
     int windowHeight = 1;
     SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
     const float sx = static_cast<float>(Camera::ScreenWidth()) / static_cast<float>(std::max(windowWidth, 1));
-    const float sy = static_cast<float>(Camera::ScreenHeight()) / static_cast<float>(std::max(windowHeight, 1));
+    const float sy =
+        static_cast<float>(Camera::ScreenHeight()) / static_cast<float>(std::max(windowHeight, 1));
     Input::SetKeys(HeldKeys());
     Input::SetStick(StickPosition());
     const Vector2 pointer(_pointerX * sx, static_cast<float>(Camera::ScreenHeight()) - _pointerY * sy);
@@ -281,7 +282,8 @@ std::uint32_t SdlBackend::HeldKeys() const {
     press(Key::Left, keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A]);
     press(Key::Right, keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D]);
     // Alt+Enter is the fullscreen switch, not a press.
-    press(Key::Submit, (!alt && (keys[SDL_SCANCODE_RETURN] || keys[SDL_SCANCODE_KP_ENTER])) || keys[SDL_SCANCODE_SPACE]);
+    press(Key::Submit,
+          (!alt && (keys[SDL_SCANCODE_RETURN] || keys[SDL_SCANCODE_KP_ENTER])) || keys[SDL_SCANCODE_SPACE]);
     press(Key::Cancel, keys[SDL_SCANCODE_ESCAPE]);
     press(Key::Next, keys[SDL_SCANCODE_TAB]);
     if (SDL_GameController* pad = _rumble ? _rumble->Gamepad() : nullptr) {

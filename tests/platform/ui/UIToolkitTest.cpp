@@ -47,7 +47,8 @@ protected:
         Time::Reset();
     }
 
-    SceneObject& Element(SceneObject& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
+    SceneObject& Element(SceneObject& parent, const char* name, Vector2 anchor, Vector2 position,
+                         Vector2 size) {
         SceneObject& o = scene.CreateObject(name, &parent.GetTransform());
         o.AddComponent<RectTransform>().Set(anchor, position, size);
         return o;
@@ -77,7 +78,7 @@ TEST_F(UIToolkitTest, TheCanvasScalesFromThePortraitReference) {
         float Scale;
     };
     const Case cases[] = {
-        {1080, 1920, 0.5f, 1.0f}, {540, 960, 0.5f, 0.5f}, {2160, 3840, 0.0f, 2.0f},
+        {1080, 1920, 0.5f, 1.0f}, {540, 960, 0.5f, 0.5f},   {2160, 3840, 0.0f, 2.0f},
         {1080, 3840, 0.0f, 1.0f}, {1080, 3840, 1.0f, 2.0f}, {1080, 3840, 0.5f, 1.41421356f},
     };
     for (const Case& c : cases) {
@@ -277,7 +278,9 @@ TEST_F(UIToolkitTest, PagesSnapAfterSwipesAndTheDotsFollow) {
     snap.PageIndicatorContainer = dots;
     snap.Init();
     EXPECT_EQ(snap.PageCount(), 3);
-    auto dotColour = [&](int i) { return dots.GetTransform().GetChild(i)->GetObject().GetComponent<UIImage>()->Tint; };
+    auto dotColour = [&](int i) {
+        return dots.GetTransform().GetChild(i)->GetObject().GetComponent<UIImage>()->Tint;
+    };
     EXPECT_EQ(dotColour(0), snap.SelectedDotColor);
     EXPECT_EQ(dotColour(1), snap.DotColor);
 
