@@ -32,14 +32,22 @@ function(rungway_library name)
   rungway_apply_flags(${name})
 endfunction()
 
-# rungway_test(name SOURCES a.cpp ... DEPS lib ...): a GoogleTest program registered with CTest.
+# rungway_test(name SOURCES a.cpp ... DEPS lib ... [GRAPHICS]): a GoogleTest program registered with
+# CTest. GRAPHICS marks programs that open a GL window: under the sanitizers the GL driver, which SDL
+# loads and unloads again, leaves blocks the leak checker can no longer attribute to any library, so
+# leak checking is off for them (the rest of ASan and UBSan stays on).
 function(rungway_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GRAPHICS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${RUNGWAY_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   rungway_apply_flags(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  if(ARG_GRAPHICS AND RUNGWAY_SANITIZE)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # rungway_bench(name SOURCES a.cpp ... DEPS lib ...): a Google Benchmark program.

@@ -78,6 +78,19 @@ bool TowerSize(Scene& scene, Ref<LevelGenerator>& cached, float& radius, float& 
     return true;
 }
 
+// Turns its object to face away from the tower's axis (the world's vertical axis), once: pickups
+// are placed upright in world space, and their ladder should lie flat on the wall.
+class FaceOutward : public Component {
+protected:
+    void Start() override {
+        const Vector3 position = GetTransform().Position();
+        const Vector3 outward(position.x, 0, position.z);
+        if (outward.SqrMagnitude() > 1e-6f) {
+            GetTransform().SetRotation(Quaternion::LookRotation(outward));
+        }
+    }
+};
+
 }  // namespace
 
 void RegisterGameVisuals() {
@@ -99,6 +112,9 @@ void RegisterGameVisuals() {
     Decorate("LadderPickup", [](SceneObject& root) {
         Reshape(root, VisualMeshes::LadderSegment(), {0, -0.15f, 0}, Quaternion::Identity(),
                 {0.5f, 0.6f, 1.0f}, gold);
+        if (MeshRenderer* look = root.GetComponentInChildren<MeshRenderer>(true)) {
+            look->GetObject().AddComponent<FaceOutward>();
+        }
     });
     // Carried ladders lie across the back, one above the other.
     Decorate("SpineLadder", [](SceneObject& root) {

@@ -17,6 +17,7 @@
 #include "content/StageCamera.h"
 #include "game/GameManager.h"
 #include "level/Ladder.h"
+#include "level/LadderTrigger.h"
 #include "level/LevelGenerator.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
@@ -112,6 +113,20 @@ TEST_F(VisualsTest, EveryColumnDrawsItsSegmentsAndFollowsNewLadders) {
     loop->Step();
     EXPECT_EQ(instanced->Points().size(), before + 1);
     EXPECT_FLOAT_EQ(instanced->Points().back().y, column->Segments().back().y);
+}
+
+TEST_F(VisualsTest, PickupsLieFlatOnTheWallWhereverTheyHang) {
+    RunUntilReady();
+    int checked = 0;
+    for (LadderTrigger* pickup : scene->FindObjectsOfType<LadderTrigger>()) {
+        const MeshRenderer* look = pickup->GetObject().GetComponentInChildren<MeshRenderer>();
+        ASSERT_NE(look, nullptr);
+        const Vector3 p = look->GetTransform().Position();
+        const Vector3 outward = Vector3(p.x, 0, p.z).Normalized();
+        EXPECT_GT(Vector3::Dot(look->GetTransform().Forward(), outward), 0.99f);
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
 }
 
 TEST_F(VisualsTest, ThePlayerIsToldApartByAMarkerAndAllFiguresWearCrownsAndLabels) {

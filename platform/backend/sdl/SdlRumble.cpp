@@ -17,11 +17,19 @@ void SdlRumble::Rumble(int milliseconds) {
 
 void SdlRumble::Pulse(int milliseconds) {
     _pattern.clear();
-    Rumble(milliseconds);
+    if (Connected()) {
+        Rumble(milliseconds);
+    }
+}
+
+void SdlRumble::StopRumble() {
+    if (_pad) {
+        SDL_GameControllerRumble(_pad, 0, 0, 0);
+    }
 }
 
 void SdlRumble::Pattern(const std::vector<std::int64_t>& pattern, int repeat) {
-    if (!_pad) {
+    if (!Connected()) {
         return;
     }
     _pattern = pattern;
@@ -33,9 +41,7 @@ void SdlRumble::Pattern(const std::vector<std::int64_t>& pattern, int repeat) {
 
 void SdlRumble::Cancel() {
     _pattern.clear();
-    if (_pad) {
-        SDL_GameControllerRumble(_pad, 0, 0, 0);
-    }
+    StopRumble();
 }
 
 void SdlRumble::Tick(std::uint64_t nowMs) {

@@ -17,13 +17,17 @@ public:
     void Pulse(int milliseconds) override;
     void Pattern(const std::vector<std::int64_t>& pattern, int repeat) override;
     void Cancel() override;
-    bool HasVibrator() const override { return _pad != nullptr; }
+    bool HasVibrator() const override { return Connected(); }
 
     void Tick(std::uint64_t nowMs);
 
-private:
-    void Rumble(int milliseconds);
+protected:
+    // The device side, apart so that tests can stand in for a gamepad.
+    virtual bool Connected() const { return _pad != nullptr; }
+    virtual void Rumble(int milliseconds);
+    virtual void StopRumble();
 
+private:
     _SDL_GameController* _pad = nullptr;
     std::vector<std::int64_t> _pattern;
     int _repeat = -1;
