@@ -8,6 +8,7 @@
 #include "characters/JoystickControl.h"
 #include "characters/PlayerMovingInput.h"
 #include "entities/TARVUIEntityButton.h"
+#include "game/GameManager.h"
 #include "messages/WidgetInputMessages.h"
 #include "tests/characters/CharacterTestSupport.h"
 #include "tests/support/UITestSupport.h"
@@ -26,14 +27,15 @@ class InputRecorder : public TARVListener,
                       public IUIPointerDown,
                       public IUIPointerUp,
                       public IUIHold,
-                      public IControll_ButtonClicked {
+                      public IControll_ButtonClicked,
+                      public IGamePause {
 public:
     std::vector<std::string> Seen;
     std::vector<Ray> Rays;
 
     void GetInterfaceListeners(TARVListenerTable& table) override {
         table.Add<IPlayerInput, IJoystickInput, IUIPointerDown, IUIPointerUp, IUIHold,
-                  IControll_ButtonClicked>(this);
+                  IControll_ButtonClicked, IGamePause>(this);
     }
     void I_PlayerInput(const TARVPayload& data) override {
         static const char* names[] = {"NONE",    "CLICK",     "DRAG_LEFT", "DRAG_RIGHT",
@@ -57,6 +59,9 @@ public:
     }
     void I_UIHold(const TARVPayload& data) override {
         Seen.push_back("hold " + std::to_string(PayloadAs<UIHold_Message>(data)->Customdata->CustomId));
+    }
+    void I_GamePause(const TARVPayload& data) override {
+        Seen.push_back(std::string("pause ") + (PayloadAs<GamePause_Message>(data)->IsPaused ? "on" : "off"));
     }
     void I_Controll_ButtonClicked(const TARVPayload& data) override {
         Seen.push_back("click " + std::to_string(PayloadAs<EntityCustomData>(data)->CustomId));
@@ -253,6 +258,19 @@ TEST_F(InputTest, AGamepadStickDrivesTheJoystickLikeATouch) {
     EXPECT_EQ(touch, (std::vector<std::string>{"stick Start", "input DOWN stick", "stick Move",
                                                "input DRAG_RIGHT stick", "stick Move",
                                                "input DRAG_RIGHT stick", "stick End", "input NONE stick"}));
+}
+
+TEST_F(InputTest, EscapeOrTheStartButtonTogglesThePause) {
+    MakeManager(InputType::Joystick);
+    GameManager::GamePause = false;
+    Frame({0, 0}, false, Input::Bit(Input::Key::Cancel));
+    Frame({0, 0}, false, Input::Bit(Input::Key::Cancel));
+    EXPECT_EQ(recorder.Seen, std::vector<std::string>{"pause on"}) << "one press, one pause";
+    GameManager::GamePause = true;
+    Frame({0, 0}, false);
+    Frame({0, 0}, false, Input::Bit(Input::Key::Cancel));
+    EXPECT_EQ(recorder.Seen, (std::vector<std::string>{"pause on", "pause off"}));
+    GameManager::GamePause = false;
 }
 
 }  // namespace

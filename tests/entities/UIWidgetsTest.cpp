@@ -8,6 +8,8 @@
 #include "entities/MultiImageButton.h"
 #include "entities/TARVGOEntityButton.h"
 #include "entities/TARVUIEntityButton.h"
+#include "entities/TARVUIEntityGrid.h"
+#include "entities/TARVUIEntitySimpleGrid.h"
 #include "entities/TARVUIEntityWidgets.h"
 #include "game/DataManager.h"
 #include "messages/Messages.h"
@@ -20,6 +22,9 @@
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PointerInput.h"
+#include "platform/render/Billboards.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -55,6 +60,18 @@ public:
     void I_StartGame_ButtonClicked(const TARVPayload& data) override {
         auto* custom = PayloadAs<EntityCustomData>(data);
         Seen.push_back("start " + std::to_string(custom ? custom->CustomId : -99));
+    }
+};
+
+class ScrollRecorder : public TARVListener, public IScrollUpdate {
+public:
+    std::vector<int> Ids;
+    Vector2 Last;
+    void GetInterfaceListeners(TARVListenerTable& table) override { table.Add<IScrollUpdate>(this); }
+    void I_ScrollUpdate(const TARVPayload& data) override {
+        auto* m = PayloadAs<ScrollUpdate_Message>(data);
+        Ids.push_back(m->ScrollId);
+        Last = m->NewPosition;
     }
 };
 
@@ -359,6 +376,63 @@ TEST_F(UIWidgetsTest, FocusShowsAMultiImageButtonHighlightedNotBlack) {
         EXPECT_EQ(face.TransitionColor(), button.Colors.NormalColor);
         EXPECT_EQ(log.Count("colour-tint"), 1);
     }
+}
+
+TEST_F(UIWidgetsTest, ParticlesSpritesScrollReportsAndSimpleGridsFollowTheirMessages) {
+    SceneObject& fx = ui_test::MakeElement(*scene, *canvas, "Sparkles", {0, 0}, {10, 10});
+    auto& particles = fx.AddComponent<ParticleSystem>();
+    MakeWidget<TARVUIEntityParticleSystem>(fx, TARV::Entity::UIEndScreen);
+    TARV::Emit(std::make_shared<EntityParticleSystemPlay_Message>(TARV::Entity::UIEndScreen));
+    EXPECT_TRUE(particles.IsPlaying());
+    TARV::Emit(std::make_shared<EntityParticleSystemStop_Message>(TARV::Entity::UIEndScreen));
+    EXPECT_FALSE(particles.IsPlaying());
+
+    SceneObject& marker = scene->CreateObject("Marker");
+    auto& renderer = marker.AddComponent<SpriteRenderer>();
+    ResourceCatalogue::RegisterAsset<::Texture>("Star",
+                                                ::Texture::Create("Star", 1, 1, {255, 255, 255, 255}));
+    MakeWidget<Assets::Scripts::Entities::Components::TARVGOEntitySprite>(marker, TARV::Entity::UIHUDScreen);
+    TARV::Emit(std::make_shared<EntitySetSpriteRenderer_Message>(TARV::Entity::UIHUDScreen, "Star"));
+    EXPECT_EQ(renderer.Texture, "Star");
+    TARV::Emit(std::make_shared<EntitySetSpriteRenderer_Message>(TARV::Entity::UIHUDScreen, "Nothing"));
+    EXPECT_EQ(renderer.Texture, "");
+    TARV::Emit(std::make_shared<EntitySetSpriteColor_Message>(TARV::Entity::UIHUDScreen, Color::Red()));
+    EXPECT_EQ(renderer.Tint, Color::Red());
+
+    // A scroll entity reports every move of its content with its own id.
+    SceneObject& view = ui_test::MakeElement(*scene, *canvas, "List", {0, 0}, {400, 300});
+    auto& scroll = view.AddComponent<ScrollRect>();
+    SceneObject& content = ui_test::MakeElement(*scene, view, "Content", {0, 0}, {400, 900});
+    scroll.Content = *content.GetComponent<RectTransform>();
+    MakeWidget<TARVUIScrollEntity>(view, TARV::Entity::UIMainScreen, 12);
+    ScrollRecorder reports;
+    TARV::AddAllInterfaceListeners(reports);
+    // The centred content starts half way; a move to a quarter is one report.
+    scroll.SetVerticalNormalizedPosition(0.25f);
+    TARV::RemoveAllInterfaceListeners(reports);
+    ASSERT_EQ(reports.Ids, std::vector<int>{12});
+    EXPECT_EQ(reports.Last, content.GetComponent<RectTransform>()->AnchoredPosition);
+
+    // A simple grid's fill replaces its row of previews.
+    ResourceCatalogue::RegisterTemplate("Row", [](SceneObject& root) {
+        root.AddComponent<RectTransform>();
+        root.AddComponent<TARVUIEntitySimpleGridCell>();
+    });
+    ResourceCatalogue::RegisterTemplate("Hat", [](SceneObject&) {});
+    SceneObject& gridObject = ui_test::MakeElement(*scene, *canvas, "Row", {0, 0}, {600, 200});
+    auto& grid = MakeWidget<TARVUIEntitySimpleGrid>(gridObject, TARV::Entity::UIFailScreen);
+    TARV::Emit(std::make_shared<UISimpleGridFill_Message>(TARV::Entity::UIFailScreen,
+                                                          std::vector<std::string>{"Hat"}));
+    EXPECT_TRUE(grid.Cells().empty()) << "no cell template yet";
+    TARV::Emit(std::make_shared<UISimpleGridInit_Message>(TARV::Entity::UIFailScreen, "Row"));
+    TARV::Emit(std::make_shared<UISimpleGridFill_Message>(TARV::Entity::UIFailScreen,
+                                                          std::vector<std::string>{"Hat", "Hat", "Hat"}));
+    ASSERT_EQ(grid.Cells().size(), 3u);
+    EXPECT_NE(grid.Cells()[0]->Preview()->GetComponent<RotateAround>(), nullptr);
+    TARV::Emit(std::make_shared<UISimpleGridFill_Message>(TARV::Entity::UIFailScreen,
+                                                          std::vector<std::string>{"Hat"}));
+    EXPECT_EQ(grid.Cells().size(), 1u);
+    EXPECT_EQ(gridObject.GetTransform().ChildCount(), 1);
 }
 
 }  // namespace
