@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <map>
 #include <set>
 #include <string>
@@ -288,9 +288,16 @@ TEST(CommonUtilsShapeTest, ColorFromHexReadsHtmlFormsAndFallsBackToWhite) {
 }
 
 TEST(CommonUtilsClockTest, CurrentUnixTimeIsWholeSecondsOfTheSystemClock) {
-    const auto before = static_cast<long long>(std::time(nullptr));
+    // std::time may read a coarse clock that lags the precise one by a tick, so both bounds come
+    // from the precise clock.
+    const auto seconds = [] {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count());
+    };
+    const auto before = seconds();
     const auto now = static_cast<long long>(CommonUtils::CurrentUnixTime());
-    const auto after = static_cast<long long>(std::time(nullptr));
+    const auto after = seconds();
     EXPECT_GE(now, before);
     EXPECT_LE(now, after);
 }
