@@ -2,12 +2,15 @@
 
 #include "bus/CustomUpdate.h"
 #include "bus/FabricManger.h"
+#include "characters/InputManager.h"
 #include "content/BotContent.h"
 #include "content/CharacterTemplates.h"
 #include "content/DataConfigLoader.h"
 #include "content/LevelTemplates.h"
 #include "content/LoadingScreenController.h"
 #include "content/RaceContent.h"
+#include "content/ScreenTemplates.h"
+#include "content/TutorialHintTemplate.h"
 #include "entities/TARVEntity.h"
 #include "game/DifficultyManager.h"
 #include "game/EndScreenDelay.h"
@@ -29,35 +32,21 @@ using namespace Assets::Scripts::Manager;
 
 namespace {
 
-// A screen: its root carries the screen's entity; widgets come with the screen's content.
-void RegisterScreen(const std::string& name, TARV::Entity entity) {
-    ResourceCatalogue::RegisterTemplate(name, [entity](SceneObject& root) {
-        if (entity == TARV::Entity::UISimpleLoadingScreen) {
-            // Before the entity: Init finds the animator on the same object.
-            root.AddComponent<Animator>().SetController(LoadingScreenController());
-        }
-        root.AddComponent<TARVEntity>().Entity = entity;
-    });
-}
-
 template <class T>
 void RegisterManager(const std::string& name) {
     ResourceCatalogue::RegisterTemplate(name, [](SceneObject& root) { root.AddComponent<T>(); });
 }
 
 void RegisterTemplates() {
-    RegisterScreen("PreLoadScreen", TARV::Entity::UISimpleLoadingScreen);
-    RegisterScreen("TitleScreen", TARV::Entity::UITitleScreen);
-    RegisterScreen("MainScreen", TARV::Entity::UIMainScreen);
-    RegisterScreen("GameHud", TARV::Entity::UIHUDScreen);
-    RegisterScreen("EndScreen", TARV::Entity::UIEndScreen);
-    RegisterScreen("FailScreen", TARV::Entity::UIFailScreen);
+    RegisterScreenTemplates();
     RegisterManager<TimerManager>("TimerManager");
     RegisterManager<AnalyticsManager>("AnalyticsManager");
-    // Their components arrive with touch input and the finger hint; the objects already exist so
-    // that the loading sequence creates them as it will then.
-    ResourceCatalogue::RegisterTemplate("InputManager", [](SceneObject&) {});
-    ResourceCatalogue::RegisterTemplate("TutorialManager", [](SceneObject&) {});
+    // Stick reports carry a direction; touch gestures do not, so the stick route is the one that
+    // moves the character (the direction buttons work with either).
+    ResourceCatalogue::RegisterTemplate("InputManager", [](SceneObject& root) {
+        root.AddComponent<InputManager>().CurrentInputType = InputType::Joystick;
+    });
+    ResourceCatalogue::RegisterTemplate("TutorialManager", RegisterTutorialHint);
     RegisterCharacterTemplates();
 }
 
@@ -115,6 +104,9 @@ SceneObject& BuildGameScene(Scene& scene) {
             factory.Entitys = s.CreateObject("Entitys", &factoryObject.GetTransform());
             factory.Actors = s.CreateObject("Actors", &factoryObject.GetTransform());
             factory.UserInterface = s.CreateObject("UserInterface", &factoryObject.GetTransform());
+            // The screens' buttons play their click on the nearest sound entity above them.
+            factory.UserInterface->AddComponent<AudioSource>();
+            factory.UserInterface->AddComponent<SFXEntity>();
 
             s.CreateObject("UpdatePump", &root.GetTransform()).AddComponent<CustomUpdate>();
             s.CreateObject("Difficulty", &root.GetTransform()).AddComponent<DifficultyManager>();

@@ -83,6 +83,14 @@ bool ReadBool(const Json& object, const char* key) {
     return value.get<bool>();
 }
 
+// A key added after files were written: missing means the default; present it must be a bool.
+bool ReadBoolOr(const Json& object, const char* key, bool fallback) {
+    if (!object.contains(key)) {
+        return fallback;
+    }
+    return ReadBool(object, key);
+}
+
 std::vector<PlayerResourceType> ReadResources(const Json& object, const char* key) {
     const Json& list = Member(object, key, {});
     if (!list.is_array()) {
@@ -213,6 +221,8 @@ std::string GameSettingsDataObject::ToJson() const {
     json["EnableMusic"] = EnableMusic;
     json["EnableSounds"] = EnableSounds;
     json["EnableVibration"] = EnableVibration;
+    json["LeftHanded"] = LeftHanded;
+    json["ReducedMotion"] = ReducedMotion;
     return json.dump(Indent);
 }
 
@@ -222,6 +232,9 @@ bool GameSettingsDataObject::Parse(std::string_view json, GameSettingsDataObject
         out.EnableMusic = ReadBool(in, "EnableMusic");
         out.EnableSounds = ReadBool(in, "EnableSounds");
         out.EnableVibration = ReadBool(in, "EnableVibration");
+        const GameSettingsDataObject defaults;
+        out.LeftHanded = ReadBoolOr(in, "LeftHanded", defaults.LeftHanded);
+        out.ReducedMotion = ReadBoolOr(in, "ReducedMotion", defaults.ReducedMotion);
     });
 }
 

@@ -41,11 +41,16 @@ struct PlayerSaveDataObject {
     bool operator==(const PlayerSaveDataObject&) const = default;
 };
 
-// The music, sound and vibration switches, kept as plain JSON in the settings file.
+// The music, sound and vibration switches and the comfort options, kept as plain JSON in the
+// settings file. A file written before a switch existed lacks its key: it reads as the default.
 struct GameSettingsDataObject {
     bool EnableMusic = true;
     bool EnableSounds = true;
     bool EnableVibration = true;
+    // The HUD's stick and direction buttons change sides.
+    bool LeftHanded = false;
+    // No pulsing widgets, camera glides or finish orbit.
+    bool ReducedMotion = false;
 
     std::string ToJson() const;
     // False with the cause in error when json is not this record. Never throws.

@@ -1,17 +1,35 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Vector2.h"
 
-// The primary pointer (the mouse, or the first touch) as the backend saw it at the start of the
-// frame, in screen pixels with the origin at the bottom left. The backend (or a test script)
-// calls SetPointer once per frame before the frame runs. Main thread only.
+// The primary pointer (the mouse, or the first touch), the navigation keys and the gamepad stick as
+// the backend saw them at the start of the frame; screen pixels with the origin at the bottom left.
+// Once per frame the backend (or a test script) sets the keys and the stick, then the pointer:
+// SetPointer (or PressAndRelease) closes the frame's input and runs the frame hook (the UI event
+// system routes the pointer there). Main thread only.
 class Input {
 public:
+    // Navigation keys and buttons: arrows / WASD / D-pad, Enter / Space / gamepad A, Escape / Start,
+    // Tab (focus to the next button).
+    enum class Key : std::uint32_t { Up = 0, Down, Left, Right, Submit, Cancel, Next, Count };
+
     static void SetPointer(const Vector2& position, bool pressed) {
         _pressedThisFrame = pressed && !_pressed;
         _releasedThisFrame = !pressed && _pressed;
         _pressed = pressed;
         _position = position;
+        RunHook();
+    }
+    // A press and its release that both arrived within this frame (a quick tap): both edges are
+    // reported this frame and the pointer is not held afterwards.
+    static void PressAndRelease(const Vector2& position) {
+        _pressedThisFrame = !_pressed;
+        _releasedThisFrame = true;
+        _pressed = false;
+        _position = position;
+        RunHook();
     }
 
     static Vector2 PointerPosition() { return _position; }
@@ -21,14 +39,46 @@ public:
     // Touches in progress: the primary pointer counts as one while held.
     static int TouchCount() { return _pressed ? 1 : 0; }
 
+    // The keys held this frame, one bit per Key.
+    static void SetKeys(std::uint32_t held) {
+        _keysPressed = held & ~_keys;
+        _keysReleased = _keys & ~held;
+        _keys = held;
+    }
+    static constexpr std::uint32_t Bit(Key key) { return 1u << static_cast<std::uint32_t>(key); }
+    static bool KeyHeld(Key key) { return (_keys & Bit(key)) != 0; }
+    static bool KeyPressedThisFrame(Key key) { return (_keysPressed & Bit(key)) != 0; }
+    static bool KeyReleasedThisFrame(Key key) { return (_keysReleased & Bit(key)) != 0; }
+
+    // The gamepad's left stick, each axis -1..1 with y up; zero without a gamepad.
+    static void SetStick(const Vector2& stick) { _stick = stick; }
+    static Vector2 Stick() { return _stick; }
+
+    // Called at the end of SetPointer and PressAndRelease; one hook (the UI's event system).
+    using FrameHook = void (*)();
+    static void SetFrameHook(FrameHook hook) { _hook = hook; }
+
     static void Reset() {
         _position = Vector2();
         _pressed = _pressedThisFrame = _releasedThisFrame = false;
+        _keys = _keysPressed = _keysReleased = 0;
+        _stick = Vector2();
     }
 
 private:
+    static void RunHook() {
+        if (_hook) {
+            _hook();
+        }
+    }
+
     static inline Vector2 _position;
     static inline bool _pressed = false;
     static inline bool _pressedThisFrame = false;
     static inline bool _releasedThisFrame = false;
+    static inline std::uint32_t _keys = 0;
+    static inline std::uint32_t _keysPressed = 0;
+    static inline std::uint32_t _keysReleased = 0;
+    static inline Vector2 _stick;
+    static inline FrameHook _hook = nullptr;
 };

@@ -4,6 +4,11 @@
 #include <vector>
 
 #include "platform/core/Input.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UIRenderer.h"
 
 namespace {
 
@@ -18,6 +23,170 @@ std::vector<Registration>& Tests() {
 }
 
 int gNextHandle = 1;
+PointerEventData gPointer;
+Ref<Selectable> gSelected;
+// Objects a shortcut key pressed, per key, to release them with the key.
+std::vector<Ref<SceneObject>> gKeyPressed[static_cast<int>(Input::Key::Count)];
+
+template <class I>
+std::vector<I*> Handlers(SceneObject& object) {
+    std::vector<I*> found;
+    for (const auto& component : object.Components()) {
+        if (auto* handler = dynamic_cast<I*>(component.get());
+            handler && component->IsEnabled() && !component->IsPendingDestroy()) {
+            found.push_back(handler);
+        }
+    }
+    return found;
+}
+
+// The nearest object from start up through its parents that has an I handler.
+template <class I>
+SceneObject* FindHandler(SceneObject* start) {
+    for (SceneObject* object = start; object;) {
+        if (object->ActiveInHierarchy() && !Handlers<I>(*object).empty()) {
+            return object;
+        }
+        Transform* parent = object->GetTransform().Parent();
+        object = parent ? &parent->GetObject() : nullptr;
+    }
+    return nullptr;
+}
+
+template <class I, class F>
+void Execute(SceneObject* object, F call) {
+    if (!object || !object->ActiveInHierarchy()) {
+        return;
+    }
+    for (I* handler : Handlers<I>(*object)) {
+        call(*handler);
+    }
+}
+
+void ProcessPointer() {
+    const Vector2 position = Input::PointerPosition();
+    gPointer.Delta = position - gPointer.Position;
+    gPointer.Position = position;
+    if (Input::PointerPressedThisFrame()) {
+        gPointer.Delta = Vector2();
+        gPointer.PressPosition = position;
+        gPointer.Dragging = false;
+        gPointer.EligibleForClick = true;
+        SceneObject* hit = EventSystem::Raycast(position);
+        gPointer.RawPointerPress = hit;
+        gPointer.PointerEnter = hit;
+        SceneObject* press = FindHandler<IPointerDownHandler>(hit);
+        if (!press) {
+            press = FindHandler<IPointerClickHandler>(hit);
+        }
+        gPointer.PointerPress = press;
+        gPointer.PointerDrag = FindHandler<IDragHandler>(hit);
+        // Touching anything else takes the keyboard focus away.
+        if (gSelected && (!press || &gSelected->GetObject() != press)) {
+            EventSystem::SetSelected(nullptr);
+        }
+        Execute<IPointerDownHandler>(press, [](IPointerDownHandler& h) { h.OnPointerDown(gPointer); });
+    }
+    const bool held = Input::PointerHeld() || Input::PointerReleasedThisFrame();
+    if (held && gPointer.PointerDrag) {
+        SceneObject* drag = gPointer.PointerDrag.Get();
+        if (!gPointer.Dragging &&
+            Vector2::Distance(position, gPointer.PressPosition) >= EventSystem::DragThreshold) {
+            gPointer.Dragging = true;
+            gPointer.EligibleForClick = false;
+            Execute<IBeginDragHandler>(drag, [](IBeginDragHandler& h) { h.OnBeginDrag(gPointer); });
+        }
+        if (gPointer.Dragging && gPointer.Delta.SqrMagnitude() > 0) {
+            Execute<IDragHandler>(drag, [](IDragHandler& h) { h.OnDrag(gPointer); });
+        }
+    }
+    if (Input::PointerReleasedThisFrame()) {
+        SceneObject* press = gPointer.PointerPress.Get();
+        Execute<IPointerUpHandler>(press, [](IPointerUpHandler& h) { h.OnPointerUp(gPointer); });
+        SceneObject* hit = EventSystem::Raycast(position);
+        SceneObject* clickUnder = FindHandler<IPointerClickHandler>(hit);
+        if (press && clickUnder == press && gPointer.EligibleForClick) {
+            Execute<IPointerClickHandler>(press, [](IPointerClickHandler& h) { h.OnPointerClick(gPointer); });
+        }
+        if (gPointer.Dragging) {
+            Execute<IEndDragHandler>(gPointer.PointerDrag.Get(),
+                                     [](IEndDragHandler& h) { h.OnEndDrag(gPointer); });
+        }
+        gPointer.PointerPress = nullptr;
+        gPointer.RawPointerPress = nullptr;
+        gPointer.PointerDrag = nullptr;
+        gPointer.Dragging = false;
+    }
+}
+
+std::vector<Selectable*> ShownSelectables() {
+    std::vector<Selectable*> found;
+    for (Canvas* canvas : Canvas::ActiveCanvases()) {
+        for (Selectable* s : canvas->GetObject().GetComponentsInChildren<Selectable>()) {
+            if (s->IsActiveAndEnabled() && s->IsInteractable()) {
+                found.push_back(s);
+            }
+        }
+    }
+    return found;
+}
+
+void ProcessKeys() {
+    PointerEventData keyData;
+    keyData.Position = keyData.PressPosition = Input::PointerPosition();
+    keyData.EligibleForClick = true;
+    for (int k = 0; k < static_cast<int>(Input::Key::Count); ++k) {
+        const auto key = static_cast<Input::Key>(k);
+        if (Input::KeyPressedThisFrame(key)) {
+            for (Selectable* s : ShownSelectables()) {
+                if (s->HasShortcut && s->Shortcut == key) {
+                    gKeyPressed[k].push_back(s->GetObject());
+                    keyData.PointerPress = s->GetObject();
+                    Execute<IPointerDownHandler>(&s->GetObject(),
+                                                 [&](IPointerDownHandler& h) { h.OnPointerDown(keyData); });
+                }
+            }
+        }
+        if (Input::KeyReleasedThisFrame(key)) {
+            std::vector<Ref<SceneObject>> pressed = std::move(gKeyPressed[k]);
+            gKeyPressed[k].clear();
+            for (const Ref<SceneObject>& object : pressed) {
+                keyData.PointerPress = object;
+                Execute<IPointerUpHandler>(object.Get(),
+                                           [&](IPointerUpHandler& h) { h.OnPointerUp(keyData); });
+                Execute<IPointerClickHandler>(object.Get(),
+                                              [&](IPointerClickHandler& h) { h.OnPointerClick(keyData); });
+            }
+        }
+    }
+    if (Input::KeyPressedThisFrame(Input::Key::Next)) {
+        const std::vector<Selectable*> shown = ShownSelectables();
+        if (!shown.empty()) {
+            std::size_t next = 0;
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                if (shown[i] == gSelected.Get()) {
+                    next = (i + 1) % shown.size();
+                }
+            }
+            shown[next]->Select();
+        }
+    }
+    if (Input::KeyPressedThisFrame(Input::Key::Submit)) {
+        Selectable* target = gSelected.Get();
+        if (!target || !target->IsActiveAndEnabled() || !target->IsInteractable()) {
+            target = nullptr;
+            for (Selectable* s : ShownSelectables()) {
+                if (s->IsDefault) {
+                    target = s;
+                    break;
+                }
+            }
+        }
+        if (auto* button = dynamic_cast<Button*>(target)) {
+            button->Press();
+        }
+    }
+}
 
 }  // namespace
 
@@ -32,7 +201,23 @@ void EventSystem::RemoveHitTest(int handle) {
     std::erase_if(tests, [handle](const Registration& r) { return r.Handle == handle; });
 }
 
+SceneObject* EventSystem::Raycast(const Vector2& screenPosition) {
+    SceneObject* top = nullptr;
+    VisitGraphics([&](Graphic& graphic, bool clipped, const Rect& clip) {
+        if (!graphic.RaycastTarget || (clipped && !clip.Contains(screenPosition))) {
+            return;
+        }
+        if (graphic.HitTest(screenPosition)) {
+            top = &graphic.GetObject();
+        }
+    });
+    return top;
+}
+
 bool EventSystem::IsPointerOverUI(const Vector2& screenPosition) {
+    if (Raycast(screenPosition)) {
+        return true;
+    }
     // A copy: a hit test may add or remove tests.
     const std::vector<Registration> tests = Tests();
     for (const Registration& r : tests) {
@@ -43,6 +228,46 @@ bool EventSystem::IsPointerOverUI(const Vector2& screenPosition) {
     return false;
 }
 
-bool EventSystem::IsPointerOverUI() { return Input::TouchCount() > 0 && IsPointerOverUI(Input::PointerPosition()); }
+bool EventSystem::IsPointerOverUI() {
+    return Input::TouchCount() > 0 && IsPointerOverUI(Input::PointerPosition());
+}
 
-void EventSystem::Reset() { Tests().clear(); }
+Selectable* EventSystem::Selected() {
+    return gSelected.Get();
+}
+
+void EventSystem::SetSelected(Selectable* selectable) {
+    Ref<Selectable> previous = gSelected;
+    gSelected = selectable;
+    struct Access : Selectable {
+        static void Refresh(Selectable& s) { static_cast<Access&>(s).RefreshState(); }
+    };
+    if (previous && previous.Get() != selectable) {
+        Access::Refresh(*previous);
+    }
+    if (selectable) {
+        Access::Refresh(*selectable);
+    }
+}
+
+void EventSystem::Install() {
+    Input::SetFrameHook(&EventSystem::ProcessFrame);
+}
+
+void EventSystem::ProcessFrame() {
+    ProcessPointer();
+    ProcessKeys();
+}
+
+const PointerEventData& EventSystem::Pointer() {
+    return gPointer;
+}
+
+void EventSystem::Reset() {
+    Tests().clear();
+    gPointer = PointerEventData();
+    gSelected = nullptr;
+    for (auto& pressed : gKeyPressed) {
+        pressed.clear();
+    }
+}

@@ -67,8 +67,30 @@ TEST(SaveRecordsTest, RecordsReadBackWhatTheyWrite) {
     EXPECT_EQ(GameSettingsDataObject{}.ToJson(), R"({
     "EnableMusic": true,
     "EnableSounds": true,
-    "EnableVibration": true
+    "EnableVibration": true,
+    "LeftHanded": false,
+    "ReducedMotion": false
 })");
+    GameSettingsDataObject comfort;
+    comfort.LeftHanded = true;
+    comfort.ReducedMotion = true;
+    ASSERT_TRUE(GameSettingsDataObject::Parse(comfort.ToJson(), read, error)) << error;
+    EXPECT_EQ(read, comfort);
+}
+
+TEST(SaveRecordsTest, OlderSettingsWithoutTheComfortKeysReadAsDefaults) {
+    GameSettingsDataObject read;
+    read.LeftHanded = read.ReducedMotion = true;
+    std::string error;
+    ASSERT_TRUE(GameSettingsDataObject::Parse(
+        R"({"EnableMusic": false, "EnableSounds": true, "EnableVibration": false})", read, error))
+        << error;
+    EXPECT_EQ(read, (GameSettingsDataObject{false, true, false, false, false}));
+    // Present, a new key must still be a switch.
+    EXPECT_FALSE(GameSettingsDataObject::Parse(
+        R"({"EnableMusic": true, "EnableSounds": true, "EnableVibration": true, "LeftHanded": 1})", read,
+        error));
+    EXPECT_NE(error.find("LeftHanded"), std::string::npos) << error;
 }
 
 TEST(SaveRecordsTest, AnyKeyOrderAndUnknownKeysAreAccepted) {

@@ -12,6 +12,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/backend/sdl/GlProgram.h"
+#include "platform/backend/sdl/GlesUIPass.h"
 #include "platform/backend/sdl/TextAtlas.h"
 #include "platform/core/Log.h"
 #include "platform/render/Mesh.h"
@@ -174,7 +175,7 @@ public:
         _lit = BuildProgram("lit", kLitVertex, kLitFragment);
         _sky = BuildProgram("sky", kSkyVertex, kSkyFragment);
         _quad = BuildProgram("quad", kQuadVertex, kQuadFragment);
-        if (!_lit || !_sky || !_quad) {
+        if (!_lit || !_sky || !_quad || !_ui.Init()) {
             return false;
         }
         glGenBuffers(1, &_instanceBuffer);
@@ -242,6 +243,8 @@ public:
     void RenderFrame(Scene& scene) override {
         _queue.Build(scene);
         Draw(_queue);
+        // The UI lies over everything, with or without a camera.
+        _ui.Draw(_width, _height, _stats);
     }
 
     RenderStats LastStats() const override { return _stats; }
@@ -524,6 +527,7 @@ private:
     RenderQueue _queue;
     RenderStats _stats;
     TextAtlas _atlas;
+    GlesUIPass _ui;
     std::unordered_map<const Mesh*, GpuMesh> _meshes;
     std::map<std::string, GLuint> _textures;
     std::vector<QuadVertex> _quads;

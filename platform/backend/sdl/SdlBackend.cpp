@@ -206,6 +206,7 @@ void SdlBackend::HandleEvent(Scene& scene, const SDL_Event& event) {
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT) {
                 _pointerHeld = event.type == SDL_MOUSEBUTTONDOWN;
+                _pressedInPoll = _pressedInPoll || _pointerHeld;
                 _pointerX = static_cast<float>(event.button.x);
                 _pointerY = static_cast<float>(event.button.y);
             }
@@ -250,12 +251,62 @@ bool SdlBackend::PollInput(Scene& scene) {
     const float sx = static_cast<float>(Camera::ScreenWidth()) / static_cast<float>(std::max(windowWidth, 1));
     const float sy =
         static_cast<float>(Camera::ScreenHeight()) / static_cast<float>(std::max(windowHeight, 1));
-    Input::SetPointer(Vector2(_pointerX * sx, static_cast<float>(Camera::ScreenHeight()) - _pointerY * sy),
-                      _pointerHeld);
+    Input::SetKeys(HeldKeys());
+    Input::SetStick(StickPosition());
+    const Vector2 pointer(_pointerX * sx, static_cast<float>(Camera::ScreenHeight()) - _pointerY * sy);
+    // A click that went down and up between two frames still counts as a press and a release.
+    if (_pressedInPoll && !_pointerHeld && !Input::PointerHeld()) {
+        Input::PressAndRelease(pointer);
+    } else {
+        Input::SetPointer(pointer, _pointerHeld);
+    }
+    _pressedInPoll = false;
     if (_rumble) {
         _rumble->Tick(SDL_GetTicks64());
     }
     return true;
+}
+
+std::uint32_t SdlBackend::HeldKeys() const {
+    using Key = Input::Key;
+    std::uint32_t held = 0;
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
+    auto press = [&](Key key, bool down) {
+        if (down) {
+            held |= Input::Bit(key);
+        }
+    };
+    press(Key::Up, keys[SDL_SCANCODE_UP] || keys[SDL_SCANCODE_W]);
+    press(Key::Down, keys[SDL_SCANCODE_DOWN] || keys[SDL_SCANCODE_S]);
+    press(Key::Left, keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A]);
+    press(Key::Right, keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D]);
+    // Alt+Enter is the fullscreen switch, not a press.
+    press(Key::Submit,
+          (!alt && (keys[SDL_SCANCODE_RETURN] || keys[SDL_SCANCODE_KP_ENTER])) || keys[SDL_SCANCODE_SPACE]);
+    press(Key::Cancel, keys[SDL_SCANCODE_ESCAPE]);
+    press(Key::Next, keys[SDL_SCANCODE_TAB]);
+    if (SDL_GameController* pad = _rumble ? _rumble->Gamepad() : nullptr) {
+        press(Key::Up, SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP));
+        press(Key::Down, SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+        press(Key::Left, SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT));
+        press(Key::Right, SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+        press(Key::Submit, SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A));
+        press(Key::Cancel, SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_START));
+    }
+    return held;
+}
+
+Vector2 SdlBackend::StickPosition() const {
+    SDL_GameController* pad = _rumble ? _rumble->Gamepad() : nullptr;
+    if (!pad) {
+        return {};
+    }
+    const auto axis = [pad](SDL_GameControllerAxis a) {
+        return std::clamp(static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f, -1.0f, 1.0f);
+    };
+    // SDL's y grows downwards; the game's up is positive.
+    return {axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)};
 }
 
 float SdlBackend::FrameTime() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/backend/Backend.h"
+#include "platform/core/Vector2.h"
 #include "platform/render/Renderer.h"
 
 struct SDL_Window;
@@ -62,6 +63,9 @@ private:
     void SetBackground(Scene& scene, bool background);
     void UpdateDrawableSize();
     void OpenGamepad(int deviceIndex);
+    // Navigation keys held now (keyboard and gamepad buttons), one bit per Input::Key.
+    std::uint32_t HeldKeys() const;
+    Vector2 StickPosition() const;
     void CloseGamepad(int instanceId);
 
     SdlBackendOptions _options;
@@ -80,6 +84,8 @@ private:
     std::uint64_t _lastCounter = 0;
     double _nextFrameAt = 0;
     bool _pointerHeld = false;
+    // The button went down during this poll (it may be up again by its end).
+    bool _pressedInPoll = false;
     float _pointerX = 0;
     float _pointerY = 0;
 };

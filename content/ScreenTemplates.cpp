@@ -1,0 +1,337 @@
+#include "content/ScreenTemplates.h"
+
+#include "characters/JoystickControl.h"
+#include "content/LoadingScreenController.h"
+#include "content/ScreenViews.h"
+#include "content/SettingsToggle.h"
+#include "content/UIBuilder.h"
+#include "entities/TARVUIEntityButton.h"
+#include "entities/TARVUIEntityWidgets.h"
+#include "outcome/RatingChanger.h"
+#include "outcome/RatingHolder.h"
+#include "platform/animation/Animator.h"
+#include "platform/scene/ResourceCatalogue.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScaleTween.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/UIAtlas.h"
+#include "platform/ui/UIImage.h"
+
+using namespace ui_build;
+using namespace Assets::Scripts::Entities::UI::Components;
+using Assets::Scripts::Entities::Components::TARVEntity;
+using Assets::Scripts::Manager::JoystickControl;
+using Mirelo::UI::RatingChanger;
+using Mirelo::UI::RatingHolder;
+
+namespace {
+
+const Vector2 Centre{0.5f, 0.5f};
+const Vector2 Top{0.5f, 1};
+const Vector2 Bottom{0.5f, 0};
+const Vector2 TopLeft{0, 1};
+const Vector2 TopRight{1, 1};
+
+void BuildPlank(SceneObject& root);
+
+// The screen's own entity, on its root (the factory initialises every entity under a screen).
+TARVEntity& ScreenEntity(SceneObject& root, TARV::Entity entity) {
+    auto& e = root.AddComponent<TARVEntity>();
+    e.Entity = entity;
+    return e;
+}
+
+// A label the game sets by address.
+::Text& AddressedLabel(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
+                       Vector2 size, const std::string& text, float fontSize, TARV::Entity entity,
+                       int customId = -1, const Color& color = Color::White()) {
+    ::Text& label = Label(parent, name, anchor, position, size, text, fontSize, color);
+    label.Shadow = true;
+    auto& widget = label.GetObject().AddComponent<TARVUIEntityText>();
+    widget.Entity = entity;
+    widget.CustomData = std::make_shared<EntityCustomData>(customId);
+    return label;
+}
+
+// A panel that the game shows and hides by address.
+SceneObject& AddressedGroup(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
+                            Vector2 size, TARV::Entity entity) {
+    SceneObject& group = Element(parent, name, anchor, position, size);
+    group.AddComponent<TARVEntity>().Entity = entity;
+    return group;
+}
+
+void CoinsCounter(SceneObject& parent, Vector2 anchor, Vector2 position) {
+    UIImage& pill = Panel(parent, "Coins", anchor, position, {320, 110}, Palette::Glass);
+    Picture(pill.GetObject(), "CoinIcon", "UI/Coin", {0, 0.5f}, {60, 0}, {84, 84});
+    ::Text& label = Label(pill.GetObject(), "CoinCount", {0, 0.5f}, {200, 0}, {200, 100}, "0", 60);
+    label.Alignment = ::Text::Anchor::MiddleLeft;
+    label.Shadow = true;
+    auto& counter = label.GetObject().AddComponent<TARVUIEntityTextResource>();
+    counter.Entity = TARV::Entity::UITextCoinsCounter;
+    counter.StringResourceType = "Coins";
+}
+
+void BuildMainScreen(SceneObject& root) {
+    ScreenRoot(root, 10);
+    ScreenEntity(root, TARV::Entity::UIMainScreen);
+    ::Text& level = Label(root, "Level", Top, {0, -300}, {700, 140}, "LEVEL 1", 110);
+    level.Shadow = true;
+    root.AddComponent<LevelLabel>().Label = level;
+    CoinsCounter(root, TopRight, {-200, -120});
+
+    auto& start =
+        EntityButton(root, "StartButton", Bottom, {0, 500}, {680, 200}, "TAP TO PLAY", Palette::Start,
+                     TARV::Entity::UIButtonStartGame, -1, TARV::Events::StartGame_ButtonClicked);
+    start.GetObject().GetComponent<Button>()->IsDefault = true;
+    auto& pulse = start.GetObject().AddComponent<ScaleTween>();
+    pulse.To = {1.06f, 1.06f, 1};
+    pulse.Duration = 0.6f;
+    pulse.PlayOnEnable = true;
+
+    struct ToggleDef {
+        const char* Name;
+        const char* Caption;
+        SettingsToggle::Setting Kind;
+    };
+    // The settings: a gear in the top left opens a panel of switches over the menu, so the menu
+    // itself leaves the characters at the tower's foot in view.
+    UIImage& gearFace = Panel(root, "SettingsButton", TopLeft, {110, -120}, {130, 130}, Palette::Glass);
+    auto& gear = gearFace.GetObject().AddComponent<Button>();
+    gear.TargetGraphic = gearFace;
+    Picture(gearFace.GetObject(), "Gear", "UI/Gear", Centre, {0, 0}, {96, 96}).RaycastTarget = false;
+    SceneObject& panel = Element(root, "SettingsPanel", Centre, {0, 100}, {760, 900});
+    Panel(panel, "Back", Centre, {0, 0}, {760, 900}, Palette::Card);
+    Label(panel, "Title", Top, {0, -90}, {700, 110}, "Settings", 80, Palette::Ink);
+    const ToggleDef toggles[] = {
+        {"MusicToggle", "Music", SettingsToggle::Setting::Music},
+        {"SoundToggle", "Sound", SettingsToggle::Setting::Sound},
+        {"VibrationToggle", "Vibration", SettingsToggle::Setting::Vibration},
+        {"LeftHandedToggle", "Left hand", SettingsToggle::Setting::LeftHanded},
+        {"ReducedMotionToggle", "Less motion", SettingsToggle::Setting::ReducedMotion}};
+    float y = 230;
+    for (const ToggleDef& t : toggles) {
+        UIImage& face = Panel(panel, t.Name, Centre, {0, y}, {600, 110}, Palette::Toggle, "UI/Button");
+        y -= 135;
+        auto& button = face.GetObject().AddComponent<Button>();
+        button.TargetGraphic = face;
+        ::Text& label = Label(face.GetObject(), "Label", Centre, {0, 4}, {560, 100}, t.Caption, 48);
+        auto& toggle = face.GetObject().AddComponent<SettingsToggle>();
+        toggle.Kind = t.Kind;
+        toggle.Caption = t.Caption;
+        toggle.Label = label;
+        toggle.Face = face;
+    }
+    auto& close = Panel(panel, "CloseButton", Bottom, {0, 0}, {300, 100}, Palette::Start, "UI/Button");
+    close.GetObject().AddComponent<Button>().TargetGraphic = close;
+    Label(close.GetObject(), "Label", Centre, {0, 4}, {280, 90}, "OK", 52).Shadow = true;
+    auto& switcher = root.AddComponent<PanelSwitch>();
+    switcher.Panel = panel;
+    switcher.Open = gear;
+    switcher.Close = *close.GetObject().GetComponent<Button>();
+    panel.SetActive(false);
+}
+
+void BuildPreLoadScreen(SceneObject& root) {
+    ScreenRoot(root, 100);
+    // Before the entity: Init finds the animator on the same object.
+    root.AddComponent<Animator>().SetController(LoadingScreenController());
+    ScreenEntity(root, TARV::Entity::UISimpleLoadingScreen);
+    SceneObject& coverObject = Stretched(root, "Cover");
+    auto& cover = coverObject.AddComponent<UIImage>();
+    cover.Tint = Palette::Cover;
+    SceneObject& content = Stretched(root, "Content");
+    ::Text& logo = Label(content, "Logo", Centre, {0, 180}, {1000, 200}, "RUNGWAY", 150, Palette::Gold);
+    logo.Shadow = true;
+    Picture(content, "Ladder", "UI/Ladder", Centre, {0, 420}, {200, 200}, Color(1, 1, 1, 0.9f));
+    Panel(content, "BarBack", Centre, {0, -200}, {700, 56}, Color(1, 1, 1, 0.2f));
+    UIImage& bar = Picture(content, "Bar", "UI/White", Centre, {0, -200}, {680, 36}, Palette::Start);
+    bar.ImageType = UIImage::Type::Filled;
+    bar.SetFillAmount(0);
+    Label(content, "Hint", Centre, {0, -300}, {900, 80}, "Loading...", 48, Color(1, 1, 1, 0.8f));
+    auto& view = root.AddComponent<LoadingCoverView>();
+    view.Cover = cover;
+    view.Content = content;
+    root.AddComponent<LoadingProgressView>().Bar = bar;
+}
+
+void BuildTitleScreen(SceneObject& root) {
+    ScreenRoot(root, 5);
+    ScreenEntity(root, TARV::Entity::UITitleScreen);
+    SceneObject& sky = Stretched(root, "Sky");
+    sky.AddComponent<UIImage>().Tint = Palette::Sky;
+    Picture(root, "Crown", "UI/Crown", Centre, {0, 420}, {260, 260});
+    ::Text& logo = Label(root, "Logo", Centre, {0, 180}, {1000, 200}, "RUNGWAY", 150);
+    logo.Shadow = true;
+    Label(root, "Tagline", Centre, {0, 20}, {1000, 90}, "Climb. Push. Reach the top.", 56, Palette::Ink);
+}
+
+void DirectionButton(SceneObject& parent, const char* name, const char* sprite, Vector2 position, int id,
+                     Input::Key key) {
+    auto& button = EntityButton(parent, name, Centre, position, {HudLayout::ArrowSize, HudLayout::ArrowSize},
+                                "", Palette::Glass, TARV::Entity::UIButtonControll, id,
+                                TARV::Events::Controll_ButtonClicked);
+    // Steps come every frame while held: a buzz per step would be too much.
+    button.VibrateOnUp = false;
+    Button& widget = *button.GetObject().GetComponent<Button>();
+    widget.HasShortcut = true;
+    widget.Shortcut = key;
+    Picture(button.GetObject(), "Arrow", sprite, Centre, {0, 0}, {96, 96}, Palette::Arrow).RaycastTarget =
+        false;
+}
+
+void BuildGameHud(SceneObject& root) {
+    ScreenRoot(root, 0);
+    ScreenEntity(root, TARV::Entity::UIHUDScreen);
+    // Top: carried ladders on the left, coins on the right.
+    UIImage& ladders = Panel(root, "Ladders", TopLeft, {200, -120}, {320, 110}, Palette::Glass);
+    Picture(ladders.GetObject(), "LadderIcon", "UI/Ladder", {0, 0.5f}, {60, 0}, {84, 84});
+    auto& counter = AddressedLabel(ladders.GetObject(), "LadderCount", {0, 0.5f}, {200, 0}, {200, 100}, "0/0",
+                                   60, TARV::Entity::UITextLadderCounter);
+    counter.Alignment = ::Text::Anchor::MiddleLeft;
+    CoinsCounter(root, TopRight, {-200, -120});
+
+    // The live placing: three lines told apart by custom id.
+    SceneObject& placing =
+        AddressedGroup(root, "LivePlacing", TopLeft, {260, -340}, {440, 270}, TARV::Entity::UIRealtimeRating);
+    Panel(placing, "Back", Centre, {0, 0}, {440, 270}, Palette::Glass).RaycastTarget = false;
+    for (int line = 0; line < 3; ++line) {
+        auto& text = AddressedLabel(placing, "Line" + std::to_string(line), Centre, {0, 80.0f - 80.0f * line},
+                                    {400, 76}, "", 52, TARV::Entity::UITextInGameRatingCounter, line);
+        text.Alignment = ::Text::Anchor::MiddleLeft;
+    }
+
+    // Bottom: the stick on one side, the direction buttons on the other.
+    SceneObject& stick = Element(root, "Joystick", {0, 0}, {HudLayout::StickX, HudLayout::StickY},
+                                 {HudLayout::StickSize, HudLayout::StickSize});
+    auto& ring = stick.AddComponent<UIImage>();
+    ring.ImageSprite = UIAtlas::Get().FindSprite("UI/Ring");
+    ring.Tint = Color(1, 1, 1, 0.55f);
+    UIImage& handle =
+        Picture(stick, "Handle", "UI/Circle", Centre, {0, 0}, {170, 170}, Color(1, 1, 1, 0.85f));
+    handle.RaycastTarget = false;
+    auto& joystick = stick.AddComponent<JoystickControl>();
+    joystick.Handle = *handle.GetObject().GetComponent<RectTransform>();
+    joystick.DeadZone = 0.1f;
+
+    SceneObject& arrows = Element(root, "DirectionButtons", {1, 0}, {-HudLayout::ArrowsX, HudLayout::ArrowsY},
+                                  {3 * HudLayout::ArrowSize, 3 * HudLayout::ArrowSize});
+    DirectionButton(arrows, "Up", "UI/ArrowUp", {0, HudLayout::ArrowGap}, 0, Input::Key::Up);
+    DirectionButton(arrows, "Down", "UI/ArrowDown", {0, -HudLayout::ArrowGap}, 1, Input::Key::Down);
+    DirectionButton(arrows, "Left", "UI/ArrowLeft", {-HudLayout::ArrowGap, 0}, 2, Input::Key::Left);
+    DirectionButton(arrows, "Right", "UI/ArrowRight", {HudLayout::ArrowGap, 0}, 3, Input::Key::Right);
+    auto& mirror = root.AddComponent<MirroredControls>();
+    mirror.Controls = {*stick.GetComponent<RectTransform>(), *arrows.GetComponent<RectTransform>()};
+}
+
+// The player's plank and a clipped column of rivals.
+void BuildRatingWindow(SceneObject& parent) {
+    SceneObject& window = Element(parent, "RatingWindow", Centre, {0, -200}, {900, 640});
+    Panel(window, "Back", Centre, {0, 0}, {900, 640}, Color(0.9f, 0.93f, 1, 1));
+    SceneObject& view = Element(window, "Viewport", Centre, {0, 0}, {880, 620});
+    view.AddComponent<RectMask>();
+    // Plank i sits 64 * (2i + 1) above the column's origin; at rest the hidden slot (index 2) is
+    // at the viewport's centre, behind the player's plank.
+    SceneObject& column = Element(view, "Rivals", {0.5f, (310.0f - 5 * 64.0f) / 620.0f}, {0, 0}, {880, 0});
+    SceneObject& player = parent.GetScene().CreateObject("PlayerPlank", &window.GetTransform());
+    BuildPlank(player);
+    player.GetComponent<RectTransform>()->Set(Centre, {0, 0}, {860, 116});
+    player.GetComponent<UIImage>()->Tint = Palette::Gold;
+    player.GetComponent<RatingHolder>()->Name->SetText("You");
+    auto& changer = window.AddComponent<RatingChanger>();
+    changer.RivalsParent = *column.GetComponent<RectTransform>();
+    changer.PlayerHolder = *player.GetComponent<RatingHolder>();
+}
+
+void BuildEndScreen(SceneObject& root) {
+    ScreenRoot(root, 20);
+    ScreenEntity(root, TARV::Entity::UIEndScreen);
+    SceneObject& dim = Stretched(root, "Dim");
+    dim.AddComponent<UIImage>().Tint = Palette::Dim;
+    Panel(root, "Card", Centre, {0, 130}, {980, 1400}, Palette::Card);
+    AddressedLabel(root, "Headline", Centre, {0, 700}, {900, 140}, "Incredible!", 110,
+                   TARV::Entity::UIFinalLabelText, -1, Palette::Restart);
+
+    SceneObject& gold = AddressedGroup(root, "GoldPlace", Centre, {0, 500}, {240, 240},
+                                       TARV::Entity::UIEntityEndScreenGoldPlace);
+    Picture(gold, "Crown", "UI/Crown", Centre, {0, 0}, {240, 240});
+    SceneObject& iron = AddressedGroup(root, "IronPlace", Centre, {0, 500}, {240, 240},
+                                       TARV::Entity::UIEntityEndScreenIronPlace);
+    Picture(iron, "Medal", "UI/Circle", Centre, {0, 0}, {220, 220}, Color(0.62f, 0.66f, 0.72f, 1));
+    AddressedLabel(iron, "Place", Centre, {0, 0}, {220, 200}, "4", 120, TARV::Entity::UITextEndScreenPlace);
+    SceneObject& died = AddressedGroup(root, "DiedPlace", Centre, {0, 500}, {240, 240},
+                                       TARV::Entity::UIEntityEndScreenDiedPlace);
+    Picture(died, "Fell", "UI/ArrowDown", Centre, {0, 0}, {200, 200}, Color(0.85f, 0.25f, 0.25f, 1));
+    died.SetActive(false);
+    iron.SetActive(false);
+
+    AddressedLabel(root, "ClimbPlace", Centre, {0, 330}, {900, 90}, "You are in 1 place!", 60,
+                   TARV::Entity::UIClimbPlaceText, -1, Palette::Ink);
+    Picture(root, "EarnedCoin", "UI/Coin", Centre, {-90, 220}, {90, 90});
+    auto& earned = AddressedLabel(root, "CoinsEarned", Centre, {60, 220}, {260, 100}, "+0", 70,
+                                  TARV::Entity::UICoinsEarnedText, -1, Palette::Ink);
+    earned.Alignment = ::Text::Anchor::MiddleLeft;
+    BuildRatingWindow(root);
+    auto& next =
+        EntityButton(root, "RestartButton", Bottom, {0, 200}, {640, 180}, "CONTINUE", Palette::Restart,
+                     TARV::Entity::UIButtonRestartGame, -1, TARV::Events::RestartGame_ButtonClicked);
+    next.GetObject().GetComponent<Button>()->IsDefault = true;
+}
+
+void BuildFailScreen(SceneObject& root) {
+    ScreenRoot(root, 20);
+    ScreenEntity(root, TARV::Entity::UIFailScreen);
+    SceneObject& dim = Stretched(root, "Dim");
+    dim.AddComponent<UIImage>().Tint = Palette::Dim;
+    Panel(root, "Card", Centre, {0, 60}, {900, 900}, Palette::Card);
+    Picture(root, "Fell", "UI/ArrowDown", Centre, {0, 330}, {200, 200}, Color(0.85f, 0.25f, 0.25f, 1));
+    Label(root, "Headline", Centre, {0, 150}, {860, 140}, "Knocked off!", 100, Palette::Ink);
+    Label(root, "Text", Centre, {0, 30}, {860, 80}, "Climb back and try again", 52, Palette::Ink);
+    auto& again =
+        EntityButton(root, "ContinueButton", Centre, {0, -140}, {600, 170}, "CONTINUE", Palette::Start,
+                     TARV::Entity::UIFailScreen, 0, TARV::Events::ContinueGameAfterFail);
+    again.GetObject().GetComponent<Button>()->IsDefault = true;
+    EntityButton(root, "RestartButton", Centre, {0, -330}, {600, 150}, "RESTART", Palette::Restart,
+                 TARV::Entity::UIButtonRestartGame, 1, TARV::Events::RestartGame_ButtonClicked);
+}
+
+void BuildPlank(SceneObject& root) {
+    root.AddComponent<RectTransform>().Set(Bottom, {}, {860, 116});
+    auto& face = root.AddComponent<UIImage>();
+    face.ImageSprite = UIAtlas::Get().FindSprite("UI/Panel");
+    face.ImageType = UIImage::Type::Sliced;
+    face.Tint = Color(1, 1, 1, 1);
+    auto& holder = root.AddComponent<RatingHolder>();
+    ::Text& rating = Label(root, "Rating", {0, 0.5f}, {110, 0}, {180, 100}, "0", 54, Palette::Ink);
+    ::Text& name = Label(root, "Name", {0, 0.5f}, {420, 0}, {420, 100}, "", 50, Palette::Ink,
+                         ::Text::Anchor::MiddleLeft);
+    // Rivals show no points; the player's plank writes its own.
+    ::Text& points = Label(root, "Subscribers", {1, 0.5f}, {-110, 0}, {200, 100}, "", 50, Palette::Ink);
+    SceneObject& blinkObject = Stretched(root, "Blink");
+    auto& blink = blinkObject.AddComponent<UIImage>();
+    blink.ImageSprite = face.ImageSprite;
+    blink.ImageType = UIImage::Type::Sliced;
+    blink.Tint = Color(1, 1, 1, 0);
+    blink.RaycastTarget = false;
+    holder.Rating = rating;
+    holder.Name = name;
+    holder.Subscribers = points;
+    holder.Blink = blink;
+}
+
+}  // namespace
+
+void RegisterScreenTemplates() {
+    for (const std::shared_ptr<const Sprite>& sprite : UIAtlas::Get().Sprites()) {
+        ResourceCatalogue::RegisterAsset<Sprite>(sprite->Name, std::const_pointer_cast<Sprite>(sprite));
+    }
+    ResourceCatalogue::RegisterTemplate("PlankBackground", BuildPlank);
+    ResourceCatalogue::RegisterTemplate("MainScreen", BuildMainScreen);
+    ResourceCatalogue::RegisterTemplate("PreLoadScreen", BuildPreLoadScreen);
+    ResourceCatalogue::RegisterTemplate("TitleScreen", BuildTitleScreen);
+    ResourceCatalogue::RegisterTemplate("GameHud", BuildGameHud);
+    ResourceCatalogue::RegisterTemplate("EndScreen", BuildEndScreen);
+    ResourceCatalogue::RegisterTemplate("FailScreen", BuildFailScreen);
+}

@@ -1,0 +1,93 @@
+#include "content/SettingsToggle.h"
+
+#include "game/DataManager.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ScaleTween.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIImage.h"
+#include "services/AudioData.h"
+
+void SettingsToggle::Awake() {
+    Button* button = GetObject().GetComponent<Button>();
+    if (button && !(_listening == button)) {
+        _listening = button;
+        Ref<SettingsToggle> self = this;
+        button->OnClick.AddListener([self] {
+            if (self) {
+                self->Toggle();
+            }
+        });
+    }
+}
+
+void SettingsToggle::OnEnable() {
+    // Screens are made before the settings load; the next showing reads them.
+    if (DataManager::BaseData()) {
+        ApplyComfort();
+        Refresh();
+    }
+}
+
+void SettingsToggle::ApplyComfort() {
+    if (const GameSettingsDataObject* settings = DataManager::GameSettings()) {
+        ScaleTween::ReduceMotion = settings->ReducedMotion;
+    }
+}
+
+bool SettingsToggle::IsOn() const {
+    const GameSettingsDataObject* settings = DataManager::GameSettings();
+    if (!settings) {
+        return false;
+    }
+    switch (Kind) {
+        case Setting::Music:
+            return settings->EnableMusic;
+        case Setting::Sound:
+            return settings->EnableSounds;
+        case Setting::Vibration:
+            return settings->EnableVibration;
+        case Setting::LeftHanded:
+            return settings->LeftHanded;
+        case Setting::ReducedMotion:
+            return settings->ReducedMotion;
+    }
+    return false;
+}
+
+void SettingsToggle::Toggle() {
+    GameSettingsDataObject* settings = DataManager::GameSettings();
+    if (!settings) {
+        return;
+    }
+    switch (Kind) {
+        case Setting::Music:
+            AudioData::EnableMusic();
+            break;
+        case Setting::Sound:
+            AudioData::EnableSFX();
+            break;
+        case Setting::Vibration:
+            settings->EnableVibration = !settings->EnableVibration;
+            break;
+        case Setting::LeftHanded:
+            settings->LeftHanded = !settings->LeftHanded;
+            break;
+        case Setting::ReducedMotion:
+            settings->ReducedMotion = !settings->ReducedMotion;
+            break;
+    }
+    ApplyComfort();
+    DataManager::SaveGameSettings();
+    Refresh();
+}
+
+void SettingsToggle::Refresh() {
+    const bool on = IsOn();
+    if (Text* label = Label.Get()) {
+        label->SetText(Caption + (on ? ": On" : ": Off"));
+    }
+    if (UIImage* face = Face.Get()) {
+        face->Tint.a = on ? 0.92f : 0.45f;
+    }
+}

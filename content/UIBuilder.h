@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+#include "bus/TARV.h"
+#include "platform/core/Color.h"
+#include "platform/core/Vector2.h"
+#include "platform/ui/Text.h"
+
+class UIImage;
+class SceneObject;
+
+namespace Assets::Scripts::Entities::UI::Components {
+class TARVUIEntityButton;
+}
+
+// Small helpers the screen templates are written with. Positions and sizes are canvas units of the
+// 1080 x 1920 portrait reference; anchor is a point of the parent's rectangle.
+namespace ui_build {
+
+struct Palette {
+    static constexpr Color Ink{0.10f, 0.12f, 0.22f, 1};
+    static constexpr Color Cover{0.11f, 0.16f, 0.32f, 1};
+    static constexpr Color Sky{0.33f, 0.62f, 0.95f, 1};
+    static constexpr Color Card{1, 1, 1, 0.96f};
+    static constexpr Color Dim{0.02f, 0.03f, 0.08f, 0.55f};
+    static constexpr Color Start{0.16f, 0.78f, 0.35f, 1};
+    static constexpr Color Restart{0.98f, 0.62f, 0.12f, 1};
+    static constexpr Color Arrow{1, 1, 1, 0.85f};
+    static constexpr Color Glass{0.05f, 0.07f, 0.15f, 0.45f};
+    static constexpr Color Gold{1.0f, 0.8f, 0.2f, 1};
+    static constexpr Color Toggle{0.27f, 0.36f, 0.62f, 0.92f};
+};
+
+// A full-screen root with its own canvas drawn at sortingOrder.
+void ScreenRoot(SceneObject& root, int sortingOrder);
+SceneObject& Element(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
+                     Vector2 size);
+SceneObject& Stretched(SceneObject& parent, const std::string& name);
+UIImage& Picture(SceneObject& parent, const std::string& name, const std::string& sprite, Vector2 anchor,
+                 Vector2 position, Vector2 size, const Color& tint = Color::White());
+// A sliced panel of the rounded sprite.
+UIImage& Panel(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+               const Color& tint, const std::string& sprite = "UI/Panel");
+::Text& Label(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+              const std::string& text, float fontSize, const Color& color = Color::White(),
+              ::Text::Anchor alignment = ::Text::Anchor::MiddleCenter);
+// A button entity with a rounded face and a label; emits event with customId on click.
+Assets::Scripts::Entities::UI::Components::TARVUIEntityButton& EntityButton(
+    SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+    const std::string& label, const Color& face, TARV::Entity entity, int customId, TARV::Events event);
+
+}  // namespace ui_build

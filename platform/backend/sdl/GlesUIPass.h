@@ -1,0 +1,37 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <string>
+
+#include "platform/render/Renderer.h"
+#include "platform/ui/UIMesh.h"
+
+class Texture;
+
+// Draws the UI mesh (platform/ui) over the frame: one draw call per batch (texture and clip
+// rectangle), alpha-blended, no depth. Textures are uploaded on first use and kept by identity.
+class GlesUIPass {
+public:
+    bool Init();
+    ~GlesUIPass();
+    void Draw(int width, int height, RenderStats& stats);
+
+private:
+    GLuint TextureFor(const Texture* texture);
+
+    struct Uploaded {
+        GLuint Id = 0;
+        std::string Name;
+        int Width = 0;
+        int Height = 0;
+    };
+
+    GLuint _program = 0;
+    GLuint _vao = 0;
+    GLuint _vertices = 0;
+    GLuint _indices = 0;
+    UIMesh _mesh;
+    std::map<const Texture*, Uploaded> _textures;
+};

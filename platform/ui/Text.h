@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Graphic.h"
+
+// A UTF-8 label drawn with the UI font (UIAtlas). FontSize is the line height in canvas units.
+// Lines break at '\n' only; characters the font lacks show as '?'.
+class Text : public Graphic {
+public:
+    enum class Anchor {
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
+
+    std::string Content;
+    float FontSize = 60;
+    Anchor Alignment = Anchor::MiddleCenter;
+    // A shadow a few units down and right, for labels over the 3D scene.
+    bool Shadow = false;
+
+    const std::string& GetText() const { return Content; }
+    void SetText(std::string text) { Content = std::move(text); }
+    // Width of the widest line and height of all lines, in canvas units.
+    Vector2 PreferredSize() const;
+
+    void Populate(UIMesh& mesh, const RectTransform::Frame& frame) const override;
+    // Labels take no pointer unless asked: a button's label must not hide the button.
+    Text() { RaycastTarget = false; }
+};

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bus/TARV.h"
+#include "bus/TarvWrapper.h"
+#include "content/GameContent.h"
+#include "content/GameVisuals.h"
+#include "content/ScreenTemplates.h"
+#include "game/GameManager.h"
+#include "messages/Messages.h"
+#include "outcome/RatingHolder.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/device/Notifications.h"
+#include "platform/device/Progression.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ImageFile.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScaleTween.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIAtlas.h"
+#include "platform/ui/UIImage.h"
+#include "services/AudioData.h"
+#include "tests/game/SaveTestSupport.h"
+
+using namespace Assets::Scripts::Interfaces;
+using Assets::Scripts::Utils::TarvWrapper;
+
+namespace {
+
+class StartRecorder : public TARVListener, public IStartGame_ButtonClicked {
+public:
+    int Clicks = 0;
+    void GetInterfaceListeners(TARVListenerTable& table) override {
+        table.Add<IStartGame_ButtonClicked>(this);
+    }
+    void I_StartGame_ButtonClicked(const TARVPayload&) override { ++Clicks; }
+};
+
+struct Rgb {
+    int R, G, B;
+};
+
+// The game in an offscreen window of 540 x 960 (canvas scale 0.5), booted from the shipped content.
+class ScreensTest : public SaveFolderTest {
+protected:
+    static constexpr int Width = 540;
+    static constexpr int Height = 960;
+
+    void SetUp() override {
+        SaveFolderTest::SetUp();
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Time::Reset();
+        GameManager::GamePause = false;
+        TarvWrapper::Reset();
+        AudioData::Reset();
+        Notifications::Reset();
+        Progression::Reset();
+        Input::Reset();
+        EventSystem::Reset();
+        SdlBackendOptions options;
+        options.Width = Width;
+        options.Height = Height;
+        options.VSync = false;
+        options.Audio = false;
+        options.SleepInBackground = false;
+        options.FrameRate = 1000;
+        // Frames of the game's own length, however long the software renderer takes to draw them.
+        options.FixedFrameTime = 1.0f / 30.0f;
+        backend = std::make_unique<SdlBackend>(options);
+        if (!backend->Init()) {
+            backend.reset();
+            GTEST_SKIP() << "no GLES 3 context with SDL_VIDEODRIVER=offscreen (EGL with Mesa is needed); "
+                            "the screens are not drawn here";
+        }
+        ASSERT_TRUE(RegisterGameContent(RUNGWAY_ASSETS_DIR));
+        RegisterGameVisuals();
+        Time::SetTargetFrameRate(30);
+        scene = std::make_unique<Scene>();
+        BuildGameScene(*scene);
+        BuildStage(*scene);
+        TARV::AddAllInterfaceListeners(recorder);
+    }
+
+    void TearDown() override {
+        TARV::RemoveAllInterfaceListeners(recorder);
+        scene.reset();
+        if (backend) {
+            backend->Shutdown();
+        }
+        backend.reset();
+        Input::Reset();
+        Input::SetFrameHook(nullptr);
+        EventSystem::Reset();
+        AudioData::Reset();
+        Notifications::Reset();
+        Progression::Reset();
+        TarvWrapper::Reset();
+        Time::Reset();
+        SaveFolderTest::TearDown();
+    }
+
+    void Run(int frames) { RunFrames(*backend, *scene, frames); }
+
+    // Boots until the main screen is up and the loading cover has gone (frames run in real time).
+    void Boot() {
+        for (int frame = 0; frame < 2000; ++frame) {
+            Run(1);
+            SceneObject* cover = Find("Cover");
+            const UIImage* image = cover ? cover->GetComponent<UIImage>() : nullptr;
+            if (Find("StartButton") && image && image->Tint.a <= 0) {
+                return;
+            }
+        }
+        FAIL() << "the main screen never came up";
+    }
+
+    // Draws one more frame, writes it as build/screens/<name>.png and keeps it.
+    void Capture(const std::string& name) {
+        backend->RequestCapture();
+        Run(1);
+        shot = backend->LastCapture();
+        ASSERT_EQ(shot.Width, Width);
+        ASSERT_EQ(shot.Height, Height);
+        std::filesystem::create_directories(RUNGWAY_SCREENS_DIR);
+        std::string error;
+        EXPECT_TRUE(WritePng(std::string(RUNGWAY_SCREENS_DIR) + "/" + name + ".png", shot, &error)) << error;
+    }
+
+    // The pixel at a screen point (origin bottom left).
+    Rgb Pixel(Vector2 p) const {
+        const int x = std::clamp(static_cast<int>(p.x), 0, shot.Width - 1);
+        const int y = std::clamp(shot.Height - 1 - static_cast<int>(p.y), 0, shot.Height - 1);
+        const std::uint8_t* px = &shot.Pixels[static_cast<std::size_t>((y * shot.Width + x) * 4)];
+        return {px[0], px[1], px[2]};
+    }
+
+    // A point of a button's face clear of its label and rounded corners.
+    static Vector2 FacePoint(Vector2 centre, Vector2 size) { return centre - size * 0.3f; }
+
+    static void ExpectColour(Rgb seen, const Color& wanted, int tolerance, const std::string& what) {
+        EXPECT_NEAR(seen.R, wanted.r * 255, tolerance) << what;
+        EXPECT_NEAR(seen.G, wanted.g * 255, tolerance) << what;
+        EXPECT_NEAR(seen.B, wanted.b * 255, tolerance) << what;
+    }
+
+    // The shown UI object of that name (the last one found), or nullptr.
+    SceneObject* Find(const std::string& name) const {
+        SceneObject* found = nullptr;
+        for (RectTransform* rect : scene->FindObjectsOfType<RectTransform>(true)) {
+            if (rect->GetObject().Name == name && rect->GetObject().ActiveInHierarchy()) {
+                found = &rect->GetObject();
+            }
+        }
+        return found;
+    }
+
+    std::string TextOf(const std::string& name) const {
+        SceneObject* object = Find(name);
+        const ::Text* text = object ? object->GetComponent<::Text>() : nullptr;
+        return text ? text->GetText() : "<no text " + name + ">";
+    }
+
+    // The widget's rectangle is the one the layout gives: centre at `centre`, `size`, in screen
+    // pixels; and the topmost UI element there is the widget or one of its children.
+    void ExpectPlaced(const std::string& name, Vector2 centre, Vector2 size) {
+        SceneObject* found = Find(name);
+        ASSERT_NE(found, nullptr) << "no shown widget named " << name;
+        SceneObject& widget = *found;
+        const Rect r = widget.GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_NEAR(r.Center().x, centre.x, 1.0f) << name;
+        EXPECT_NEAR(r.Center().y, centre.y, 1.0f) << name;
+        EXPECT_NEAR(r.width, size.x, 1.0f) << name;
+        EXPECT_NEAR(r.height, size.y, 1.0f) << name;
+        // Labels take no pointer; anything else must be the topmost target at its centre.
+        const Graphic* graphic = widget.GetComponent<Graphic>();
+        if (!graphic || !graphic->RaycastTarget) {
+            return;
+        }
+        SceneObject* hit = EventSystem::Raycast(centre);
+        ASSERT_NE(hit, nullptr) << name;
+        EXPECT_TRUE(hit == &widget || hit->GetTransform().IsChildOf(widget.GetTransform()))
+            << name << " hit " << hit->Name;
+    }
+
+    void Show(TARV::Entity screen) {
+        TarvWrapper::ChangeUIStateWithoutPreloadScreen(screen);
+        Run(8);
+    }
+
+    static constexpr float K = 0.5f;
+    std::unique_ptr<SdlBackend> backend;
+    std::unique_ptr<Scene> scene;
+    Image shot;
+    StartRecorder recorder;
+    LogCapture log;
+};
+
+TEST_F(ScreensTest, TheLoadingCoverHidesEverythingWhileTheGameLoads) {
+    Run(3);
+    Capture("PreLoadScreen");
+    for (Vector2 p : {Vector2(20, 20), Vector2(520, 940), Vector2(270, 100)}) {
+        ExpectColour(Pixel(p), Color(0.11f, 0.16f, 0.32f), 6, "cover");
+    }
+    ExpectPlaced("Logo", {270, 480 + 180 * K}, {1000 * K, 200 * K});
+}
+
+TEST_F(ScreensTest, TheMainScreenShowsTheStartButtonLevelCoinsAndToggles) {
+    Boot();
+    // The start button pulses once when the screen opens; the layout is checked at rest.
+    SceneObject* start = Find("StartButton");
+    ASSERT_NE(start, nullptr);
+    for (int i = 0; i < 5000 && start->GetComponent<ScaleTween>()->IsPlaying(); ++i) {
+        Run(1);
+    }
+    Capture("MainScreen");
+    ExpectPlaced("StartButton", {270, 500 * K}, {680 * K, 200 * K});
+    ExpectColour(Pixel(FacePoint({270, 500 * K}, {680 * K, 200 * K})), Color(0.16f, 0.78f, 0.35f), 30,
+                 "start button face");
+    ExpectPlaced("Coins", {540 - 200 * K, 960 - 120 * K}, {320 * K, 110 * K});
+    ExpectPlaced("SettingsButton", {110 * K, 960 - 120 * K}, {130 * K, 130 * K});
+    EXPECT_EQ(Find("SoundToggle"), nullptr) << "the settings panel starts closed";
+    EXPECT_EQ(TextOf("Level"), "LEVEL 1");
+
+    // The gear opens the switches over the menu.
+    Find("SettingsButton")->GetComponent<Button>()->Press();
+    Run(2);
+    Capture("MainScreenSettings");
+    ExpectPlaced("MusicToggle", {270, 480 + (100 + 230) * K}, {600 * K, 110 * K});
+    ExpectPlaced("ReducedMotionToggle", {270, 480 + (100 + 230 - 4 * 135) * K}, {600 * K, 110 * K});
+    EXPECT_EQ(TextOf("Label"), "OK");
+    Find("CloseButton")->GetComponent<Button>()->Press();
+    Run(1);
+    EXPECT_EQ(Find("SoundToggle"), nullptr);
+}
+
+TEST_F(ScreensTest, ClickingTheStartButtonWithTheMouseStartsTheGame) {
+    Boot();
+    SceneObject* start = Find("StartButton");
+    ASSERT_NE(start, nullptr);
+    const Rect button = start->GetComponent<RectTransform>()->ScreenRect();
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(backend->Window(), &windowWidth, &windowHeight);
+    // Window coordinates run from the top left.
+    const int x = static_cast<int>(button.Center().x * windowWidth / Width);
+    const int y = static_cast<int>((Height - button.Center().y) * windowHeight / Height);
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = y;
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    EXPECT_EQ(recorder.Clicks, 0);
+    Run(2);
+    EXPECT_EQ(recorder.Clicks, 1);
+}
+
+TEST_F(ScreensTest, TheTitleScreenShowsTheLogoOverTheSky) {
+    Boot();
+    Show(TARV::Entity::UITitleScreen);
+    Capture("TitleScreen");
+    ExpectColour(Pixel({10, 10}), Color(0.33f, 0.62f, 0.95f), 6, "sky");
+    ExpectPlaced("Logo", {270, 480 + 180 * K}, {1000 * K, 200 * K});
+    ExpectPlaced("Crown", {270, 480 + 420 * K}, {260 * K, 260 * K});
+}
+
+TEST_F(ScreensTest, TheHudShowsCountersPlacingStickAndDirectionButtons) {
+    Boot();
+    Show(TARV::Entity::UIHUDScreen);
+    TarvWrapper::SetText(TARV::Entity::UITextLadderCounter, "3/9");
+    TarvWrapper::SetText(TARV::Entity::UITextInGameRatingCounter, "2.Bob", 0);
+    TarvWrapper::SetText(TARV::Entity::UITextInGameRatingCounter, "3.You", 1);
+    TarvWrapper::SetColor(TARV::Entity::UITextInGameRatingCounter, Color(0.495f, 0.957f, 0.125f, 1), 1);
+    TarvWrapper::SetText(TARV::Entity::UITextInGameRatingCounter, "4.Ann", 2);
+    Run(2);
+    Capture("GameHud");
+    ExpectPlaced("Ladders", {200 * K, 960 - 120 * K}, {320 * K, 110 * K});
+    ExpectPlaced("Joystick", {HudLayout::StickX * K, HudLayout::StickY * K},
+                 {HudLayout::StickSize * K, HudLayout::StickSize * K});
+    const Vector2 arrows{540 - HudLayout::ArrowsX * K, HudLayout::ArrowsY * K};
+    ExpectPlaced("Up", arrows + Vector2(0, HudLayout::ArrowGap * K),
+                 {HudLayout::ArrowSize * K, HudLayout::ArrowSize * K});
+    ExpectPlaced("Right", arrows + Vector2(HudLayout::ArrowGap * K, 0),
+                 {HudLayout::ArrowSize * K, HudLayout::ArrowSize * K});
+    // The stick's handle is a bright disc at its centre.
+    const Rgb handle = Pixel({HudLayout::StickX * K, HudLayout::StickY * K});
+    EXPECT_GT(handle.R + handle.G + handle.B, 3 * 200);
+    EXPECT_EQ(TextOf("LadderCount"), "3/9");
+}
+
+TEST_F(ScreensTest, TheEndScreenShowsHeadlinePlaceCoinsRatingAndContinue) {
+    Boot();
+    TARV::Emit(std::make_shared<PrepareRatingWindow_Message>(120, 117, 1500, 1800, true));
+    Show(TARV::Entity::UIEndScreen);
+    TarvWrapper::SetText(TARV::Entity::UICoinsEarnedText, "+35");
+    // The rating table counts 120 to 117 after its start delay (frames run in real time).
+    SceneObject* plank = Find("PlayerPlank");
+    ASSERT_NE(plank, nullptr);
+    const Mirelo::UI::RatingHolder* player = plank->GetComponent<Mirelo::UI::RatingHolder>();
+    for (int i = 0; i < 5000 && (player->ShownRating() != 117 || plank->GetTransform().LocalScale().x != 1);
+         ++i) {
+        Run(1);
+    }
+    EXPECT_EQ(player->ShownRating(), 117);
+    Run(20);
+    Capture("EndScreen");
+    ExpectPlaced("RestartButton", {270, 200 * K}, {640 * K, 180 * K});
+    ExpectColour(Pixel(FacePoint({270, 200 * K}, {640 * K, 180 * K})), Color(0.98f, 0.62f, 0.12f), 30,
+                 "continue button face");
+    ExpectPlaced("Headline", {270, 480 + 700 * K}, {900 * K, 140 * K});
+    ExpectPlaced("PlayerPlank", {270, 480 - 200 * K}, {860 * K, 116 * K});
+}
+
+TEST_F(ScreensTest, TheFailScreenOffersContinueAndRestart) {
+    Boot();
+    Show(TARV::Entity::UIFailScreen);
+    Capture("FailScreen");
+    ExpectPlaced("ContinueButton", {270, 480 - 140 * K}, {600 * K, 170 * K});
+    ExpectColour(Pixel(FacePoint({270, 480 - 140 * K}, {600 * K, 170 * K})), Color(0.16f, 0.78f, 0.35f), 30,
+                 "continue button face");
+    ExpectPlaced("RestartButton", {270, 480 - 330 * K}, {600 * K, 150 * K});
+}
+
+}  // namespace
