@@ -24,6 +24,7 @@ public:
     // The bot's movement; found on the same object when not set before the first search.
     void SetLadderMove(LadderMove* ladderMove) { _ladderMove = ladderMove; }
 
+protected:
     // Fills the cap of the search levels.
     void Start() override;
 
