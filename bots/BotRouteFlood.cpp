@@ -84,13 +84,36 @@ void BotRouteFlood::Flood(const LadderGridCells& grid, int startIndex, int maxSt
         }
     }
 
+    _nextSteps = 0;
+}
+
+void BotRouteFlood::Settle(int targetIndex) {
+    const LadderGridCells::RunTable& runs = *_runs;
+    const int stride = _stride;
+    const int width = _grid->Width;
+    // Breadth-first order: once every source up to a distance is settled, each cell whose
+    // envelope is at most that distance holds its final distance. So the flood settles only as far
+    // as the target needs, and the next search from the same start carries on from there. A gap
+    // target is never reached: the flood then runs out.
+    const bool ladderTarget =
+        targetIndex != _startIndex && _grid->Ladder[static_cast<std::size_t>(targetIndex)];
+    const int targetRun = ladderTarget ? runs.RunFrom[static_cast<std::size_t>(targetIndex)] : -1;
+    const int targetRow =
+        ladderTarget ? targetIndex - runs.RunColumn[static_cast<std::size_t>(targetRun)] * stride - 1 : 0;
+    if (targetIndex == _startIndex) {
+        return;
+    }
     const std::int32_t* runLow = runs.RunLow.data();
     const std::int32_t* runHigh = runs.RunHigh.data();
     const std::int32_t* runColumn = runs.RunColumn.data();
     const std::int32_t* columnFirstRun = runs.ColumnFirstRun.data();
     const std::int32_t* leftFrom = runs.LeftFrom.data();
     const std::int32_t* rightFrom = runs.RightFrom.data();
-    for (int steps = 0; _waiting > 0; ++steps) {
+    for (; _waiting > 0; ++_nextSteps) {
+        const int steps = _nextSteps;
+        if (ladderTarget && Envelope(targetRun, targetRow) < steps) {
+            return;
+        }
         // Every source in this bucket is at exactly this distance; new ones go to later buckets.
         std::int32_t& bucket = _buckets[static_cast<std::size_t>(steps & _bucketMask)];
         while (bucket >= 0) {
@@ -147,7 +170,9 @@ int BotRouteFlood::Distance(const LadderGridCells& grid, const Vector2Int& start
     if (_grid != &grid || _version != grid.Version || _startIndex != startIndex || _maxSteps != maxSteps) {
         Flood(grid, startIndex, maxSteps);
     }
-    return Label(grid.Index(target.x, target.y));
+    const int targetIndex = grid.Index(target.x, target.y);
+    Settle(targetIndex);
+    return Label(targetIndex);
 }
 
 std::vector<Vector2Int> BotRouteFlood::GetPath(const LadderGridCells& grid, const Vector2Int& start,

@@ -16,9 +16,10 @@
 // (row, distance): d(y) = min(source distance + |y - source row|). A source spreads sideways to the
 // nearest row of each overlapping run beside it (every other row of the overlap is farther by
 // exactly the vertical steps), and sources are settled in order of distance, so the envelope of
-// every run is exact once the flood has run out. One flood per (start cell, grid version, cap)
-// answers every search from that start; buffers are reused, and a search answered from the kept
-// flood allocates only its result.
+// every run is exact once the flood has run out. The flood stops once the target's distance is
+// final and is resumed by the next search from the same start, so one flood per (start cell,
+// grid version, cap) answers every search from that start; buffers are reused, and a search
+// answered from the kept flood allocates only its result.
 class BotRouteFlood {
 public:
     // The route from target back to start, both ends included (steps + 1 cells): at each cell the
@@ -48,7 +49,10 @@ private:
         std::int32_t Next;
     };
 
+    // Starts a new flood from startIndex.
     void Flood(const LadderGridCells& grid, int startIndex, int maxSteps);
+    // Settles sources until the target cell's distance is final or the flood has run out.
+    void Settle(int targetIndex);
     // The run's distance at row, or INT_MAX while no source reaches it.
     [[gnu::always_inline]] inline int Envelope(int run, int row) const;
     [[gnu::always_inline]] inline void Offer(int run, int row, int steps);
@@ -70,4 +74,6 @@ private:
     std::vector<std::int32_t> _buckets;
     int _bucketMask = 0;
     int _waiting = 0;
+    // The first distance whose bucket is not settled yet.
+    int _nextSteps = 0;
 };
