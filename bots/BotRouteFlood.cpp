@@ -90,7 +90,6 @@ void BotRouteFlood::Flood(const LadderGridCells& grid, int startIndex, int maxSt
 void BotRouteFlood::Settle(int targetIndex) {
     const LadderGridCells::RunTable& runs = *_runs;
     const int stride = _stride;
-    const int width = _grid->Width;
     // Breadth-first order: once every source up to a distance is settled, each cell whose
     // envelope is at most that distance holds its final distance. So the flood settles only as far
     // as the target needs, and the next search from the same start carries on from there. A gap
@@ -103,12 +102,8 @@ void BotRouteFlood::Settle(int targetIndex) {
     if (targetIndex == _startIndex) {
         return;
     }
-    const std::int32_t* runLow = runs.RunLow.data();
-    const std::int32_t* runHigh = runs.RunHigh.data();
-    const std::int32_t* runColumn = runs.RunColumn.data();
-    const std::int32_t* columnFirstRun = runs.ColumnFirstRun.data();
-    const std::int32_t* leftFrom = runs.LeftFrom.data();
-    const std::int32_t* rightFrom = runs.RightFrom.data();
+    const std::int32_t* edgeFirst = runs.EdgeFirst.data();
+    const LadderGridCells::RunTable::Edge* edges = runs.Edges.data();
     for (; _waiting > 0; ++_nextSteps) {
         const int steps = _nextSteps;
         if (ladderTarget && Envelope(targetRun, targetRow) < steps) {
@@ -125,23 +120,13 @@ void BotRouteFlood::Settle(int targetIndex) {
             }
             _sources.push_back({next.Row, next.Steps, _firstSource[static_cast<std::size_t>(next.Run)]});
             _firstSource[static_cast<std::size_t>(next.Run)] = static_cast<std::int32_t>(_sources.size() - 1);
-            // Sideways steps leave from every row of the run but its top one (the cell above must
-            // be a ladder of the same run).
-            const int low = runLow[next.Run];
-            const int top = runHigh[next.Run] - 1;
-            if (top < low) {
-                continue;
-            }
-            const int x = runColumn[next.Run];
-            const int sides[2] = {WrapColumn(x - 1, width), WrapColumn(x + 1, width)};
-            const std::int32_t firsts[2] = {leftFrom[next.Run], rightFrom[next.Run]};
-            for (int i = 0; i < 2; ++i) {
-                const std::int32_t end = columnFirstRun[sides[i] + 1];
-                for (std::int32_t run = firsts[i]; run < end && runLow[run] <= top; ++run) {
-                    const int row =
-                        std::clamp(next.Row, std::max(low, runLow[run]), std::min(top, runHigh[run]));
-                    Offer(run, row, next.Steps + std::abs(row - next.Row) + 1);
-                }
+            // Each sideways step enters at the row of its overlap nearest the source: every other
+            // row of the overlap is farther by exactly the vertical steps between.
+            const std::int32_t last = edgeFirst[next.Run + 1];
+            for (std::int32_t e = edgeFirst[next.Run]; e < last; ++e) {
+                const LadderGridCells::RunTable::Edge& edge = edges[e];
+                const int row = std::clamp(next.Row, static_cast<int>(edge.Low), static_cast<int>(edge.High));
+                Offer(edge.Run, row, next.Steps + std::abs(row - next.Row) + 1);
             }
         }
     }

@@ -52,6 +52,16 @@ struct LadderGridCells {
         std::vector<std::int32_t> RunFrom;
         std::vector<std::int32_t> LeftFrom;
         std::vector<std::int32_t> RightFrom;
+        // The sideways steps out of run r: Edges[EdgeFirst[r]] .. Edges[EdgeFirst[r + 1] - 1], one
+        // per run beside it (left column first, then right) that a step enters, with the rows of r
+        // it leaves from (every row but r's top one, which has no ladder above).
+        struct Edge {
+            std::int32_t Run;
+            std::int32_t Low;
+            std::int32_t High;
+        };
+        std::vector<std::int32_t> EdgeFirst;
+        std::vector<Edge> Edges;
     };
     // Built once per version and shared by every search over this copy.
     const RunTable& Runs() const {
@@ -97,6 +107,26 @@ struct LadderGridCells {
             t.LeftFrom[r] = t.RunFrom[static_cast<std::size_t>(Index(left, t.RunLow[r]))];
             t.RightFrom[r] = t.RunFrom[static_cast<std::size_t>(Index(right, t.RunLow[r]))];
         }
+        t.EdgeFirst.assign(t.RunLow.size() + 1, 0);
+        t.Edges.clear();
+        for (std::size_t r = 0; r < t.RunLow.size(); ++r) {
+            t.EdgeFirst[r] = static_cast<std::int32_t>(t.Edges.size());
+            const int x = t.RunColumn[r];
+            const int low = t.RunLow[r];
+            const int top = t.RunHigh[r] - 1;
+            const int sides[2] = {x == 0 ? Width - 1 : x - 1, x == Width - 1 ? 0 : x + 1};
+            const std::int32_t firsts[2] = {t.LeftFrom[r], t.RightFrom[r]};
+            for (int i = 0; i < 2 && low <= top; ++i) {
+                const std::int32_t end = t.ColumnFirstRun[static_cast<std::size_t>(sides[i]) + 1];
+                for (std::int32_t n = firsts[i]; n < end && t.RunLow[static_cast<std::size_t>(n)] <= top;
+                     ++n) {
+                    const std::int32_t nLow = t.RunLow[static_cast<std::size_t>(n)];
+                    const std::int32_t nHigh = t.RunHigh[static_cast<std::size_t>(n)];
+                    t.Edges.push_back({n, low > nLow ? low : nLow, top < nHigh ? top : nHigh});
+                }
+            }
+        }
+        t.EdgeFirst[t.RunLow.size()] = static_cast<std::int32_t>(t.Edges.size());
         t.Version = Version;
         return t;
     }
