@@ -20,8 +20,10 @@ int WrapColumn(int x, int width) {
 }  // namespace
 
 inline int BotRouteFlood::Envelope(int run, int row) const {
-    int best = INT_MAX;
-    for (std::int32_t s = _firstSource[static_cast<std::size_t>(run)]; s >= 0;) {
+    // Most runs hold one source, kept in place; the rest are chained behind it.
+    const Source& first = _firstSource[static_cast<std::size_t>(run)];
+    int best = first.Steps + std::abs(row - first.Row);
+    for (std::int32_t s = first.Next; s >= 0;) {
         const Source& source = _sources[static_cast<std::size_t>(s)];
         best = std::min(best, source.Steps + std::abs(row - source.Row));
         s = source.Next;
@@ -47,7 +49,7 @@ void BotRouteFlood::Flood(const LadderGridCells& grid, int startIndex, int maxSt
     _startIndex = startIndex;
     _maxSteps = maxSteps;
     _stride = grid.Stride;
-    _firstSource.assign(runs.RunLow.size(), -1);
+    _firstSource.assign(runs.RunLow.size(), Source{0, kUnreached, -1});
     _sources.clear();
     _pending.clear();
     // A sideways step reaches at most a column's height beyond the source it leaves from.
@@ -118,8 +120,14 @@ void BotRouteFlood::Settle(int targetIndex) {
             if (Envelope(next.Run, next.Row) <= next.Steps) {
                 continue;
             }
-            _sources.push_back({next.Row, next.Steps, _firstSource[static_cast<std::size_t>(next.Run)]});
-            _firstSource[static_cast<std::size_t>(next.Run)] = static_cast<std::int32_t>(_sources.size() - 1);
+            Source& first = _firstSource[static_cast<std::size_t>(next.Run)];
+            if (first.Steps == kUnreached) {
+                first.Row = next.Row;
+                first.Steps = next.Steps;
+            } else {
+                _sources.push_back({next.Row, next.Steps, first.Next});
+                first.Next = static_cast<std::int32_t>(_sources.size() - 1);
+            }
             // Each sideways step enters at the row of its overlap nearest the source: every other
             // row of the overlap is farther by exactly the vertical steps between.
             const std::int32_t last = edgeFirst[next.Run + 1];
@@ -142,8 +150,8 @@ int BotRouteFlood::Label(int index) const {
     const int run = _runs->RunFrom[static_cast<std::size_t>(index)];
     const int row = index - _runs->RunColumn[static_cast<std::size_t>(run)] * _stride - 1;
     const int steps = Envelope(run, row);
-    // Unreached (INT_MAX) or farther down the run than the cap allows.
-    return steps == INT_MAX || steps > _maxSteps ? -1 : steps;
+    // Unreached or farther down the run than the cap allows.
+    return steps >= kUnreached || steps > _maxSteps ? -1 : steps;
 }
 
 int BotRouteFlood::Distance(const LadderGridCells& grid, const Vector2Int& start, const Vector2Int& target,

@@ -53,7 +53,7 @@ private:
     void Flood(const LadderGridCells& grid, int startIndex, int maxSteps);
     // Settles sources until the target cell's distance is final or the flood has run out.
     void Settle(int targetIndex);
-    // The run's distance at row, or INT_MAX while no source reaches it.
+    // The run's distance at row; kUnreached or more while no source reaches it.
     [[gnu::always_inline]] inline int Envelope(int run, int row) const;
     [[gnu::always_inline]] inline void Offer(int run, int row, int steps);
     // The distance of a cell index after the flood, or −1.
@@ -65,8 +65,11 @@ private:
     int _startIndex = -1;
     int _maxSteps = 0;
     int _stride = 0;
-    // Per run, the first of its settled sources (−1 for none), chained through Source::Next.
-    std::vector<std::int32_t> _firstSource;
+    // Farther than any route, and far enough from INT_MAX to add a column's height to it.
+    static constexpr int kUnreached = 1 << 29;
+    // Per run, its first settled source (Steps kUnreached while none), and through Next the chain
+    // of the others in _sources.
+    std::vector<Source> _firstSource;
     std::vector<Source> _sources;
     // Sources waiting to be settled, in buckets by distance modulo the bucket count: no pending
     // distance lies more than a column's height beyond the one being settled.
