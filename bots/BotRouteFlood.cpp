@@ -140,16 +140,14 @@ void BotRouteFlood::Settle(int targetIndex) {
     }
 }
 
-int BotRouteFlood::Label(int index) const {
+inline int BotRouteFlood::Label(int index, int row) const {
     if (index == _startIndex) {
         return 0;
     }
     if (!_grid->Ladder[static_cast<std::size_t>(index)]) {
         return -1;
     }
-    const int run = _runs->RunFrom[static_cast<std::size_t>(index)];
-    const int row = index - _runs->RunColumn[static_cast<std::size_t>(run)] * _stride - 1;
-    const int steps = Envelope(run, row);
+    const int steps = Envelope(_runs->RunFrom[static_cast<std::size_t>(index)], row);
     // Unreached or farther down the run than the cap allows.
     return steps >= kUnreached || steps > _maxSteps ? -1 : steps;
 }
@@ -165,7 +163,7 @@ int BotRouteFlood::Distance(const LadderGridCells& grid, const Vector2Int& start
     }
     const int targetIndex = grid.Index(target.x, target.y);
     Settle(targetIndex);
-    return Label(targetIndex);
+    return Label(targetIndex, target.y);
 }
 
 std::vector<Vector2Int> BotRouteFlood::GetPath(const LadderGridCells& grid, const Vector2Int& start,
@@ -189,7 +187,7 @@ std::vector<Vector2Int> BotRouteFlood::GetPath(const LadderGridCells& grid, cons
         };
         for (const Vector2Int& candidate : candidates) {
             if (candidate.y >= 0 && candidate.y < height &&
-                Label(grid.Index(candidate.x, candidate.y)) == k) {
+                Label(grid.Index(candidate.x, candidate.y), candidate.y) == k) {
                 current = candidate;
                 break;
             }

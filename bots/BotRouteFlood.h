@@ -56,8 +56,8 @@ private:
     // The run's distance at row; kUnreached or more while no source reaches it.
     [[gnu::always_inline]] inline int Envelope(int run, int row) const;
     [[gnu::always_inline]] inline void Offer(int run, int row, int steps);
-    // The distance of a cell index after the flood, or −1.
-    int Label(int index) const;
+    // The distance of the cell at index (on the given row) after the flood, or −1.
+    [[gnu::always_inline]] inline int Label(int index, int row) const;
 
     const LadderGridCells* _grid = nullptr;
     const LadderGridCells::RunTable* _runs = nullptr;
