@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "bots/BotRouteFlood.h"
-#include "bots/LadderGridWatch.h"
 #include "platform/core/Vector2Int.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -25,8 +24,16 @@ public:
     // The bot's movement; found on the same object when not set before the first search.
     void SetLadderMove(LadderMove* ladderMove) { _ladderMove = ladderMove; }
 
+protected:
+    // Fills the cap of the search levels.
+    void Start() override;
+
 private:
     Ref<LadderMove> _ladderMove;
-    LadderGridWatch _grid;
+    // The most levels a search expands: the number of grid cells (LadderCount columns times the
+    // row count of the current difficulty), so it never cuts off a route. Filled before the first
+    // frame, or by the first search when that comes earlier.
+    int _maxtIterations = 0;
+    bool _capFilled = false;
     BotRouteFlood _flood;
 };

@@ -1,7 +1,8 @@
 #include "bots/BotRouteFlood.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <limits>
+#include <cstdlib>
 
 namespace {
 
@@ -18,146 +19,157 @@ int WrapColumn(int x, int width) {
 
 }  // namespace
 
-void BotRouteFlood::Restart(const LadderGridCells& grid, int startIndex) {
-    const std::size_t cells = grid.Ladder.size();
-    _wide = cells + 2 >= std::numeric_limits<std::uint16_t>::max();
-    if (_wide) {
-        _marks32 = grid.FreshMarks<std::uint32_t>();
-        _marks32[static_cast<std::size_t>(startIndex)] = 1;
-    } else {
-        _marks16 = grid.FreshMarks<std::uint16_t>();
-        _marks16[static_cast<std::size_t>(startIndex)] = 1;
+inline int BotRouteFlood::Envelope(int run, int row) const {
+    // Most runs hold one source, kept in place; the rest are chained behind it.
+    const Source& first = _firstSource[static_cast<std::size_t>(run)];
+    int best = first.Steps + std::abs(row - first.Row);
+    for (std::int32_t s = first.Next; s >= 0;) {
+        const Source& source = _sources[static_cast<std::size_t>(s)];
+        best = std::min(best, source.Steps + std::abs(row - source.Row));
+        s = source.Next;
     }
-    _gapStart = grid.Ladder[static_cast<std::size_t>(startIndex)] ? -1 : startIndex;
+    return best;
+}
+
+inline void BotRouteFlood::Offer(int run, int row, int steps) {
+    if (steps > _maxSteps || Envelope(run, row) <= steps) {
+        return;
+    }
+    std::int32_t& bucket = _buckets[static_cast<std::size_t>(steps & _bucketMask)];
+    _pending.push_back({run, row, steps, bucket});
+    bucket = static_cast<std::int32_t>(_pending.size() - 1);
+    ++_waiting;
+}
+
+void BotRouteFlood::Flood(const LadderGridCells& grid, int startIndex, int maxSteps) {
+    const LadderGridCells::RunTable& runs = grid.Runs();
     _grid = &grid;
+    _runs = &runs;
     _version = grid.Version;
     _startIndex = startIndex;
+    _maxSteps = maxSteps;
     _stride = grid.Stride;
-    _lastColumn = grid.Width - 1;
-    _complete = false;
-    // A level never holds more cells than the grid, and the steps write up to four slots past
-    // the cells counted; only the part in use is touched.
-    if (_level.size() < cells + 4) {
-        _level.resize(cells + 4);
-        _nextLevel.resize(cells + 4);
+    _firstSource.assign(runs.RunLow.size(), Source{0, kUnreached, -1});
+    _sources.clear();
+    _pending.clear();
+    // A sideways step reaches at most a column's height beyond the source it leaves from.
+    int buckets = 1;
+    while (buckets < grid.Height + 2) {
+        buckets *= 2;
     }
-    _level[0] = startIndex;
-    _position = 0;
-    _nextCount = 0;
-    _levelSize = 1;
-}
+    _buckets.assign(static_cast<std::size_t>(buckets), -1);
+    _bucketMask = buckets - 1;
+    _waiting = 0;
 
-int BotRouteFlood::FloodTo(const LadderGridCells& grid, int startIndex, int targetIndex) {
-    if (_grid != &grid || _version != grid.Version || _startIndex != startIndex) {
-        Restart(grid, startIndex);
-    }
-    const int found = Label(targetIndex);
-    if (found >= 0) {
-        return found;
-    }
-    if (_complete) {
-        return -1;
-    }
-    return _wide ? Flood(_marks32, targetIndex) : Flood(_marks16, targetIndex);
-}
-
-template <class Mark>
-int BotRouteFlood::Flood(std::vector<Mark>& marks, int targetIndex) {
-    constexpr Mark open = 0;
-    constexpr Mark blocked = static_cast<Mark>(~Mark(0));
-    Mark* mark = marks.data();
-    const int stride = _stride;
-    const int lastColumnStart = _lastColumn * stride;
-    const int wrap = _lastColumn * stride;
-    const int gapStart = _gapStart;
-    // Rows outside the grid are gaps in the copy, so up and down need no bound test, and the top
-    // row never steps sideways because the cell above it is a gap.
-    // The target's mark is watched once per cell; a gap is never reached, so a gap target watches
-    // a mark that stays open and the flood runs to its end.
-    const Mark never = open;
-    const Mark* watch = mark[targetIndex] == blocked ? &never : mark + targetIndex;
-    std::int32_t* level = _level.data();
-    std::int32_t* next = _nextLevel.data();
-    std::size_t position = _position;
-    std::size_t size = _levelSize;
-    std::size_t count = _nextCount;
-    while (true) {
-        while (position < size) {
-            // Branch-free steps: which neighbours open depends on the level layout and defeats
-            // prediction, so every step writes its slot and counts it only when it opened a cell.
-            const int cell = level[position++];
-            const Mark label = static_cast<Mark>(mark[cell] + 1);
-            const int up = cell + 1;
-            const int down = cell - 1;
-            const Mark upMark = mark[up];
-            const bool side = (upMark != blocked) & (up != gapStart);
-            const bool upOpen = upMark == open;
-            mark[up] = upOpen ? label : upMark;
-            next[count] = up;
-            count += upOpen;
-            const Mark downMark = mark[down];
-            const bool downOpen = downMark == open;
-            mark[down] = downOpen ? label : downMark;
-            next[count] = down;
-            count += downOpen;
-            const int left = cell < stride ? cell + wrap : cell - stride;
-            const int right = cell >= lastColumnStart ? cell - wrap : cell + stride;
-            const Mark leftMark = mark[left];
-            const bool leftOpen = side & (leftMark == open);
-            mark[left] = leftOpen ? label : leftMark;
-            next[count] = left;
-            count += leftOpen;
-            // Read after the left write: on two columns left and right are one cell.
-            const Mark rightMark = mark[right];
-            const bool rightOpen = side & (rightMark == open);
-            mark[right] = rightOpen ? label : rightMark;
-            next[count] = right;
-            count += rightOpen;
-            if (*watch != open) {
-                _position = position;
-                _levelSize = size;
-                _nextCount = count;
-                return static_cast<int>(*watch) - 1;
+    const int stride = grid.Stride;
+    const int width = grid.Width;
+    const std::uint8_t* ladder = grid.Ladder.data();
+    const std::int32_t* runFrom = runs.RunFrom.data();
+    const int startX = startIndex / stride;
+    const int startY = startIndex - startX * stride - 1;
+    if (ladder[startIndex]) {
+        Offer(runFrom[startIndex], startY, 0);
+    } else {
+        // A gap start steps like a ladder cell but belongs to no run. Rows outside the grid are
+        // gaps in the copy, so the cells above and below need no bound test.
+        if (ladder[startIndex - 1]) {
+            Offer(runFrom[startIndex - 1], startY - 1, 1);
+        }
+        if (ladder[startIndex + 1]) {
+            Offer(runFrom[startIndex + 1], startY + 1, 1);
+            for (const int side : {WrapColumn(startX - 1, width), WrapColumn(startX + 1, width)}) {
+                const int index = side * stride + startY + 1;
+                if (ladder[index]) {
+                    Offer(runFrom[index], startY, 1);
+                }
             }
         }
-        if (count == 0) {
-            break;
+    }
+
+    _nextSteps = 0;
+}
+
+void BotRouteFlood::Settle(int targetIndex) {
+    const LadderGridCells::RunTable& runs = *_runs;
+    const int stride = _stride;
+    // Breadth-first order: once every source up to a distance is settled, each cell whose
+    // envelope is at most that distance holds its final distance. So the flood settles only as far
+    // as the target needs, and the next search from the same start carries on from there. A gap
+    // target is never reached: the flood then runs out.
+    const bool ladderTarget =
+        targetIndex != _startIndex && _grid->Ladder[static_cast<std::size_t>(targetIndex)];
+    const int targetRun = ladderTarget ? runs.RunFrom[static_cast<std::size_t>(targetIndex)] : -1;
+    const int targetRow =
+        ladderTarget ? targetIndex - runs.RunColumn[static_cast<std::size_t>(targetRun)] * stride - 1 : 0;
+    if (targetIndex == _startIndex) {
+        return;
+    }
+    const std::int32_t* edgeFirst = runs.EdgeFirst.data();
+    const LadderGridCells::RunTable::Edge* edges = runs.Edges.data();
+    for (; _waiting > 0; ++_nextSteps) {
+        const int steps = _nextSteps;
+        if (ladderTarget && Envelope(targetRun, targetRow) < steps) {
+            return;
         }
-        _level.swap(_nextLevel);
-        level = _level.data();
-        next = _nextLevel.data();
-        size = count;
-        count = 0;
-        position = 0;
+        // Every source in this bucket is at exactly this distance; new ones go to later buckets.
+        std::int32_t& bucket = _buckets[static_cast<std::size_t>(steps & _bucketMask)];
+        while (bucket >= 0) {
+            const Pending next = _pending[static_cast<std::size_t>(bucket)];
+            bucket = next.Next;
+            --_waiting;
+            if (Envelope(next.Run, next.Row) <= next.Steps) {
+                continue;
+            }
+            Source& first = _firstSource[static_cast<std::size_t>(next.Run)];
+            if (first.Steps == kUnreached) {
+                first.Row = next.Row;
+                first.Steps = next.Steps;
+            } else {
+                _sources.push_back({next.Row, next.Steps, first.Next});
+                first.Next = static_cast<std::int32_t>(_sources.size() - 1);
+            }
+            // Each sideways step enters at the row of its overlap nearest the source: every other
+            // row of the overlap is farther by exactly the vertical steps between.
+            const std::int32_t last = edgeFirst[next.Run + 1];
+            for (std::int32_t e = edgeFirst[next.Run]; e < last; ++e) {
+                const LadderGridCells::RunTable::Edge& edge = edges[e];
+                const int row = std::clamp(next.Row, static_cast<int>(edge.Low), static_cast<int>(edge.High));
+                Offer(edge.Run, row, next.Steps + std::abs(row - next.Row) + 1);
+            }
+        }
     }
-    _position = position;
-    _levelSize = size;
-    _nextCount = 0;
-    _complete = true;
-    return -1;
 }
 
-int BotRouteFlood::Label(int index) const {
-    // Open (0) and gap (all bits) both read as unreached.
-    if (_wide) {
-        const std::uint32_t m = _marks32[static_cast<std::size_t>(index)];
-        return m == 0 || m == std::numeric_limits<std::uint32_t>::max() ? -1 : static_cast<int>(m) - 1;
+inline int BotRouteFlood::Label(int index, int row) const {
+    if (index == _startIndex) {
+        return 0;
     }
-    const std::uint16_t m = _marks16[static_cast<std::size_t>(index)];
-    return m == 0 || m == std::numeric_limits<std::uint16_t>::max() ? -1 : static_cast<int>(m) - 1;
+    if (!_grid->Ladder[static_cast<std::size_t>(index)]) {
+        return -1;
+    }
+    const int steps = Envelope(_runs->RunFrom[static_cast<std::size_t>(index)], row);
+    // Unreached or farther down the run than the cap allows.
+    return steps >= kUnreached || steps > _maxSteps ? -1 : steps;
 }
 
-int BotRouteFlood::Distance(const LadderGridCells& grid, const Vector2Int& start, const Vector2Int& target) {
+int BotRouteFlood::Distance(const LadderGridCells& grid, const Vector2Int& start, const Vector2Int& target,
+                            int maxSteps) {
     if (!grid.Contains(start.x, start.y) || !grid.Contains(target.x, target.y)) {
         return -1;
     }
-    return FloodTo(grid, grid.Index(start.x, start.y), grid.Index(target.x, target.y));
+    const int startIndex = grid.Index(start.x, start.y);
+    if (_grid != &grid || _version != grid.Version || _startIndex != startIndex || _maxSteps != maxSteps) {
+        Flood(grid, startIndex, maxSteps);
+    }
+    const int targetIndex = grid.Index(target.x, target.y);
+    Settle(targetIndex);
+    return Label(targetIndex, target.y);
 }
 
 std::vector<Vector2Int> BotRouteFlood::GetPath(const LadderGridCells& grid, const Vector2Int& start,
-                                               const Vector2Int& target) {
+                                               const Vector2Int& target, int maxSteps) {
     std::vector<Vector2Int> route;
-    const int steps = Distance(grid, start, target);
+    const int steps = Distance(grid, start, target, maxSteps);
     if (steps < 0) {
         return route;
     }
@@ -175,7 +187,7 @@ std::vector<Vector2Int> BotRouteFlood::GetPath(const LadderGridCells& grid, cons
         };
         for (const Vector2Int& candidate : candidates) {
             if (candidate.y >= 0 && candidate.y < height &&
-                Label(grid.Index(candidate.x, candidate.y)) == k) {
+                Label(grid.Index(candidate.x, candidate.y), candidate.y) == k) {
                 current = candidate;
                 break;
             }

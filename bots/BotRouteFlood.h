@@ -1,62 +1,82 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
 #include "bots/LadderGridCells.h"
 #include "platform/core/Vector2Int.h"
 
-// Shortest routes over the ladder cells of a grid, for one bot. A breadth-first flood from the
-// start with unit steps: up and down into ladder cells, sideways (columns wrap) into a ladder cell
-// only when the cell above the current one is a ladder; the start counts whatever it holds.
+// Shortest routes over the ladder cells of a grid, for one bot. Unit steps: up and down into
+// ladder cells, sideways (columns wrap) into a ladder cell only when the cell above the current
+// one is a ladder; the start counts whatever it holds.
 //
-// The flood is kept between calls and resumed, not redone: breadth-first order labels every cell
-// nearer than the target with its final distance before the target itself, so one flood per
-// (start cell, grid version) answers every later search from that start exactly. The flood runs
-// level by level over two small frontier lists, so that the labels and the lists stay in the
-// first-level cache. Buffers are reused; a search answered from the kept flood allocates only its
-// result.
+// The flood works on vertical ladder runs instead of cells. Inside a run every cell is reached from
+// its neighbours above and below, so a run's distances are the lower envelope of a few sources
+// (row, distance): d(y) = min(source distance + |y - source row|). A source spreads sideways to the
+// nearest row of each overlapping run beside it (every other row of the overlap is farther by
+// exactly the vertical steps), and sources are settled in order of distance, so the envelope of
+// every run is exact once the flood has run out. The flood stops once the target's distance is
+// final and is resumed by the next search from the same start, so one flood per (start cell,
+// grid version, cap) answers every search from that start; buffers are reused, and a search
+// answered from the kept flood allocates only its result.
 class BotRouteFlood {
 public:
     // The route from target back to start, both ends included (steps + 1 cells): at each cell the
     // predecessor one step nearer the start is taken above, then below, then left, then right.
-    // Empty when the start or the target lies outside the grid or the target cannot be reached.
+    // Empty when the start or the target lies outside the grid or the target cannot be reached in
+    // at most maxSteps steps.
     std::vector<Vector2Int> GetPath(const LadderGridCells& grid, const Vector2Int& start,
-                                    const Vector2Int& target);
+                                    const Vector2Int& target, int maxSteps = INT_MAX);
 
     // Distance in steps from start to target, or −1 when it cannot be reached (same rules).
-    int Distance(const LadderGridCells& grid, const Vector2Int& start, const Vector2Int& target);
+    int Distance(const LadderGridCells& grid, const Vector2Int& start, const Vector2Int& target,
+                 int maxSteps = INT_MAX);
 
     // Drops the kept flood; the next search floods again.
     void Forget() { _grid = nullptr; }
 
 private:
-    // Distance to the target cell index after flooding as far as needed, or −1.
-    int FloodTo(const LadderGridCells& grid, int startIndex, int targetIndex);
-    void Restart(const LadderGridCells& grid, int startIndex);
-    // A cell's mark: all bits set for a gap, 0 for a ladder not reached yet, else distance + 1.
-    template <class Mark>
-    int Flood(std::vector<Mark>& marks, int targetIndex);
-    int Label(int index) const;
+    struct Source {
+        std::int32_t Row;
+        std::int32_t Steps;
+        std::int32_t Next;
+    };
+    struct Pending {
+        std::int32_t Run;
+        std::int32_t Row;
+        std::int32_t Steps;
+        std::int32_t Next;
+    };
+
+    // Starts a new flood from startIndex.
+    void Flood(const LadderGridCells& grid, int startIndex, int maxSteps);
+    // Settles sources until the target cell's distance is final or the flood has run out.
+    void Settle(int targetIndex);
+    // The run's distance at row; kUnreached or more while no source reaches it.
+    [[gnu::always_inline]] inline int Envelope(int run, int row) const;
+    [[gnu::always_inline]] inline void Offer(int run, int row, int steps);
+    // The distance of the cell at index (on the given row) after the flood, or −1.
+    [[gnu::always_inline]] inline int Label(int index, int row) const;
 
     const LadderGridCells* _grid = nullptr;
+    const LadderGridCells::RunTable* _runs = nullptr;
     std::uint64_t _version = 0;
     int _startIndex = -1;
-    // The start when it is a gap: it is reached (distance 0) but stays a gap for the rule that a
-    // sideways step needs a ladder above.
-    int _gapStart = -1;
+    int _maxSteps = 0;
     int _stride = 0;
-    int _lastColumn = 0;
-    // Grids with fewer cells than a 16-bit mark can count use the small marks (half the cache).
-    bool _wide = false;
-    // The frontier ran out: every reachable cell is labelled.
-    bool _complete = false;
-    std::vector<std::uint16_t> _marks16;
-    std::vector<std::uint32_t> _marks32;
-    // The level being expanded (from _position on) and the cells found for the next one.
-    std::vector<std::int32_t> _level;
-    std::vector<std::int32_t> _nextLevel;
-    std::size_t _position = 0;
-    std::size_t _levelSize = 0;
-    std::size_t _nextCount = 0;
+    // Farther than any route, and far enough from INT_MAX to add a column's height to it.
+    static constexpr int kUnreached = 1 << 29;
+    // Per run, its first settled source (Steps kUnreached while none), and through Next the chain
+    // of the others in _sources.
+    std::vector<Source> _firstSource;
+    std::vector<Source> _sources;
+    // Sources waiting to be settled, in buckets by distance modulo the bucket count: no pending
+    // distance lies more than a column's height beyond the one being settled.
+    std::vector<Pending> _pending;
+    std::vector<std::int32_t> _buckets;
+    int _bucketMask = 0;
+    int _waiting = 0;
+    // The first distance whose bucket is not settled yet.
+    int _nextSteps = 0;
 };

@@ -134,3 +134,18 @@ TEST(BotRouteFlood, SearchFromAKeptFloodAllocatesOnlyItsResult) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BotRouteFlood, StepCapEndsTheSearchAtThatDistance) {
+    const LadderGridCells grid = GridFromText({".#.", ".#.", ".#.", ".#.", ".#."});
+    BotRouteFlood flood;
+    const Route expected{{1, 4}, {1, 3}, {1, 2}, {1, 1}, {1, 0}};
+    EXPECT_EQ(Show(flood.GetPath(grid, {1, 0}, {1, 4}, 4)), Show(expected));
+    EXPECT_TRUE(flood.GetPath(grid, {1, 0}, {1, 4}, 3).empty());
+    EXPECT_EQ(Show(flood.GetPath(grid, {1, 0}, {1, 3}, 3)), Show(Route{{1, 3}, {1, 2}, {1, 1}, {1, 0}}));
+    EXPECT_EQ(Show(flood.GetPath(grid, {1, 0}, {1, 0}, 0)), Show(Route{{1, 0}}));
+    EXPECT_TRUE(flood.GetPath(grid, {1, 0}, {1, 1}, 0).empty());
+}
+
+}  // namespace
