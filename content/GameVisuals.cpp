@@ -6,16 +6,11 @@
 #include "content/CharacterFigure.h"
 #include "content/LadderColumnView.h"
 #include "content/SoundCues.h"
-#include "content/StageCamera.h"
 #include "content/VisualMeshes.h"
 #include "game/DataConfigAsset.h"
-#include "game/DataManager.h"
-#include "level/LevelGenerator.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
-#include "platform/core/Mathf.h"
-#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -61,21 +56,6 @@ void Reshape(SceneObject& root, std::shared_ptr<const Mesh> mesh, const Vector3&
     if (material) {
         renderer->SharedMaterial = std::move(material);
     }
-}
-
-// Radius of the ring of columns and height of the tower standing now.
-bool TowerSize(Scene& scene, Ref<LevelGenerator>& cached, float& radius, float& height) {
-    if (!cached) {
-        cached = scene.FindObjectOfType<LevelGenerator>();
-    }
-    const LevelGenerator* generator = cached.Get();
-    const DataConfigAsset* config = DataManager::BaseDataSO();
-    if (!generator || !config || generator->Width() <= 0) {
-        return false;
-    }
-    radius = config->LadderWidth * static_cast<float>(generator->Width()) / (2 * Mathf::PI);
-    height = config->LadderHeight * static_cast<float>(generator->Height());
-    return true;
 }
 
 // Turns its object to face away from the tower's axis (the world's vertical axis), once: pickups
@@ -129,17 +109,6 @@ SceneObject& BuildStage(Scene& scene) {
     return scene.Instantiate(
         [](SceneObject& root) {
             Scene& s = root.GetScene();
-            SceneObject& cameraObject = s.CreateObject("Main Camera", &root.GetTransform());
-            cameraObject.Tag = "MainCamera";
-            auto& camera = cameraObject.AddComponent<Camera>();
-            camera.FieldOfView = 55;
-            camera.NearClipPlane = 0.2f;
-            camera.FarClipPlane = 400;
-            auto& stage = cameraObject.AddComponent<StageCamera>();
-            stage.TowerSize = [&s, cached = Ref<LevelGenerator>()](float& radius, float& height) mutable {
-                return TowerSize(s, cached, radius, height);
-            };
-
             // The music as an authored source on the music group; effects on the effects group.
             auto mixer = ResourceCatalogue::Load<AudioMixer>("AudioMixer");
             SceneObject& sound = s.CreateObject("StageSound", &root.GetTransform());

@@ -8,6 +8,6 @@ class SceneObject;
 // so simulations carry no drawing data. Call after RegisterGameContent; calling twice is harmless.
 void RegisterGameVisuals();
 
-// The lit stage around the game scene: the main camera (a fixed view of the tower from the start
-// side, framed to the tower built now), the ground, the music and the sound cues.
+// The lit stage around the game scene: the ground, the music and the sound cues. The game scene's
+// camera rig moves the main camera.
 SceneObject& BuildStage(Scene& scene);

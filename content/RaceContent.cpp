@@ -16,6 +16,7 @@
 #include "game/DataManager.h"
 #include "level/CylinderScaler.h"
 #include "level/LevelGenerator.h"
+#include "messages/CameraMessages.h"
 #include "outcome/FinishController.h"
 #include "outcome/GameRealtimeRating.h"
 #include "outcome/InGameRating.h"
@@ -92,6 +93,39 @@ protected:
     void OnDestroy() override { TARV::RemoveAllInterfaceListeners(*this); }
 };
 
+// With the reduced-motion setting on, views switch by cutting: an unforced switch is sent again
+// forced (which puts the rig on the new view at once), and the brain cuts between virtual cameras.
+class ComfortCamera : public Component, public TARVListener, public ISetCameraTargetController {
+public:
+    Ref<CameraBrain> Brain;
+    float Blend = 0.5f;
+
+    static bool ReducedMotion() {
+        const GameSettingsDataObject* settings = DataManager::GameSettings();
+        return settings && settings->ReducedMotion;
+    }
+
+    void I_SetCameraTargetController(const TARVPayload& data) override {
+        const auto* message = PayloadAs<SetCameraTargetController_Message>(data);
+        if (message && !message->Force && ReducedMotion()) {
+            TARV::Emit(std::make_shared<SetCameraTargetController_Message>(message->CameraTarget, true));
+        }
+    }
+    void GetInterfaceListeners(TARVListenerTable& table) override {
+        table.Add<ISetCameraTargetController>(this);
+    }
+
+protected:
+    void Awake() override { TARV::AddAllInterfaceListeners(*this); }
+    void OnDestroy() override { TARV::RemoveAllInterfaceListeners(*this); }
+    // Before the brain's LateUpdate, so a switch in this frame already cuts.
+    void Update() override {
+        if (CameraBrain* brain = Brain.Get()) {
+            brain->DefaultBlend = ReducedMotion() ? 0.0f : Blend;
+        }
+    }
+};
+
 // An effect that goes by itself after its flash.
 class TimedEffect : public Component {
 public:
@@ -158,6 +192,9 @@ RaceObjects BuildRaceObjects(Transform& parent, LevelGenerator& generator, BotSp
     camera.NearClipPlane = 0.2f;
     camera.FarClipPlane = 400;
     race.Brain = &mainCamera.AddComponent<CameraBrain>();
+    auto& comfort = mainCamera.AddComponent<ComfortCamera>();
+    comfort.Brain = race.Brain;
+    comfort.Blend = race.Brain->DefaultBlend;
 
     // The vantage points stream their pose to the rig; the rig's virtual camera is the usual live one.
     SceneObject& rig = scene.CreateObject("CameraRig", &parent);
@@ -168,10 +205,13 @@ RaceObjects BuildRaceObjects(Transform& parent, LevelGenerator& generator, BotSp
     mover.CameraParent = &rig;
     mover.Speed = 2;
 
-    // Follows the player; its pose is the gameplay view that the rig glides to.
+    // Follows the player from outside the tower, out from its axis through the player, so it swings
+    // round with every sideways step; its pose is the gameplay view that the rig glides to.
     SceneObject& playerCamera = scene.CreateObject("PlayerCamera", &parent);
     race.PlayerCamera = &playerCamera.AddComponent<VirtualCamera>();
     race.PlayerCamera->Priority = 1;
+    race.PlayerCamera->FollowAroundAxis = true;
+    race.PlayerCamera->FollowAxisPoint = generator.GetTransform().Position();
     race.PlayerCamera->FollowOffset = Vector3(0, 2.5f, 6.0f);
     race.PlayerCamera->LookAtOffset = Vector3(0, 0.8f, 0);
     race.PlayerCamera->FollowDamping = 0.2f;

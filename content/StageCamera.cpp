@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "platform/core/Mathf.h"
-#include "platform/render/Camera.h"
-#include "platform/scene/SceneObject.h"
 
 void StageCamera::Frame(float radius, float aspect, float fieldOfView, Vector3& position, Vector3& target) {
     // Back far enough that the tower fills about two thirds of the width, with sky on both sides,
@@ -18,22 +16,4 @@ void StageCamera::Frame(float radius, float aspect, float fieldOfView, Vector3& 
     const float toFoot = -Mathf::Atan2(height, distance - radius);
     const float pitch = toFoot + Mathf::Atan(halfHeight * 0.7f);
     target = position + Vector3(0, Mathf::Sin(pitch), -Mathf::Cos(pitch));
-}
-
-void StageCamera::LateUpdate() {
-    float radius = DefaultRadius;
-    float height = 0;
-    if (TowerSize && TowerSize(radius, height)) {
-        radius = std::max(radius, 0.5f);
-    } else {
-        radius = DefaultRadius;
-    }
-    Vector3 position;
-    Vector3 target;
-    const Camera* camera = GetComponent<Camera>();
-    Frame(radius, camera ? camera->Aspect() : 0.5625f, camera ? camera->FieldOfView : 55.0f, position,
-          target);
-    Transform& transform = GetTransform();
-    transform.SetPosition(position);
-    transform.LookAt(target);
 }

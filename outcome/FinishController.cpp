@@ -289,7 +289,10 @@ void FinishController::TurnFinishCamera() {
     }
     Transform& view = camera->GetTransform();
     const Vector3 angles = view.LocalEulerAngles();
-    view.SetLocalEulerAngles(Vector3(angles.x, angles.y + Time::DeltaTime() * -5.0f, angles.z));
+    // With reduced motion the view stays still over the finish instead of circling it.
+    const GameSettingsDataObject* settings = DataManager::GameSettings();
+    const float turn = settings && settings->ReducedMotion ? 0.0f : Time::DeltaTime() * -5.0f;
+    view.SetLocalEulerAngles(Vector3(angles.x, angles.y + turn, angles.z));
     view.SetPosition(view.LocalRotation() * _cameraOffset +
                      Vector3(0, player->GetTransform().Position().y, 0));
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "bus/TARV.h"
 #include "characters/LadderMove.h"
 #include "content/CharacterFigure.h"
 #include "game/GameManager.h"
@@ -180,6 +181,62 @@ TEST_F(ScreenshotTest, TowerAtDifficultyTen) {
     EXPECT_GT(generator->Width(), 60);
     CheckScene("tower-d10.png");
     EXPECT_LE(game.Backend().GetRenderer()->LastStats().DrawCalls, 60);
+}
+
+TEST_F(ScreenshotTest, PlayerAQuarterOfTheWayRoundIsSeenFromOutside) {
+    TARV::Emit(TARV::Events::StartGame_ButtonClicked);
+    LadderMove* player = nullptr;
+    for (int frame = 0; frame < 300 && !(player && player->IsCanMove); ++frame) {
+        game.Frames(1);
+        for (LadderMove* move : game.GetScene().FindObjectsOfType<LadderMove>()) {
+            player = move->IsPlayer ? move : player;
+        }
+    }
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->IsCanMove);
+    const LevelGenerator* generator = game.GetScene().FindObjectOfType<LevelGenerator>();
+    ASSERT_NE(generator, nullptr);
+    const int quarter = generator->Width() / 4;
+    const int startColumn = player->Position().x;
+    int steps = 0;
+    for (int frame = 0; frame < 2000 && steps < quarter; ++frame) {
+        const int before = player->Position().x;
+        if (!player->IsHorizontalMove()) {
+            ASSERT_TRUE(player->SetMove(Vector2(-1, 0))) << "column " << player->Position().x;
+        }
+        game.Frames(1);
+        steps += player->Position().x != before ? 1 : 0;
+    }
+    ASSERT_EQ(steps, quarter);
+    EXPECT_NE(player->Position().x, startColumn);
+    game.Frames(30);
+
+    const Image frame = game.Capture();
+    Save(frame, "quarter-round.png");
+    const int w = frame.Width;
+    const int h = frame.Height;
+    const Camera* camera = Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const Vector3 body = player->GetTransform().Position();
+    const Vector3 eye = camera->GetTransform().Position();
+    // A quarter turn from the start side, the camera went round with him.
+    EXPECT_GT(Vector3::Dot(Vector3(eye.x, 0, eye.z).Normalized(), Vector3(body.x, 0, body.z).Normalized()),
+              0.95f);
+    const Vector3 chest = camera->WorldToScreenPoint(body + Vector3(0, 0.55f, 0));
+    const int px = static_cast<int>(chest.x);
+    const int py = h - static_cast<int>(chest.y);
+    EXPECT_GT(chest.z, 0.0f);
+    EXPECT_GT(px, w / 4);
+    EXPECT_LT(px, 3 * w / 4);
+    EXPECT_GT(py, h / 5);
+    EXPECT_LT(py, 4 * h / 5);
+    // His figure is what covers those pixels: nothing of the tower stands between.
+    for (CharacterFigure* figure : game.GetScene().FindObjectsOfType<CharacterFigure>()) {
+        figure->GetObject().SetActive(false);
+    }
+    const Image empty = game.Capture();
+    Save(empty, "without-characters-quarter-round.png");
+    EXPECT_GT(Changed(frame, empty, px - 6, py - 10, px + 6, py + 10), 0.5f);
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
+#include <cmath>
 #include <string>
 
 #include "bots/BotController.h"
 #include "bots/BotSpawner.h"
 #include "characters/PlayerSpawner.h"
 #include "characters/StartController.h"
+#include "level/LevelGenerator.h"
 #include "messages/FlowMessages.h"
 #include "outcome/ResourceManager.h"
+#include "platform/camerarig/CameraBrain.h"
 #include "platform/camerarig/VirtualCamera.h"
+#include "platform/core/Mathf.h"
+#include "platform/render/Camera.h"
 #include "tests/sim/RaceFixture.h"
 
 namespace {
@@ -48,6 +53,38 @@ protected:
         ASSERT_GE(RunUntil([&] { return !player.IsCanMove; }, 6000), 0);
         player.Inventory->SetLaddersCount(ladders);
         ASSERT_GE(RunUntil([&] { return !session->Ratings().empty(); }, 6000), 0);
+    }
+
+    // Drives the player to the cap and checks how the finish view comes in and whether it circles.
+    void FinishViewAfterTheClimb(bool reduced) {
+        const CameraBrain* brain = session->GetScene().FindObjectOfType<CameraBrain>();
+        ASSERT_NE(brain, nullptr);
+        VirtualCamera* finishCamera = session->Finish()->_finishCamera.Get();
+        ASSERT_NE(finishCamera, nullptr);
+        session->Drive(*session->Player(), 1.0f, 5).Attacks = false;
+        int frames = 0;
+        while (VirtualCamera::Live() != finishCamera && frames++ < 6000) {
+            session->Step();
+        }
+        ASSERT_EQ(VirtualCamera::Live(), finishCamera);
+        const float landed =
+            Vector3::Distance(brain->OutputPosition(), finishCamera->GetTransform().Position());
+        if (reduced) {
+            EXPECT_FALSE(brain->IsBlending()) << "the finish view cuts in";
+            EXPECT_LT(landed, 1e-3f);
+        } else {
+            EXPECT_TRUE(brain->IsBlending()) << "the finish view glides in";
+            EXPECT_GT(landed, 0.1f);
+        }
+        const float heading = finishCamera->GetTransform().EulerAngles().y;
+        session->Step(60);
+        const float turned =
+            std::fabs(std::remainder(finishCamera->GetTransform().EulerAngles().y - heading, 360.0f));
+        if (reduced) {
+            EXPECT_LT(turned, 1e-3f) << "no circling";
+        } else {
+            EXPECT_GT(turned, 1.0f) << "the view circles the finish";
+        }
     }
 
     static int Coins() {
@@ -309,6 +346,90 @@ TEST_F(WholeRaceTest, CamerasFollowTheRace) {
     ASSERT_TRUE(session->RunUntilReady());
     EXPECT_EQ(finishCamera->Priority, 0);
     EXPECT_EQ(VirtualCamera::Live(), rig);
+}
+
+// Degrees between two points around the vertical axis through axis.
+float AngleAround(const Vector3& axis, const Vector3& a, const Vector3& b) {
+    const float angleA = std::atan2(a.x - axis.x, a.z - axis.z);
+    const float angleB = std::atan2(b.x - axis.x, b.z - axis.z);
+    return std::fabs(std::remainder(angleA - angleB, 2 * Mathf::PI)) * Mathf::Rad2Deg;
+}
+
+float DistanceFromAxis(const Vector3& axis, const Vector3& point) {
+    return std::hypot(point.x - axis.x, point.z - axis.z);
+}
+
+TEST_F(WholeRaceTest, TheCameraGoesRoundTheTowerWithThePlayer) {
+    TuneSmallTower();
+    Boot(0);
+    HoldBots();
+    ASSERT_GE(StartAndRelease(), 0);
+    session->Step(90);
+    LadderMove& player = *session->Player();
+    const LevelGenerator& generator = *session->Generator();
+    const int columns = static_cast<int>(generator.LadderParentList.size());
+    ASSERT_GT(columns, 4);
+    const Vector3 axis = generator.GetTransform().Position();
+    const Camera* main = Camera::Main();
+    ASSERT_NE(main, nullptr);
+
+    // Whole-tower walk, right then back left, across the seam between the last column and the first
+    // both ways.
+    for (const float side : {1.0f, -1.0f}) {
+        int steps = 0;
+        int lastColumn = player.Position().x;
+        float widestAngle = 0;
+        for (int frame = 0; frame < 6000 && steps < columns + 2; ++frame) {
+            if (!player.IsHorizontalMove()) {
+                ASSERT_TRUE(player.SetMove(Vector2(side, 0)))
+                    << "no ladder beside column " << player.Position().x << " on row " << player.Position().y;
+            }
+            session->Step();
+            if (player.Position().x != lastColumn) {
+                lastColumn = player.Position().x;
+                ++steps;
+            }
+            const Vector3 eye = main->GetTransform().Position();
+            const Vector3 body = player.GetTransform().Position();
+            // Outside the tower, on the player's side, looking at the player.
+            ASSERT_GT(DistanceFromAxis(axis, eye), DistanceFromAxis(axis, body) + 3.0f) << "frame " << frame;
+            const float around = AngleAround(axis, eye, body);
+            widestAngle = std::max(widestAngle, around);
+            ASSERT_LT(around, 25.0f) << "frame " << frame;
+            const float look = Vector3::Angle(main->GetTransform().Forward(), body - eye);
+            ASSERT_LT(look, 20.0f) << "frame " << frame;
+        }
+        EXPECT_EQ(steps, columns + 2) << side;
+        // The camera does lag behind a step: it swings, it does not stick to the player.
+        EXPECT_GT(widestAngle, 0.5f) << side;
+    }
+}
+
+TEST_F(WholeRaceTest, ReducedMotionCutsToThePlayerViewAndHoldsTheFinishViewStill) {
+    TuneSmallTower();
+    Boot(0);
+    HoldBots();
+    DataManager::GameSettings()->ReducedMotion = true;
+    ASSERT_GE(StartAndRelease(), 0);
+    const VirtualCamera* rig = VirtualCamera::Live();
+    const SceneObject* follow = session->GetScene().Find("PlayerCamera");
+    ASSERT_NE(rig, nullptr);
+    ASSERT_NE(follow, nullptr);
+    // The countdown's switch to the player's view landed at once, and it stays on it.
+    EXPECT_LT(Vector3::Distance(rig->GetTransform().Position(), follow->GetTransform().Position()), 1e-3f);
+    session->Step();
+    EXPECT_LT(Vector3::Distance(rig->GetTransform().Position(), follow->GetTransform().Position()), 0.05f);
+
+    FinishViewAfterTheClimb(true);
+}
+
+TEST_F(WholeRaceTest, WithoutReducedMotionTheFinishViewGlidesInAndCircles) {
+    TuneSmallTower();
+    Boot(0);
+    HoldBots();
+    ASSERT_FALSE(DataManager::GameSettings()->ReducedMotion);
+    ASSERT_GE(StartAndRelease(), 0);
+    FinishViewAfterTheClimb(false);
 }
 
 }  // namespace

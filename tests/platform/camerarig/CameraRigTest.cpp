@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/camerarig/CameraBrain.h"
 #include "platform/camerarig/VirtualCamera.h"
+#include "platform/core/Mathf.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "tests/support/MathExpect.h"
@@ -131,6 +134,72 @@ TEST_F(CameraRigTest, DampedFollowClosesPartOfTheGapEachStep) {
     EXPECT_NEAR(brain->OutputPosition().y, 6.3212f, 1e-3f);
     brain->ManualUpdate(0.0f);
     EXPECT_NEAR(brain->OutputPosition().y, 6.3212f, 1e-3f);
+}
+
+TEST_F(CameraRigTest, FollowAroundAnAxisReadsTheOffsetInTheTargetsFrame) {
+    SceneObject& player = scene.CreateObject("player");
+    VirtualCamera& follow = MakeVirtual("follow", 10, Vector3::Zero());
+    follow.Follow = &player;
+    follow.LookAt = &player;
+    follow.FollowAroundAxis = true;
+    follow.FollowAxisPoint = Vector3(1, 5, 1);
+    follow.FollowOffset = Vector3(0.5f, 2, 6);
+    struct Case {
+        Vector3 player;
+        Vector3 camera;
+    };
+    // Outward from the axis through (1, y, 1); right, seen from outside, is a quarter turn clockwise
+    // from above.
+    const Case cases[] = {
+        {{1, 0, 4}, {0.5f, 2, 10}},
+        {{4, 3, 1}, {10, 5, 1.5f}},
+        {{1, -1, -2}, {1.5f, 1, -8}},
+        {{-2, 0, 1}, {-8, 2, 0.5f}},
+        // On the axis: the axis frame's +z stands in for outward.
+        {{1, 0, 1}, {0.5f, 2, 7}},
+    };
+    for (const Case& c : cases) {
+        player.GetTransform().SetPosition(c.player);
+        brain->ManualUpdate(0.1f);
+        EXPECT_TRUE(Near(brain->OutputPosition(), c.camera)) << c.player.x << " " << c.player.z;
+        const Vector3 toPlayer = (c.player - c.camera).Normalized();
+        EXPECT_TRUE(Near(main->GetTransform().Forward(), toPlayer));
+    }
+}
+
+TEST_F(CameraRigTest, DampedFollowAroundAnAxisSwingsTheShortWayAtItsDistance) {
+    SceneObject& player = scene.CreateObject("player");
+    VirtualCamera& follow = MakeVirtual("follow", 10, Vector3::Zero());
+    follow.Follow = &player;
+    follow.FollowAroundAxis = true;
+    follow.FollowOffset = Vector3(0, 0, 4);
+    follow.FollowDamping = 1.0f;
+    const float radius = 2;
+    const auto at = [&](float degrees) {
+        return Vector3(std::sin(degrees * Mathf::Deg2Rad), 0, std::cos(degrees * Mathf::Deg2Rad)) * radius;
+    };
+    // Just before the wrap of the angle, then just after it: the short way is 20 degrees.
+    player.GetTransform().SetPosition(at(170));
+    brain->ManualUpdate(0.1f);
+    player.GetTransform().SetPosition(at(-170));
+    float previous = 170;
+    for (int step = 0; step < 60; ++step) {
+        brain->ManualUpdate(0.1f);
+        const Vector3 camera = brain->OutputPosition();
+        EXPECT_NEAR(std::sqrt(camera.x * camera.x + camera.z * camera.z), radius + 4, 1e-3f) << step;
+        float angle = std::atan2(camera.x, camera.z) * Mathf::Rad2Deg;
+        angle = angle < 0 ? angle + 360 : angle;
+        EXPECT_GE(angle, previous - 1e-3f) << "never back the long way, step " << step;
+        EXPECT_LE(angle, 190.0f + 1e-3f) << step;
+        previous = angle;
+    }
+    EXPECT_NEAR(previous, 190.0f, 0.1f);
+    // Rigid again, it lands on the wanted pose at once.
+    player.GetTransform().SetPosition(at(0));
+    brain->ManualUpdate(0.0f);
+    follow.FollowDamping = 0;
+    brain->ManualUpdate(0.1f);
+    EXPECT_TRUE(Near(brain->OutputPosition(), Vector3(0, 0, radius + 4)));
 }
 
 TEST_F(CameraRigTest, WithoutLiveCameraOrMainCameraThePoseStaysReadable) {
