@@ -297,13 +297,33 @@ void PhysicsWorld::RefreshSlots() {
         slot.isTrigger = trigger;
         // Re-read here only: a body coming or going sets _recheckAll, and a collider that moves under
         // another parent is seen when it moves.
-        const Rigidbody* body = slot.collider->AttachedRigidbody();
+        const Rigidbody* body = BodyOf(*slot.transform);
         slot.body = body;
         slot.detects = !body || body->DetectCollisions;
         slot.changed = true;
         _changed.push_back(i);
     }
     _recheckAll = false;
+}
+
+const Rigidbody* PhysicsWorld::BodyOf(const Transform& transform) const {
+    // What AttachedRigidbody finds, looking only at objects known to hold a body: every body on an
+    // enrolled collider's active ancestors has woken and enrolled, and the type search is costly.
+    if (_bodies.empty()) {
+        return nullptr;
+    }
+    for (const Transform* t = &transform; t; t = t->Parent()) {
+        const SceneObject& object = t->GetObject();
+        for (const Body& body : _bodies) {
+            if (&body.body->GetObject() == &object) {
+                if (const Rigidbody* found = object.GetComponent<Rigidbody>()) {
+                    return found;
+                }
+                break;
+            }
+        }
+    }
+    return nullptr;
 }
 
 void PhysicsWorld::TestPair(std::uint32_t changed, std::uint32_t other) {

@@ -138,6 +138,7 @@ private:
     CellRange RangeOf(const Bounds& box) const;
     void Rehash(std::uint32_t slot, const CellRange& cells);
     void Unhash(std::uint32_t slot);
+    const Rigidbody* BodyOf(const Transform& transform) const;
     void TestPair(std::uint32_t changed, std::uint32_t other);
     bool StillInContact(const Notice& notice) const;
     Notice MakeNotice(PairKey key, Told told) const;
