@@ -95,6 +95,9 @@ private:
         bool detects = true;
         // The other slots this one is in contact with.
         std::vector<std::uint32_t> partners;
+        // The grid cells it is hashed in, in walk order (x, then y, then z): cells are never erased
+        // while hashed, so the walk needs no lookups.
+        std::vector<std::vector<std::uint32_t>*> cellLists;
     };
     // A pair as (lower slot, higher slot), and the same pair as delivered: lower enrolment first.
     using PairKey = std::uint64_t;
@@ -162,6 +165,7 @@ private:
     std::vector<std::uint32_t> _changed;
     std::vector<PairKey> _found;
     std::vector<std::pair<PairKey, Told>> _retest;
+    std::vector<bool> _retestFound;
     std::vector<Notice> _begins;
     std::vector<Notice> _ends;
 };
