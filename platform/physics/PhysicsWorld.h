@@ -42,8 +42,9 @@ class SceneObject;
 // against every changed collider instead.
 class PhysicsWorld : public SceneSystem {
 public:
-    // cellSize in metres; values that are not positive read as 1.
-    explicit PhysicsWorld(float cellSize = 1.0f);
+    // cellSize in metres (the default is about a climber's sensor span); values that are not
+    // positive read as 1.
+    explicit PhysicsWorld(float cellSize = 2.0f);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
