@@ -54,6 +54,7 @@ void PhysicsWorld::SetCellSize(float cellSize) {
         slot.hashed = false;
         slot.oversized = false;
         slot.cells = CellRange{};
+        slot.cellLists.clear();
     }
 }
 
@@ -199,17 +200,12 @@ void PhysicsWorld::Unhash(std::uint32_t index) {
         _oversized.erase(std::find(_oversized.begin(), _oversized.end(), index));
         return;
     }
-    const CellRange& r = slot.cells;
-    for (int x = r.min[0]; x <= r.max[0]; ++x) {
-        for (int y = r.min[1]; y <= r.max[1]; ++y) {
-            for (int z = r.min[2]; z <= r.max[2]; ++z) {
-                std::vector<std::uint32_t>& cell = _cells[CellKey(x, y, z)];
-                const auto found = std::find(cell.begin(), cell.end(), index);
-                *found = cell.back();
-                cell.pop_back();
-            }
-        }
+    for (std::vector<std::uint32_t>* cell : slot.cellLists) {
+        const auto found = std::find(cell->begin(), cell->end(), index);
+        *found = cell->back();
+        cell->pop_back();
     }
+    slot.cellLists.clear();
 }
 
 void PhysicsWorld::Rehash(std::uint32_t index, const CellRange& cells) {
@@ -233,10 +229,13 @@ void PhysicsWorld::Rehash(std::uint32_t index, const CellRange& cells) {
         return;
     }
     // Empty cells are kept: characters keep walking back into the same ones.
+    slot.cellLists.clear();
     for (int x = cells.min[0]; x <= cells.max[0]; ++x) {
         for (int y = cells.min[1]; y <= cells.max[1]; ++y) {
             for (int z = cells.min[2]; z <= cells.max[2]; ++z) {
-                _cells[CellKey(x, y, z)].push_back(index);
+                std::vector<std::uint32_t>& cell = _cells[CellKey(x, y, z)];
+                cell.push_back(index);
+                slot.cellLists.push_back(&cell);
             }
         }
     }
@@ -297,13 +296,33 @@ void PhysicsWorld::RefreshSlots() {
         slot.isTrigger = trigger;
         // Re-read here only: a body coming or going sets _recheckAll, and a collider that moves under
         // another parent is seen when it moves.
-        const Rigidbody* body = slot.collider->AttachedRigidbody();
+        const Rigidbody* body = BodyOf(*slot.transform);
         slot.body = body;
         slot.detects = !body || body->DetectCollisions;
         slot.changed = true;
         _changed.push_back(i);
     }
     _recheckAll = false;
+}
+
+const Rigidbody* PhysicsWorld::BodyOf(const Transform& transform) const {
+    // What AttachedRigidbody finds, looking only at objects known to hold a body: every body on an
+    // enrolled collider's active ancestors has woken and enrolled, and the type search is costly.
+    if (_bodies.empty()) {
+        return nullptr;
+    }
+    for (const Transform* t = &transform; t; t = t->Parent()) {
+        const SceneObject& object = t->GetObject();
+        for (const Body& body : _bodies) {
+            if (&body.body->GetObject() == &object) {
+                if (const Rigidbody* found = object.GetComponent<Rigidbody>()) {
+                    return found;
+                }
+                break;
+            }
+        }
+    }
+    return nullptr;
 }
 
 void PhysicsWorld::TestPair(std::uint32_t changed, std::uint32_t other) {
@@ -334,14 +353,11 @@ void PhysicsWorld::FindContacts() {
             continue;
         }
         const CellRange& r = slot.cells;
+        std::size_t walked = 0;
         for (int x = r.min[0]; x <= r.max[0]; ++x) {
             for (int y = r.min[1]; y <= r.max[1]; ++y) {
                 for (int z = r.min[2]; z <= r.max[2]; ++z) {
-                    const auto cell = _cells.find(CellKey(x, y, z));
-                    if (cell == _cells.end()) {
-                        continue;
-                    }
-                    for (const std::uint32_t other : cell->second) {
+                    for (const std::uint32_t other : *slot.cellLists[walked++]) {
                         const std::array<int, 3>& o = _cellMins[other];
                         // A pair sharing several cells is tested in the first of them only.
                         if (other == index || std::max(r.min[0], o[0]) != x ||
@@ -368,28 +384,28 @@ void PhysicsWorld::FindContacts() {
             }
         }
     }
-    for (const auto& [key, told] : _retest) {
-        RemoveContact(key);
-    }
     const auto byKey = [](const std::pair<PairKey, Told>& x, const std::pair<PairKey, Told>& y) {
         return x.first < y.first;
     };
     std::sort(_retest.begin(), _retest.end(), byKey);
+    _retestFound.assign(_retest.size(), false);
     _begins.clear();
     _ends.clear();
+    // A contact found again stays as it is; only the new ones are added and the lost ones removed.
     for (const PairKey key : _found) {
         const auto kept =
             std::lower_bound(_retest.begin(), _retest.end(), std::pair<PairKey, Told>(key, Told{}), byKey);
         if (kept != _retest.end() && kept->first == key) {
-            AddContact(key, kept->second);
+            _retestFound[static_cast<std::size_t>(kept - _retest.begin())] = true;
         } else {
             AddContact(key, Told{});
             _begins.push_back(MakeNotice(key, Told{}));
         }
     }
-    for (const auto& [key, told] : _retest) {
-        if (!_contacts.count(key)) {
-            _ends.push_back(MakeNotice(key, told));
+    for (std::size_t i = 0; i < _retest.size(); ++i) {
+        if (!_retestFound[i]) {
+            _ends.push_back(MakeNotice(_retest[i].first, _retest[i].second));
+            RemoveContact(_retest[i].first);
         }
     }
     const auto byOrder = [](const Notice& x, const Notice& y) {

@@ -42,8 +42,9 @@ class SceneObject;
 // against every changed collider instead.
 class PhysicsWorld : public SceneSystem {
 public:
-    // cellSize in metres; values that are not positive read as 1.
-    explicit PhysicsWorld(float cellSize = 1.0f);
+    // cellSize in metres (the default is about a climber's sensor span); values that are not
+    // positive read as 1.
+    explicit PhysicsWorld(float cellSize = 2.0f);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -95,6 +96,9 @@ private:
         bool detects = true;
         // The other slots this one is in contact with.
         std::vector<std::uint32_t> partners;
+        // The grid cells it is hashed in, in walk order (x, then y, then z): cells are never erased
+        // while hashed, so the walk needs no lookups.
+        std::vector<std::vector<std::uint32_t>*> cellLists;
     };
     // A pair as (lower slot, higher slot), and the same pair as delivered: lower enrolment first.
     using PairKey = std::uint64_t;
@@ -138,6 +142,7 @@ private:
     CellRange RangeOf(const Bounds& box) const;
     void Rehash(std::uint32_t slot, const CellRange& cells);
     void Unhash(std::uint32_t slot);
+    const Rigidbody* BodyOf(const Transform& transform) const;
     void TestPair(std::uint32_t changed, std::uint32_t other);
     bool StillInContact(const Notice& notice) const;
     Notice MakeNotice(PairKey key, Told told) const;
@@ -161,6 +166,7 @@ private:
     std::vector<std::uint32_t> _changed;
     std::vector<PairKey> _found;
     std::vector<std::pair<PairKey, Told>> _retest;
+    std::vector<bool> _retestFound;
     std::vector<Notice> _begins;
     std::vector<Notice> _ends;
 };

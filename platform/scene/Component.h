@@ -54,9 +54,11 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The defaults mark themselves so the scene stops visiting components that do not override
+    // them; an override never calls them.
+    virtual void FixedUpdate() { _defaultHooks |= kFixedHook; }
+    virtual void Update() { _defaultHooks |= kUpdateHook; }
+    virtual void LateUpdate() { _defaultHooks |= kLateHook; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) { (void)paused; }
@@ -81,4 +83,13 @@ private:
     bool _enableDelivered = false;
     bool _pendingDestroy = false;
     std::size_t _sceneIndex = 0;
+
+    // The scene's per-hook visit lists, by the hook's bit; the last one holds the unstarted.
+    static constexpr unsigned char kFixedHook = 1;
+    static constexpr unsigned char kUpdateHook = 2;
+    static constexpr unsigned char kLateHook = 4;
+    static constexpr int kVisitLists = 4;
+    static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+    unsigned char _defaultHooks = 0;
+    std::size_t _listIndex[kVisitLists] = {kNotListed, kNotListed, kNotListed, kNotListed};
 };

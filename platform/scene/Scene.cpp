@@ -95,6 +95,41 @@ void Scene::WakeCreated() {
 void Scene::Register(Component& component) {
     component._sceneIndex = _components.size();
     _components.push_back(&component);
+    for (int list = 0; list < Component::kVisitLists; ++list) {
+        component._listIndex[list] = _visits[list].size();
+        _visits[list].push_back(&component);
+    }
+}
+
+void Scene::Unlist(Component& component) {
+    _components[component._sceneIndex] = nullptr;
+    for (int list = 0; list < Component::kVisitLists; ++list) {
+        if (component._listIndex[list] != Component::kNotListed) {
+            DropFromList(list, component._listIndex[list]);
+        }
+    }
+}
+
+void Scene::DropFromList(int list, std::size_t index) {
+    _visits[list][index]->_listIndex[list] = Component::kNotListed;
+    _visits[list][index] = nullptr;
+    _visitHoles[list] = true;
+}
+
+void Scene::CompactList(int list) {
+    if (!_visitHoles[list]) {
+        return;
+    }
+    std::vector<Component*>& visits = _visits[list];
+    std::size_t kept = 0;
+    for (Component* component : visits) {
+        if (component) {
+            component->_listIndex[list] = kept;
+            visits[kept++] = component;
+        }
+    }
+    visits.resize(kept);
+    _visitHoles[list] = false;
 }
 
 void Scene::Destroy(SceneObject& object) {
@@ -130,7 +165,7 @@ void Scene::RetireComponent(Component& component) {
         component.OnDestroy();
     }
     _routines.StopAll(&component);
-    _components[component._sceneIndex] = nullptr;
+    Unlist(component);
 }
 
 void Scene::Retire(SceneObject& object) {
@@ -160,7 +195,7 @@ void Scene::DestroyNow(SceneObject& object) {
             if (_components.size() > component->_sceneIndex &&
                 _components[component->_sceneIndex] == component.get()) {
                 _routines.StopAll(component.get());
-                _components[component->_sceneIndex] = nullptr;
+                Unlist(*component);
             }
         }
     }
@@ -217,24 +252,34 @@ void Scene::FlushDestroys() {
 }
 
 template <class Hook>
-void Scene::ForEachStarted(Hook hook) {
+void Scene::ForEachStarted(int list, unsigned char hookBit, Hook hook) {
+    CompactList(list);
     // Components created during this pass have not started and wait for the next one.
-    const std::size_t count = _components.size();
+    const std::size_t count = _visits[list].size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* component = _components[i];
+        Component* component = _visits[list][i];
         if (component && component->_started && component->_enabled && !component->_pendingDestroy &&
             component->_object->_activeInHierarchy && !component->_object->_pendingDestroy) {
+            // The default hook ran last time and did nothing: it would do nothing again.
+            if (component->_defaultHooks & hookBit) {
+                DropFromList(list, i);
+                continue;
+            }
             hook(*component);
         }
     }
 }
 
 void Scene::RunStarts() {
-    for (std::size_t i = 0; i < _components.size(); ++i) {
-        Component* component = _components[i];
+    constexpr int unstarted = Component::kVisitLists - 1;
+    CompactList(unstarted);
+    // Re-read each time: Start may add components, which start in this pass too.
+    for (std::size_t i = 0; i < _visits[unstarted].size(); ++i) {
+        Component* component = _visits[unstarted][i];
         if (component && !component->_started && component->_awoken && component->_enabled &&
             !component->_pendingDestroy && component->_object->_activeInHierarchy) {
             component->_started = true;
+            DropFromList(unstarted, i);
             component->Start();
         }
     }
@@ -249,7 +294,7 @@ void Scene::RunFrame(float deltaTime) {
     while (step > 0 && _fixedAccumulator >= step) {
         _fixedAccumulator -= step;
         Time::BeginFixedStep();
-        ForEachStarted([](Component& c) { c.FixedUpdate(); });
+        ForEachStarted(0, Component::kFixedHook, [](Component& c) { c.FixedUpdate(); });
         for (std::size_t i = 0; i < _systems.size(); ++i) {
             _systems[i]->AfterFixedStep(*this);
         }
@@ -257,12 +302,12 @@ void Scene::RunFrame(float deltaTime) {
     }
 
     RunStarts();
-    ForEachStarted([](Component& c) { c.Update(); });
+    ForEachStarted(1, Component::kUpdateHook, [](Component& c) { c.Update(); });
     _routines.ResumeDue();
     for (std::size_t i = 0; i < _systems.size(); ++i) {
         _systems[i]->Animate(*this, Time::DeltaTime());
     }
-    ForEachStarted([](Component& c) { c.LateUpdate(); });
+    ForEachStarted(2, Component::kLateHook, [](Component& c) { c.LateUpdate(); });
     for (std::size_t i = 0; i < _systems.size(); ++i) {
         _systems[i]->Render(*this);
     }

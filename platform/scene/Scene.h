@@ -113,7 +113,10 @@ private:
     void WakeCreated();
     void RunStarts();
     template <class Hook>
-    void ForEachStarted(Hook hook);
+    void ForEachStarted(int list, unsigned char hookBit, Hook hook);
+    void Unlist(Component& component);
+    void DropFromList(int list, std::size_t index);
+    void CompactList(int list);
     void FlushDestroys();
     void DestroyNow(SceneObject& object);
     void Retire(SceneObject& object);
@@ -127,6 +130,10 @@ private:
     std::vector<SceneObject*> _roots;
     // Every live component in creation order; null entries are compacted after destructions.
     std::vector<Component*> _components;
+    // The same in creation order per hook (FixedUpdate, Update, LateUpdate, not yet started), less
+    // those found not to override it; emptied entries are compacted before the next visit.
+    std::vector<Component*> _visits[Component::kVisitLists];
+    bool _visitHoles[Component::kVisitLists] = {};
     std::vector<std::unique_ptr<SceneSystem>> _systems;
     std::vector<Ref<SceneObject>> _pendingObjects;
     std::vector<Ref<Component>> _pendingComponents;

@@ -330,4 +330,60 @@ TEST_F(SceneTest, FindAndSiblingOrder) {
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
 
+TEST_F(SceneTest, FrameHooksKeepCreationOrderWhateverEachComponentOverrides) {
+    class UpdateOnly : public Component {
+    public:
+        UpdateOnly(Strings& trace, std::string label) : _trace(trace), _label(std::move(label)) {}
+
+    protected:
+        void Update() override { _trace.push_back(_label + ".Update"); }
+
+    private:
+        Strings& _trace;
+        std::string _label;
+    };
+    class FixedAndLate : public Component {
+    public:
+        FixedAndLate(Strings& trace, std::string label) : _trace(trace), _label(std::move(label)) {}
+
+    protected:
+        void FixedUpdate() override { _trace.push_back(_label + ".FixedUpdate"); }
+        void LateUpdate() override { _trace.push_back(_label + ".LateUpdate"); }
+
+    private:
+        Strings& _trace;
+        std::string _label;
+    };
+    class Quiet : public Component {};
+
+    Time::SetTargetFrameRate(50);  // one fixed step per frame
+    Scene scene;
+    HeadlessLoop loop(scene);
+    SceneObject& first = scene.CreateObject("a");
+    first.AddComponent<UpdateOnly>(trace, "a");
+    scene.CreateObject("quiet").AddComponent<Quiet>();
+    scene.CreateObject("b").AddComponent<FixedAndLate>(trace, "b");
+    auto& c = scene.CreateObject("c").AddComponent<UpdateOnly>(trace, "c");
+
+    const Strings steady{"b.FixedUpdate", "a.Update", "c.Update", "b.LateUpdate"};
+    for (int frame = 0; frame < 3; ++frame) {
+        loop.Step();
+        EXPECT_EQ(trace, steady) << "frame " << frame;
+        trace.clear();
+    }
+
+    scene.Destroy(first);
+    loop.Step();  // first goes at the end of this frame
+    trace.clear();
+    c.SetEnabled(false);
+    scene.CreateObject("d").AddComponent<UpdateOnly>(trace, "d");
+    loop.Step();
+    EXPECT_EQ(trace, (Strings{"b.FixedUpdate", "d.Update", "b.LateUpdate"}));
+    trace.clear();
+
+    c.SetEnabled(true);
+    loop.Step();
+    EXPECT_EQ(trace, (Strings{"b.FixedUpdate", "c.Update", "d.Update", "b.LateUpdate"}));
+}
+
 }  // namespace
