@@ -288,7 +288,8 @@ void BuildFailScreen(SceneObject& root) {
     ScreenEntity(root, TARV::Entity::UIFailScreen);
     SceneObject& dim = Stretched(root, "Dim");
     dim.AddComponent<UIImage>().Tint = Palette::Dim;
-    Panel(root, "Card", Centre, {0, 60}, {900, 900}, Palette::Card);
+    // Tall enough that the restart button, shadow and all, stays on the card.
+    Panel(root, "Card", Centre, {0, 25}, {900, 970}, Palette::Card);
     Picture(root, "Fell", "UI/ArrowDown", Centre, {0, 330}, {200, 200}, Color(0.85f, 0.25f, 0.25f, 1));
     Label(root, "Headline", Centre, {0, 150}, {860, 140}, "Knocked off!", 100, Palette::Ink);
     Label(root, "Text", Centre, {0, 30}, {860, 80}, "Climb back and try again", 52, Palette::Ink);

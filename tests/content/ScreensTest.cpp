@@ -393,6 +393,19 @@ TEST_F(ScreensTest, TheFailScreenOffersContinueAndRestart) {
     ExpectColour(Pixel(FacePoint({270, 480 - 140 * K}, {600 * K, 170 * K})), Color(0.16f, 0.78f, 0.35f), 30,
                  "continue button face");
     ExpectPlaced("RestartButton", {270, 480 - 330 * K}, {600 * K, 150 * K});
+    // Both buttons sit on the card, clear of its edge.
+    SceneObject* card = Find("Card");
+    ASSERT_NE(card, nullptr);
+    const Rect cardRect = card->GetComponent<RectTransform>()->ScreenRect();
+    for (const char* name : {"ContinueButton", "RestartButton"}) {
+        SceneObject* button = Find(name);
+        ASSERT_NE(button, nullptr) << name;
+        const Rect r = button->GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_GE(r.y, cardRect.y + 20 * K) << name;
+        EXPECT_LE(r.y + r.height, cardRect.y + cardRect.height - 20 * K) << name;
+        EXPECT_GE(r.x, cardRect.x) << name;
+        EXPECT_LE(r.x + r.width, cardRect.x + cardRect.width) << name;
+    }
 }
 
 // A race played through the window with the mouse only, as a player would on a touch screen: tap
