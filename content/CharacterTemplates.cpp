@@ -12,6 +12,7 @@
 #include "characters/DieTimer.h"
 #include "characters/LadderMove.h"
 #include "characters/NameLabel.h"
+#include "characters/PlayerMovingInput.h"
 #include "level/LaddersOnSpine.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
@@ -126,6 +127,10 @@ void BuildCharacter(SceneObject& root, bool isPlayer) {
     move.Inventory = &inventory;
     move.AnimationsController = &animations;
     move.CharacterNameText = &nameText;
+    if (isPlayer) {
+        // Without it the gestures, the stick and the direction buttons reach nobody.
+        root.AddComponent<Assets::Scripts::Manager::PlayerMovingInput>().ladderMove = move;
+    }
 
     auto& stack = root.AddComponent<LaddersOnSpine>();
     stack.inventory = &inventory;

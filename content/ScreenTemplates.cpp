@@ -269,9 +269,12 @@ void BuildEndScreen(SceneObject& root) {
 
     AddressedLabel(root, "ClimbPlace", Centre, {0, 330}, {900, 90}, "You are in 1 place!", 60,
                    TARV::Entity::UIClimbPlaceText, -1, Palette::Ink);
-    Picture(root, "EarnedCoin", "UI/Coin", Centre, {-90, 220}, {90, 90});
-    auto& earned = AddressedLabel(root, "CoinsEarned", Centre, {60, 220}, {260, 100}, "+0", 70,
-                                  TARV::Entity::UICoinsEarnedText, -1, Palette::Ink);
+    // The amount is left-aligned and starts a small gap right of the coin, so they never overlap.
+    constexpr float coinX = -90, coinSize = 90, amountGap = 16, amountWidth = 260;
+    Picture(root, "EarnedCoin", "UI/Coin", Centre, {coinX, 220}, {coinSize, coinSize});
+    auto& earned =
+        AddressedLabel(root, "CoinsEarned", Centre, {coinX + coinSize / 2 + amountGap + amountWidth / 2, 220},
+                       {amountWidth, 100}, "+0", 70, TARV::Entity::UICoinsEarnedText, -1, Palette::Ink);
     earned.Alignment = ::Text::Anchor::MiddleLeft;
     BuildRatingWindow(root);
     auto& next =
@@ -285,7 +288,8 @@ void BuildFailScreen(SceneObject& root) {
     ScreenEntity(root, TARV::Entity::UIFailScreen);
     SceneObject& dim = Stretched(root, "Dim");
     dim.AddComponent<UIImage>().Tint = Palette::Dim;
-    Panel(root, "Card", Centre, {0, 60}, {900, 900}, Palette::Card);
+    // Tall enough that the restart button, shadow and all, stays on the card.
+    Panel(root, "Card", Centre, {0, 25}, {900, 970}, Palette::Card);
     Picture(root, "Fell", "UI/ArrowDown", Centre, {0, 330}, {200, 200}, Color(0.85f, 0.25f, 0.25f, 1));
     Label(root, "Headline", Centre, {0, 150}, {860, 140}, "Knocked off!", 100, Palette::Ink);
     Label(root, "Text", Centre, {0, 30}, {860, 80}, "Climb back and try again", 52, Palette::Ink);

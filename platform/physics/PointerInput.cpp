@@ -35,24 +35,18 @@ Collider* ColliderUnder(Vector2 screenPosition) {
     return hit.collider;
 }
 
-}  // namespace
-
-void PointerInput::SetPointer(Vector2 screenPosition, bool pressed) {
+void PressDown(Vector2 screenPosition) {
     PointerState& state = State();
-    const bool wasPressed = Input::PointerHeld();
-    Input::SetPointer(screenPosition, pressed);
-    if (pressed == wasPressed) {
-        return;
+    Collider* collider = ColliderUnder(screenPosition);
+    state.collider = Ref<Collider>(collider);
+    state.object = collider ? Ref<SceneObject>(collider->GetObject()) : Ref<SceneObject>();
+    if (collider) {
+        collider->GetScene().SendPointer(collider->GetObject(), Scene::PointerNotice::Down);
     }
-    if (pressed) {
-        Collider* collider = ColliderUnder(screenPosition);
-        state.collider = Ref<Collider>(collider);
-        state.object = collider ? Ref<SceneObject>(collider->GetObject()) : Ref<SceneObject>();
-        if (collider) {
-            collider->GetScene().SendPointer(collider->GetObject(), Scene::PointerNotice::Down);
-        }
-        return;
-    }
+}
+
+void LetGo(Vector2 screenPosition) {
+    PointerState& state = State();
     // Taken out first, so that a notice below that presses again starts afresh.
     const Ref<Collider> pressedCollider = state.collider;
     const Ref<SceneObject> pressedObject = state.object;
@@ -67,6 +61,31 @@ void PointerInput::SetPointer(Vector2 screenPosition, bool pressed) {
     if (SceneObject* object = pressedObject.Get()) {
         object->GetScene().SendPointer(*object, Scene::PointerNotice::Up);
     }
+}
+
+}  // namespace
+
+void PointerInput::SetPointer(Vector2 screenPosition, bool pressed) {
+    const bool wasPressed = Input::PointerHeld();
+    Input::SetPointer(screenPosition, pressed);
+    if (pressed == wasPressed) {
+        return;
+    }
+    if (pressed) {
+        PressDown(screenPosition);
+    } else {
+        LetGo(screenPosition);
+    }
+}
+
+void PointerInput::PressAndRelease(Vector2 screenPosition) {
+    const bool wasPressed = Input::PointerHeld();
+    Input::PressAndRelease(screenPosition);
+    // A press already held ends here; otherwise the quick tap goes down first.
+    if (!wasPressed) {
+        PressDown(screenPosition);
+    }
+    LetGo(screenPosition);
 }
 
 Vector2 PointerInput::Position() {

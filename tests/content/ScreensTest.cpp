@@ -9,6 +9,7 @@
 
 #include "bus/TARV.h"
 #include "bus/TarvWrapper.h"
+#include "characters/PlayerMovingInput.h"
 #include "content/GameContent.h"
 #include "content/GameVisuals.h"
 #include "content/ScreenTemplates.h"
@@ -18,6 +19,7 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/device/Notifications.h"
 #include "platform/device/Progression.h"
@@ -195,6 +197,49 @@ protected:
             << name << " hit " << hit->Name;
     }
 
+    // Window coordinates (origin top left) of a screen point (origin bottom left).
+    SDL_Point WindowPoint(Vector2 p) const {
+        int windowWidth = 0, windowHeight = 0;
+        SDL_GetWindowSize(backend->Window(), &windowWidth, &windowHeight);
+        return {static_cast<int>(p.x * windowWidth / Width),
+                static_cast<int>((Height - p.y) * windowHeight / Height)};
+    }
+    static void PushMouse(Uint32 type, SDL_Point at) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = at.x;
+            event.motion.y = at.y;
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = at.x;
+            event.button.y = at.y;
+        }
+        SDL_PushEvent(&event);
+    }
+    // The centre of the shown widget of that name; fails the test when there is none.
+    Vector2 CentreOf(const std::string& name) const {
+        SceneObject* widget = Find(name);
+        EXPECT_NE(widget, nullptr) << "no shown widget named " << name;
+        return widget ? widget->GetComponent<RectTransform>()->ScreenRect().Center() : Vector2();
+    }
+    // A mouse click on the widget, down and up before the next frame.
+    void ClickOn(const std::string& name) {
+        const SDL_Point at = WindowPoint(CentreOf(name));
+        PushMouse(SDL_MOUSEMOTION, at);
+        PushMouse(SDL_MOUSEBUTTONDOWN, at);
+        PushMouse(SDL_MOUSEBUTTONUP, at);
+        Run(2);
+    }
+    // Runs frames until the widget is shown (at most maxFrames); whether it came.
+    bool RunUntilShown(const std::string& name, int maxFrames) {
+        for (int frame = 0; frame < maxFrames && !Find(name); ++frame) {
+            Run(1);
+        }
+        return Find(name) != nullptr;
+    }
+
     void Show(TARV::Entity screen) {
         TarvWrapper::ChangeUIStateWithoutPreloadScreen(screen);
         Run(8);
@@ -329,6 +374,15 @@ TEST_F(ScreensTest, TheEndScreenShowsHeadlinePlaceCoinsRatingAndContinue) {
                  "continue button face");
     ExpectPlaced("Headline", {270, 480 + 700 * K}, {900 * K, 140 * K});
     ExpectPlaced("PlayerPlank", {270, 480 - 200 * K}, {860 * K, 116 * K});
+    // The earned amount starts right of its coin, on the same line.
+    SceneObject* coin = Find("EarnedCoin");
+    SceneObject* amount = Find("CoinsEarned");
+    ASSERT_TRUE(coin && amount);
+    const Rect coinRect = coin->GetComponent<RectTransform>()->ScreenRect();
+    const Rect amountRect = amount->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_EQ(amount->GetComponent<::Text>()->Alignment, ::Text::Anchor::MiddleLeft);
+    EXPECT_GT(amountRect.x, coinRect.x + coinRect.width);
+    EXPECT_NEAR(amountRect.Center().y, coinRect.Center().y, 1.0f);
 }
 
 TEST_F(ScreensTest, TheFailScreenOffersContinueAndRestart) {
@@ -339,6 +393,79 @@ TEST_F(ScreensTest, TheFailScreenOffersContinueAndRestart) {
     ExpectColour(Pixel(FacePoint({270, 480 - 140 * K}, {600 * K, 170 * K})), Color(0.16f, 0.78f, 0.35f), 30,
                  "continue button face");
     ExpectPlaced("RestartButton", {270, 480 - 330 * K}, {600 * K, 150 * K});
+    // Both buttons sit on the card, clear of its edge.
+    SceneObject* card = Find("Card");
+    ASSERT_NE(card, nullptr);
+    const Rect cardRect = card->GetComponent<RectTransform>()->ScreenRect();
+    for (const char* name : {"ContinueButton", "RestartButton"}) {
+        SceneObject* button = Find(name);
+        ASSERT_NE(button, nullptr) << name;
+        const Rect r = button->GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_GE(r.y, cardRect.y + 20 * K) << name;
+        EXPECT_LE(r.y + r.height, cardRect.y + cardRect.height - 20 * K) << name;
+        EXPECT_GE(r.x, cardRect.x) << name;
+        EXPECT_LE(r.x + r.width, cardRect.x + cardRect.width) << name;
+    }
+}
+
+// A race played through the window with the mouse only, as a player would on a touch screen: tap
+// the start button, hold the on-screen up arrow and take left and right taps, until the end or the
+// fail screen comes. Each stage is kept as build/screens/Play*.png.
+TEST_F(ScreensTest, ARaceCanBePlayedThroughTheWindowWithTheMouse) {
+    // The same tower and the same rivals on every run.
+    Random::InitState(7);
+    Boot();
+    Capture("PlayMenu");
+    ClickOn("StartButton");
+    ASSERT_TRUE(RunUntilShown("LadderCount", 300)) << "the HUD never came up after the start";
+    Capture("PlayCountdown");
+    SceneObject* player = nullptr;
+    for (int frame = 0; frame < 300 && !player; ++frame) {
+        for (auto* input : scene->FindObjectsOfType<Assets::Scripts::Manager::PlayerMovingInput>()) {
+            player = &input->GetObject();
+        }
+        Run(1);
+    }
+    ASSERT_NE(player, nullptr) << "no player character spawned";
+    const float startHeight = player->GetTransform().Position().y;
+    const std::string startCount = TextOf("LadderCount");
+
+    const SDL_Point up = WindowPoint(CentreOf("Up"));
+    PushMouse(SDL_MOUSEMOTION, up);
+    PushMouse(SDL_MOUSEBUTTONDOWN, up);
+    float highest = startHeight;
+    int stuckFrames = 0;
+    int sideTaps = 0;
+    bool countMoved = false;
+    bool climbShot = false;
+    for (int frame = 0; frame < 4000 && !Find("RestartButton") && !Find("ContinueButton"); ++frame) {
+        Run(1);
+        const float height = player ? player->GetTransform().Position().y : highest;
+        stuckFrames = height > highest + 0.01f ? 0 : stuckFrames + 1;
+        highest = std::max(highest, height);
+        countMoved = countMoved || TextOf("LadderCount") != startCount;
+        if (!climbShot && highest > startHeight + 4) {
+            Capture("PlayClimbing");
+            climbShot = true;
+        }
+        // Held up at a gap without ladders to close it: a tap aside (three one way, then three the
+        // other), then up again.
+        if (stuckFrames > 45 && Find("Left")) {
+            PushMouse(SDL_MOUSEBUTTONUP, up);
+            Run(1);
+            ClickOn((sideTaps++ / 3) % 2 == 0 ? "Left" : "Right");
+            PushMouse(SDL_MOUSEMOTION, up);
+            PushMouse(SDL_MOUSEBUTTONDOWN, up);
+            stuckFrames = 0;
+        }
+    }
+    PushMouse(SDL_MOUSEBUTTONUP, up);
+    EXPECT_GT(highest, startHeight + 4) << "holding the up arrow did not climb";
+    EXPECT_TRUE(climbShot);
+    EXPECT_TRUE(countMoved) << "the ladder counter never moved";
+    ASSERT_TRUE(Find("RestartButton") || Find("ContinueButton")) << "the race never ended";
+    Run(60);
+    Capture(Find("ContinueButton") ? "PlayFailScreen" : "PlayEndScreen");
 }
 
 }  // namespace

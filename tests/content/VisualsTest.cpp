@@ -9,6 +9,7 @@
 #include "characters/CrownScript.h"
 #include "characters/LadderMove.h"
 #include "characters/NameLabel.h"
+#include "characters/PlayerMovingInput.h"
 #include "content/CharacterFigure.h"
 #include "content/GameContent.h"
 #include "content/GameVisuals.h"
@@ -163,6 +164,19 @@ TEST_F(VisualsTest, ThePlayerIsToldApartByAMarkerAndAllFiguresWearCrownsAndLabel
     auto* label = player.GetComponentInChildren<TextMesh>();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->Text, "Ann");
+}
+
+// The gestures, the stick and the direction buttons reach the player's own move, and no bot's.
+TEST_F(VisualsTest, OnlyThePlayerTakesTheControlsAndTheyDriveItsOwnMove) {
+    using Assets::Scripts::Manager::PlayerMovingInput;
+    SceneObject& player = Spawn("Player");
+    SceneObject& bot = Spawn("Bot");
+    loop->Step();
+    auto* input = player.GetComponent<PlayerMovingInput>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->ladderMove.Get(), player.GetComponent<LadderMove>());
+    EXPECT_NE(input->ladderMove.Get(), nullptr);
+    EXPECT_EQ(bot.GetComponent<PlayerMovingInput>(), nullptr);
 }
 
 TEST_F(VisualsTest, FiguresArePosedFromTheAnimationState) {

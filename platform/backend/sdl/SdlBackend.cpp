@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/device/Haptics.h"
+#include "platform/physics/PointerInput.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 
@@ -256,9 +257,9 @@ bool SdlBackend::PollInput(Scene& scene) {
     const Vector2 pointer(_pointerX * sx, static_cast<float>(Camera::ScreenHeight()) - _pointerY * sy);
     // A click that went down and up between two frames still counts as a press and a release.
     if (_pressedInPoll && !_pointerHeld && !Input::PointerHeld()) {
-        Input::PressAndRelease(pointer);
+        PointerInput::PressAndRelease(pointer);
     } else {
-        Input::SetPointer(pointer, _pointerHeld);
+        PointerInput::SetPointer(pointer, _pointerHeld);
     }
     _pressedInPoll = false;
     if (_rumble) {

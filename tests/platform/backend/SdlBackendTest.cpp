@@ -10,6 +10,8 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PointerInput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/InstancedRenderer.h"
 #include "platform/render/Material.h"
@@ -44,11 +46,30 @@ void PushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
     SDL_PushEvent(&event);
 }
 
+class PressProbe : public Component {
+public:
+    std::vector<std::string> Calls;
+
+protected:
+    void OnMouseDown() override { Calls.push_back("Down"); }
+    void OnMouseUpAsButton() override { Calls.push_back("UpAsButton"); }
+    void OnMouseUp() override { Calls.push_back("Up"); }
+};
+
+void PushButton(Uint32 type, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+}
+
 class SdlBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Time::Reset();
-        Input::Reset();
+        PointerInput::Reset();
         RenderSettings::Reset();
         UseOffscreenVideo();
         SdlBackendOptions options;
@@ -75,7 +96,7 @@ protected:
         if (backend) {
             backend->Shutdown();
         }
-        Input::Reset();
+        PointerInput::Reset();
         Time::Reset();
     }
 
@@ -197,6 +218,54 @@ TEST_F(SdlBackendTest, TheMouseDrivesThePointerInDrawablePixelsFromTheBottomLeft
     ASSERT_TRUE(backend->PollInput(*scene));
     EXPECT_FALSE(Input::PointerHeld());
     EXPECT_TRUE(Input::PointerReleasedThisFrame());
+}
+
+// Clicks in the window reach colliders under the pointer, both as a held press over two polls and
+// as a quick click that went down and up between two polls; a click elsewhere reaches nothing.
+TEST_F(SdlBackendTest, MouseClicksPressTheColliderUnderThePointer) {
+    Camera& camera = AddCamera();
+    SceneObject& box = scene->CreateObject("Box");
+    box.GetTransform().SetPosition({0, 1, 0});
+    box.AddComponent<BoxCollider>();
+    PressProbe& target = box.AddComponent<PressProbe>();
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(backend->Window(), &w, &h);
+    ASSERT_GT(w, 0);
+    // The box's centre in window coordinates (origin top left, window units).
+    const Vector3 onScreen = camera.WorldToScreenPoint(Vector3(0, 1, 0));
+    const int boxX =
+        static_cast<int>(onScreen.x * static_cast<float>(w) / static_cast<float>(Camera::ScreenWidth()));
+    const int boxY =
+        h - static_cast<int>(onScreen.y * static_cast<float>(h) / static_cast<float>(Camera::ScreenHeight()));
+    const std::vector<std::string> tap{"Down", "UpAsButton", "Up"};
+    struct Case {
+        const char* name;
+        int x;
+        int y;
+        bool sameFrame;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"held over two polls", boxX, boxY, false, tap},
+        {"down and up in one poll", boxX, boxY, true, tap},
+        {"beside the box", 2, 2, false, {}},
+        {"beside the box, quick", 2, 2, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        target.Calls.clear();
+        PushButton(SDL_MOUSEBUTTONDOWN, c.x, c.y);
+        if (!c.sameFrame) {
+            ASSERT_TRUE(backend->PollInput(*scene));
+            EXPECT_EQ(PointerInput::PressedCollider() != nullptr, !c.expected.empty());
+        }
+        PushButton(SDL_MOUSEBUTTONUP, c.x, c.y);
+        ASSERT_TRUE(backend->PollInput(*scene));
+        EXPECT_EQ(target.Calls, c.expected);
+        EXPECT_EQ(PointerInput::PressedCollider(), nullptr);
+        EXPECT_FALSE(PointerInput::IsPressed());
+    }
 }
 
 TEST_F(SdlBackendTest, RealFrameTimesAreClampedToAThirdOfASecond) {
