@@ -38,7 +38,13 @@ TEST_F(RouteIdentityTest, GameSearcherReturnsTheReferenceRouteOnRandomGrids) {
     struct Size {
         int Columns, Rows, Cases;
     };
-    // Several sizes from the real generator, the shipped one at difficulty 10 among them.
+    // Grids with gaps long and frequent enough that many targets are cut off; fixed here so that
+    // tuning the shipped tower does not change the mix of answers.
+    config->LadderRange = {6, 16};
+    config->EmptyLadderRange = {3, 6};
+    config->StartLadderSafeZone = 4;
+    config->EndLadderSafeZone = 3;
+    // Several sizes from the real generator, up to a large tower of a high difficulty.
     const Size sizes[] = {{1, 6, 300},    {2, 9, 400},    {5, 12, 1500},  {9, 25, 2000},
                           {16, 40, 2000}, {33, 60, 2000}, {60, 80, 1500}, {100, 130, 500}};
     int total = 0;

@@ -155,6 +155,7 @@ TEST(DataConfigLoaderTest, EachBrokenFieldIsRefusedWithOneMessageNamingIt) {
          },
          {"LadderWidthCap", "Min 80, Max 60"}},
         {[](Json& j) {
+             j["LadderWidthCap"] = {{"Min", 60}, {"Max", 100}};
              j["BotsNames"] = {"Ann", "Bo"};
          },
          {"BotsNames has 2", "at least 24"}},
@@ -248,11 +249,13 @@ TEST(DataConfigLoaderTest, EveryFieldIsHeldToWhatTheGameCanRunWith) {
          {"EndLadderSafeZone is 40", "StartLadderSafeZone 40", "BaseCylinderHeight"}},
         {"bot start-up above the safe zone",
          [](Json& j) {
+             j["StartLadderSafeZone"] = 4;
              j["BotStartUpZone"] = {{"Min", 2}, {"Max", 5}};
          },
          {"BotStartUpZone.Max is 5", "row 5", "StartLadderSafeZone 4"}},
         {"constant bot start-up at the safe zone",
          [](Json& j) {
+             j["StartLadderSafeZone"] = 4;
              j["BotStartUpZone"] = {{"Min", 4}, {"Max", 4}};
          },
          {"BotStartUpZone.Max is 4", "row 5"}},
@@ -282,10 +285,12 @@ TEST(DataConfigLoaderTest, RangesAtTheirEdgesLoad) {
          }},
         {"bots climbing to the top of the safe zone",
          [](Json& j) {
+             j["StartLadderSafeZone"] = 4;
              j["BotStartUpZone"] = {{"Min", 0}, {"Max", 4}};
          }},
         {"a constant bot start-up below it",
          [](Json& j) {
+             j["StartLadderSafeZone"] = 4;
              j["BotStartUpZone"] = {{"Min", 3}, {"Max", 3}};
          }},
         {"no start-up climb with no safe zone",
