@@ -1,6 +1,7 @@
 #include "content/ScreenTemplates.h"
 
 #include "characters/JoystickControl.h"
+#include "content/CountdownLabel.h"
 #include "content/LoadingScreenController.h"
 #include "content/ScreenViews.h"
 #include "content/SettingsToggle.h"
@@ -224,6 +225,12 @@ void BuildGameHud(SceneObject& root) {
     DirectionButton(arrows, "Right", "UI/ArrowRight", {HudLayout::ArrowGap, 0}, 3, Input::Key::Right);
     auto& mirror = root.AddComponent<MirroredControls>();
     mirror.Controls = {*stick.GetComponent<RectTransform>(), *arrows.GetComponent<RectTransform>()};
+
+    // The start countdown, big in the middle above the crowd; hidden while no countdown runs.
+    ::Text& count = Label(root, "Countdown", Centre, {0, 250}, {900, 400}, "", 320, Palette::Gold);
+    count.Shadow = true;
+    count.SetEnabled(false);
+    root.AddComponent<CountdownLabel>().Label = &count;
 }
 
 // The player's plank and a clipped column of rivals.

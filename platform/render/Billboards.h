@@ -31,4 +31,7 @@ public:
     float Height = 0.15f;
     // A dark rim behind the glyphs keeps labels readable over any background.
     bool Outline = true;
+    // Drawn up to this many world units nearer the camera along the line of sight, shrunk so that
+    // it keeps its size on screen: a label just behind thin geometry then stays whole.
+    float PullToCamera = 0;
 };

@@ -333,6 +333,16 @@ void RenderQueue::Build(Scene& scene, const Camera& camera) {
             ++Culled;
             continue;
         }
-        Texts.push_back({p, text->Text, text->Height, text->Tint, text->Outline});
+        Vector3 drawn = p;
+        float height = text->Height;
+        const Vector3 toCamera = CameraPosition - p;
+        const float distance = toCamera.Magnitude();
+        if (text->PullToCamera > 0 && distance > 1e-4f) {
+            // Never more than half the way, so the label stays in front of the near plane.
+            const float pull = std::min(text->PullToCamera, distance * 0.5f);
+            drawn = p + toCamera * (pull / distance);
+            height *= (distance - pull) / distance;
+        }
+        Texts.push_back({drawn, text->Text, height, text->Tint, text->Outline});
     }
 }

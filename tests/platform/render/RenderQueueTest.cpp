@@ -153,6 +153,34 @@ TEST_F(RenderQueueTest, SpritesParticlesAndTextsAreCollectedFarToNear) {
     EXPECT_EQ(queue.Texts[0].Text, "Ann");
 }
 
+TEST_F(RenderQueueTest, TextsPulledToTheCameraKeepTheirScreenSize) {
+    // The camera stands at z = 10 looking at the origin.
+    struct Case {
+        Vector3 position;
+        float pull;
+        Vector3 drawn;
+        float height;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 0, {0, 0, 0}, 0.2f},
+        {{0, 0, 0}, 1, {0, 0, 1}, 0.18f},
+        {{0, 0, 6}, 3, {0, 0, 8}, 0.1f},  // never more than half the way
+    };
+    for (const Case& c : cases) {
+        SceneObject& label = scene.CreateObject("Label");
+        label.GetTransform().SetPosition(c.position);
+        auto& text = label.AddComponent<TextMesh>();
+        text.Text = "Ann";
+        text.Height = 0.2f;
+        text.PullToCamera = c.pull;
+        queue.Build(scene, *camera);
+        ASSERT_EQ(queue.Texts.size(), 1u);
+        EXPECT_NEAR((queue.Texts[0].Position - c.drawn).Magnitude(), 0, 1e-4f) << c.pull;
+        EXPECT_NEAR(queue.Texts[0].Height, c.height, 1e-5f) << c.pull;
+        scene.DestroyImmediate(label);
+    }
+}
+
 TEST_F(RenderQueueTest, WithoutACameraTheQueueIsEmpty) {
     Add(Mesh::Box(), {0, 0, 0});
     camera->SetEnabled(false);
