@@ -32,6 +32,7 @@ public:
 
     // Where the bots are placed and the carried ladders hang.
     void Wire(LevelGenerator* levelGenerator, SceneObject* laddersSpineParent);
+    SceneObject* LaddersSpineParent() const { return _laddersSpineParent.Get(); }
 
     void SpawnBots();
     // The entry a draw in [0, 100) selects: subtracting each chance in order, the first after which

@@ -156,7 +156,7 @@ bool RegisterBotContent(const std::string& assetsDir) {
 
 BotSpawner& BuildBotSpawner(Transform& parent, LevelGenerator& generator) {
     Scene& scene = parent.GetObject().GetScene();
-    SceneObject& ladders = scene.CreateObject("BotLadders", &parent);
+    SceneObject& ladders = scene.CreateObject("CarriedLadders", &parent);
     SceneObject& object = scene.CreateObject("BotSpawner", &parent);
     auto& spawner = object.AddComponent<BotSpawner>();
     spawner.Wire(&generator, &ladders);

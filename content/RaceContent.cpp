@@ -239,11 +239,11 @@ RaceObjects BuildRaceObjects(Transform& parent, LevelGenerator& generator, BotSp
     failTarget.GetTransform().SetPosition(Vector3(0, 2, 0));
     View(scene, "FailView", parent, CameraTargerEnum::FailScreen, Vector3(0, 8, 20), &failTarget);
 
-    SceneObject& spines = scene.CreateObject("CarriedLadders", &parent);
+    // Everyone's carried copies hang under the spawner's parent. A hidden copy never notices that
+    // its character is gone: the copies' parent clears them.
+    SceneObject& spines = *bots.LaddersSpineParent();
     spines.AddComponent<CarriedLadderParent>();
     race.Bots = &bots;
-    // A hidden copy never notices that its character is gone: the copies' parent clears them.
-    race.Bots->Wire(&generator, &spines);
 
     SceneObject& countdown = scene.CreateObject("Countdown", &parent);
     auto& countdownAnimator = countdown.AddComponent<Animator>();
