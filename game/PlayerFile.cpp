@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/storage/Crypto.h"
@@ -15,13 +16,32 @@ std::span<const uint8_t> Bytes(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
+// The last derived key, kept in memory only: every save and load derives the same one, and the
+// derivation is deliberately slow.
+struct DerivedKey {
+    std::string Password;
+    std::string Salt;
+    std::vector<uint8_t> Key;
+};
+
+DerivedKey& LastKey() {
+    static DerivedKey last;
+    return last;
+}
+
 bool DeriveKey(const SaveSettings& settings, std::vector<uint8_t>& key, std::string& error) {
+    DerivedKey& last = LastKey();
+    if (!last.Key.empty() && last.Password == settings.Password && last.Salt == settings.Salt) {
+        key = last.Key;
+        return true;
+    }
     key = Pbkdf2HmacSha1(settings.Password, settings.Salt, SaveSettings::KeyDerivationIterations,
                          SaveSettings::KeyLength);
     if (key.size() != static_cast<size_t>(SaveSettings::KeyLength)) {
         error = "the key derivation failed";
         return false;
     }
+    last = {settings.Password, settings.Salt, key};
     return true;
 }
 

@@ -120,6 +120,27 @@ TEST(PlayerFileTest, AFileOfOtherSettingsIsNotReadable) {
     }
 }
 
+TEST(PlayerFileTest, EachFileIsWrittenWithTheKeyOfItsOwnSettings) {
+    // Alternating settings: a key kept from an earlier file must never serve another password or salt.
+    const std::string json = JsonOfLength(40);
+    SaveSettings password = SaveSettings::Defaults();
+    password.Password[2] ^= 4;
+    SaveSettings salt = SaveSettings::Defaults();
+    salt.Salt[0] ^= 4;
+    const SaveSettings order[] = {SaveSettings::Defaults(), password, password, salt,
+                                  SaveSettings::Defaults()};
+    for (const SaveSettings& settings : order) {
+        const std::string text = Encoded(json, settings);
+        std::vector<uint8_t> cipher;
+        ASSERT_TRUE(Base64Decode(text, cipher));
+        const std::vector<uint8_t> key = Pbkdf2HmacSha1(settings.Password, settings.Salt, 1000, 16);
+        const std::vector<uint8_t> iv(settings.Iv.begin(), settings.Iv.end());
+        std::vector<uint8_t> plain;
+        ASSERT_TRUE(Aes128CbcDecryptNoPadding(key, iv, cipher, plain));
+        EXPECT_EQ(std::string(plain.begin(), plain.begin() + static_cast<long>(json.size())), json);
+    }
+}
+
 TEST(PlayerFileTest, ANewRecordTakesCapacityAndRatingFromTheConfiguration) {
     DataConfigAsset config;
     config.BaseLadderCapacity = 11;
