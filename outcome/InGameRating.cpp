@@ -33,18 +33,30 @@ void InGameRating::UpdateRating() {
     if (!player) {
         return;
     }
-    std::vector<LadderMove*> field;
+    // Heights are read once per character rather than at every comparison.
+    struct Standing {
+        float Height;
+        LadderMove* Character;
+    };
+    std::vector<Standing> standings;
+    const auto enter = [&standings](LadderMove* character) {
+        standings.push_back({character->GetTransform().Position().y, character});
+    };
     if (BotSpawner* spawner = _botSpawner.Get()) {
         for (const Ref<LadderMove>& bot : spawner->bots) {
             if (LadderMove* character = bot.Get()) {
-                field.push_back(character);
+                enter(character);
             }
         }
     }
-    field.push_back(player);
-    std::stable_sort(field.begin(), field.end(), [](const LadderMove* a, const LadderMove* b) {
-        return a->GetTransform().Position().y > b->GetTransform().Position().y;
-    });
+    enter(player);
+    std::stable_sort(standings.begin(), standings.end(),
+                     [](const Standing& a, const Standing& b) { return a.Height > b.Height; });
+    std::vector<LadderMove*> field;
+    field.reserve(standings.size());
+    for (const Standing& standing : standings) {
+        field.push_back(standing.Character);
+    }
     if (std::none_of(field.begin(), field.end(), [](const LadderMove* c) { return c->IsCanMove; })) {
         return;
     }
