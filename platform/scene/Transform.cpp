@@ -20,7 +20,15 @@ Vector3 DivideScale(const Vector3& v, const Vector3& s) {
 }  // namespace
 
 Vector3 Transform::Position() const {
-    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+    if (!_parent) {
+        return _localPosition;
+    }
+    if (!_positionKept) {
+        WorldVersion();
+        _worldPosition = _parent->TransformPoint(_localPosition);
+        _positionKept = true;
+    }
+    return _worldPosition;
 }
 
 void Transform::SetPosition(const Vector3& position) {
@@ -29,7 +37,15 @@ void Transform::SetPosition(const Vector3& position) {
 }
 
 Quaternion Transform::Rotation() const {
-    return _parent ? (_parent->Rotation() * _localRotation).Normalized() : _localRotation;
+    if (!_parent) {
+        return _localRotation;
+    }
+    if (!_rotationKept) {
+        WorldVersion();
+        _worldRotation = (_parent->Rotation() * _localRotation).Normalized();
+        _rotationKept = true;
+    }
+    return _worldRotation;
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
@@ -39,7 +55,15 @@ void Transform::SetRotation(const Quaternion& rotation) {
 }
 
 Vector3 Transform::LossyScale() const {
-    return _parent ? Vector3::Scale(_parent->LossyScale(), _localScale) : _localScale;
+    if (!_parent) {
+        return _localScale;
+    }
+    if (!_scaleKept) {
+        WorldVersion();
+        _worldScale = Vector3::Scale(_parent->LossyScale(), _localScale);
+        _scaleKept = true;
+    }
+    return _worldScale;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& point) const {
@@ -116,6 +140,9 @@ void Transform::Invalidate() {
         return;
     }
     _versionRead = false;
+    _positionKept = false;
+    _rotationKept = false;
+    _scaleKept = false;
     for (Transform* child : _children) {
         child->Invalidate();
     }

@@ -12,8 +12,9 @@ class SceneObject;
 enum class Space { World, Self };
 
 // Position, rotation and scale of a scene object, relative to its parent, and its place in the
-// hierarchy. World values are derived through the parent chain on each read. Scale is applied
-// per axis, so a world scale under a rotated, non-uniformly scaled parent is an approximation.
+// hierarchy. World values are derived through the parent chain and kept until this transform or
+// an ancestor changes, so repeated reads cost a flag test. Scale is applied per axis, so a world
+// scale under a rotated, non-uniformly scaled parent is an approximation.
 //
 // WorldVersion lets a reader that keeps world values (such as the physics world) tell cheaply
 // whether they may have changed: any setter on this transform or an ancestor, and any change of
@@ -111,7 +112,8 @@ private:
 
     void Attach(Transform* parent);
     void Detach();
-    // Local values or the parent changed: this subtree's versions move on at their next read.
+    // Local values or the parent changed: this subtree's versions move on at their next read, and
+    // its kept world values are computed again.
     void Invalidate();
     std::uint64_t AdvanceVersion() const;
 
@@ -125,4 +127,12 @@ private:
     // chain read since its last change too, so Invalidate may stop at a subtree already marked.
     mutable std::uint64_t _worldVersion = 0;
     mutable bool _versionRead = false;
+    // World values kept since the last change; each is kept only while _versionRead is set, so
+    // Invalidate's early stop also covers them.
+    mutable bool _positionKept = false;
+    mutable bool _rotationKept = false;
+    mutable bool _scaleKept = false;
+    mutable Vector3 _worldPosition;
+    mutable Quaternion _worldRotation;
+    mutable Vector3 _worldScale;
 };

@@ -238,4 +238,71 @@ TEST_F(SceneTest, WorldVersionAgreesWithWorldValuesOverRandomEdits) {
     }
 }
 
+// World values as the parent chain gives them, computed afresh from the local values each time.
+Vector3 ChainPoint(const Transform& t, const Vector3& point) {
+    const Vector3 local = t.LocalPosition() + t.LocalRotation() * Vector3::Scale(t.LocalScale(), point);
+    return t.Parent() ? ChainPoint(*t.Parent(), local) : local;
+}
+Quaternion ChainRotation(const Transform& t) {
+    return t.Parent() ? (ChainRotation(*t.Parent()) * t.LocalRotation()).Normalized() : t.LocalRotation();
+}
+Vector3 ChainScale(const Transform& t) {
+    return t.Parent() ? Vector3::Scale(ChainScale(*t.Parent()), t.LocalScale()) : t.LocalScale();
+}
+
+// The kept world values never go stale: after every edit, whichever transforms were read before,
+// each world value has exactly the bits the parent chain gives now.
+TEST_F(SceneTest, KeptWorldValuesMatchTheParentChainAfterEveryEdit) {
+    Scene scene;
+    RandomGenerator random(5);
+    std::vector<Transform*> nodes;
+    for (int i = 0; i < 10; ++i) {
+        Transform* parent =
+            i == 0 || random.Range(0, 4) == 0 ? nullptr : nodes[static_cast<std::size_t>(random.Range(0, i))];
+        nodes.push_back(&scene.CreateObject("n" + std::to_string(i), parent).GetTransform());
+    }
+    const auto pick = [&] {
+        return nodes[static_cast<std::size_t>(random.Range(0, static_cast<int>(nodes.size())))];
+    };
+    for (int round = 0; round < 2000; ++round) {
+        Transform& t = *pick();
+        switch (random.Range(0, 7)) {
+            case 0:
+                t.SetPosition(Vector3(random.Range(-5.0f, 5.0f), random.Range(-5.0f, 5.0f), 1));
+                break;
+            case 1:
+                t.SetLocalRotation(
+                    Quaternion::Euler(random.Range(0.0f, 90.0f), random.Range(0.0f, 360.0f), 0));
+                break;
+            case 2:
+                t.SetLocalScale(Vector3(random.Range(0.5f, 2.0f), random.Range(0.5f, 2.0f), 1));
+                break;
+            case 3:
+                t.Rotate(Vector3(0, random.Range(0.0f, 90.0f), 0));
+                break;
+            case 4: {
+                Transform* parent = random.Range(0, 3) == 0 ? nullptr : pick();
+                if (!parent || (parent != &t && !parent->IsChildOf(t))) {
+                    t.SetParent(parent, random.Range(0, 2) == 0);
+                }
+                break;
+            }
+            default:
+                // Reads only: they fill the kept values that later edits must drop.
+                (void)pick()->Position();
+                (void)pick()->Rotation();
+                (void)pick()->LossyScale();
+                break;
+        }
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const Transform& n = *nodes[i];
+            const Vector3 position =
+                n.Parent() ? ChainPoint(*n.Parent(), n.LocalPosition()) : n.LocalPosition();
+            ASSERT_TRUE(SameBits(n.Position(), position)) << "round " << round << ", node " << i;
+            ASSERT_TRUE(SameBits(n.Rotation(), ChainRotation(n))) << "round " << round << ", node " << i;
+            ASSERT_TRUE(SameBits(n.LossyScale(), ChainScale(n))) << "round " << round << ", node " << i;
+        }
+    }
+}
+
 }  // namespace
