@@ -457,9 +457,6 @@ bool Animator::CanFire(const AnimatorTransition& transition) const {
     } else if (transition.From != _state->Name) {
         return false;
     }
-    if (!_controller->FindState(transition.To)) {
-        return false;
-    }
     if (transition.HasExitTime) {
         if (_state->Length <= 0) {
             if (transition.ExitTime > 1) {
@@ -474,5 +471,6 @@ bool Animator::CanFire(const AnimatorTransition& transition) const {
             return false;
         }
     }
-    return true;
+    // Last: the state search by name costs more than all the other tests together.
+    return _controller->FindState(transition.To) != nullptr;
 }
