@@ -2,20 +2,24 @@
 
 #include <vector>
 
-namespace {
-
-struct Slot {
-    std::uint32_t Generation = 0;
-    bool Alive = false;
-};
-
-struct SlotTable {
+struct RefSlotTable {
+    using Slot = RefTarget::SlotState;
     // Slot 0 is never handed out, so a default Ref never matches a live target.
     std::vector<Slot> Slots{Slot{}};
     std::vector<std::uint32_t> Free;
     int AliveCount = 0;
     int NextInstanceId = 1;
+
+    void Publish() const {
+        RefTarget::_slots = Slots.data();
+        RefTarget::_slotCount = static_cast<std::uint32_t>(Slots.size());
+    }
 };
+
+namespace {
+
+using SlotTable = RefSlotTable;
+using Slot = RefSlotTable::Slot;
 
 // Never destroyed: targets with static storage may outlive any other static.
 SlotTable& Table() {
@@ -30,6 +34,7 @@ RefTarget::RefTarget() {
     if (table.Free.empty()) {
         _slot = static_cast<std::uint32_t>(table.Slots.size());
         table.Slots.push_back(Slot{});
+        table.Publish();
     } else {
         _slot = table.Free.back();
         table.Free.pop_back();
@@ -49,11 +54,6 @@ RefTarget::~RefTarget() {
     ++slot.Generation;
     table.Free.push_back(_slot);
     --table.AliveCount;
-}
-
-bool RefTarget::IsAlive(std::uint32_t slot, std::uint32_t generation) {
-    const SlotTable& table = Table();
-    return slot < table.Slots.size() && table.Slots[slot].Alive && table.Slots[slot].Generation == generation;
 }
 
 int RefTarget::AliveCount() {

@@ -18,11 +18,26 @@ public:
     // Unique per target for the process's life; never reused.
     int GetInstanceID() const { return _instanceId; }
 
-    static bool IsAlive(std::uint32_t slot, std::uint32_t generation);
+    // Inline: every Ref read asks it.
+    static bool IsAlive(std::uint32_t slot, std::uint32_t generation) {
+        return slot < _slotCount && _slots[slot].Alive && _slots[slot].Generation == generation;
+    }
     // Targets alive now (tests use it to see that nothing leaked).
     static int AliveCount();
 
+    struct SlotState {
+        std::uint32_t Generation = 0;
+        bool Alive = false;
+    };
+
 private:
+    friend struct RefSlotTable;
+
+    // A view of the process-wide table, moved along whenever the table grows; constant-initialised,
+    // so it reads empty (nothing alive) before the first target exists.
+    static inline const SlotState* _slots = nullptr;
+    static inline std::uint32_t _slotCount = 0;
+
     std::uint32_t _slot;
     std::uint32_t _generation;
     int _instanceId;
