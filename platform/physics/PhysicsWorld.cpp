@@ -48,7 +48,8 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::SetCellSize(float cellSize) {
     _cellSize = cellSize > 0 ? cellSize : 1.0f;
-    _cells.clear();
+    _cellIndex.clear();
+    _cellStore.clear();
     _oversized.clear();
     for (Slot& slot : _slots) {
         slot.hashed = false;
@@ -190,6 +191,28 @@ PhysicsWorld::CellRange PhysicsWorld::RangeOf(const Bounds& box) const {
     return range;
 }
 
+void PhysicsWorld::Cell::Add(std::uint32_t slot) {
+    if (count < kInline) {
+        first[count] = slot;
+    } else {
+        rest.push_back(slot);
+    }
+    ++count;
+}
+
+void PhysicsWorld::Cell::Remove(std::uint32_t slot) {
+    std::uint32_t at = 0;
+    while (At(at) != slot) {
+        ++at;
+    }
+    const std::uint32_t last = At(count - 1);
+    (at < kInline ? first[at] : rest[at - kInline]) = last;
+    --count;
+    if (count >= kInline) {
+        rest.pop_back();
+    }
+}
+
 void PhysicsWorld::Unhash(std::uint32_t index) {
     Slot& slot = _slots[index];
     if (!slot.hashed) {
@@ -200,10 +223,8 @@ void PhysicsWorld::Unhash(std::uint32_t index) {
         _oversized.erase(std::find(_oversized.begin(), _oversized.end(), index));
         return;
     }
-    for (std::vector<std::uint32_t>* cell : slot.cellLists) {
-        const auto found = std::find(cell->begin(), cell->end(), index);
-        *found = cell->back();
-        cell->pop_back();
+    for (const std::uint32_t cell : slot.cellLists) {
+        _cellStore[cell].Remove(index);
     }
     slot.cellLists.clear();
 }
@@ -233,9 +254,13 @@ void PhysicsWorld::Rehash(std::uint32_t index, const CellRange& cells) {
     for (int x = cells.min[0]; x <= cells.max[0]; ++x) {
         for (int y = cells.min[1]; y <= cells.max[1]; ++y) {
             for (int z = cells.min[2]; z <= cells.max[2]; ++z) {
-                std::vector<std::uint32_t>& cell = _cells[CellKey(x, y, z)];
-                cell.push_back(index);
-                slot.cellLists.push_back(&cell);
+                const auto [found, added] =
+                    _cellIndex.try_emplace(CellKey(x, y, z), static_cast<std::uint32_t>(_cellStore.size()));
+                if (added) {
+                    _cellStore.emplace_back();
+                }
+                _cellStore[found->second].Add(index);
+                slot.cellLists.push_back(found->second);
             }
         }
     }
@@ -357,7 +382,9 @@ void PhysicsWorld::FindContacts() {
         for (int x = r.min[0]; x <= r.max[0]; ++x) {
             for (int y = r.min[1]; y <= r.max[1]; ++y) {
                 for (int z = r.min[2]; z <= r.max[2]; ++z) {
-                    for (const std::uint32_t other : *slot.cellLists[walked++]) {
+                    const Cell& cell = _cellStore[slot.cellLists[walked++]];
+                    for (std::uint32_t k = 0; k < cell.count; ++k) {
+                        const std::uint32_t other = cell.At(k);
                         const std::array<int, 3>& o = _cellMins[other];
                         // A pair sharing several cells is tested in the first of them only.
                         if (other == index || std::max(r.min[0], o[0]) != x ||

@@ -96,9 +96,22 @@ private:
         bool detects = true;
         // The other slots this one is in contact with.
         std::vector<std::uint32_t> partners;
-        // The grid cells it is hashed in, in walk order (x, then y, then z): cells are never erased
-        // while hashed, so the walk needs no lookups.
-        std::vector<std::vector<std::uint32_t>*> cellLists;
+        // The grid cells it is hashed in (indices into _cellStore), in walk order (x, then y, then z):
+        // cells are never erased, so the walk needs no lookups.
+        std::vector<std::uint32_t> cellLists;
+    };
+    // The slots hashed in one grid cell, in the order of a vector that appends and removes by moving
+    // the last entry into the gap. The first few live inline, so walking a sparse cell reads one
+    // cache line.
+    struct alignas(64) Cell {
+        static constexpr std::uint32_t kInline = 9;
+        std::uint32_t count = 0;
+        std::array<std::uint32_t, kInline> first{};
+        std::vector<std::uint32_t> rest;
+
+        std::uint32_t At(std::uint32_t i) const { return i < kInline ? first[i] : rest[i - kInline]; }
+        void Add(std::uint32_t slot);
+        void Remove(std::uint32_t slot);
     };
     // A pair as (lower slot, higher slot), and the same pair as delivered: lower enrolment first.
     using PairKey = std::uint64_t;
@@ -155,7 +168,8 @@ private:
     std::uint64_t _nextOrder = 1;
     // slot.cells.min of every hashed slot, packed: the cell walk reads it for each neighbour.
     std::vector<std::array<int, 3>> _cellMins;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> _cells;
+    std::unordered_map<std::uint64_t, std::uint32_t> _cellIndex;
+    std::vector<Cell> _cellStore;
     std::vector<std::uint32_t> _oversized;
     std::unordered_map<PairKey, Told> _contacts;
     std::vector<Body> _bodies;

@@ -586,4 +586,59 @@ TEST_F(TriggerTest, ContactsMatchEveryPairTestedAfreshOverRandomEdits) {
     EXPECT_GT(seen, 0) << "the scene should make some contacts";
 }
 
+// Far more colliders than a grid cell holds inline crowd into one cell and leave it again in any
+// order: the contacts always match every pair tested afresh.
+TEST_F(TriggerTest, ContactsInACrowdedCellMatchEveryPairTestedAfresh) {
+    Stage stage(journal);
+    RandomGenerator random(99);
+    std::vector<SphereCollider*> spheres;
+    const auto inCell = [&] { return Vector3(random.Range(0.2f, 1.8f), random.Range(0.2f, 1.8f), 1.0f); };
+    for (int i = 0; i < 30; ++i) {
+        SphereCollider& sphere = stage.Make<SphereCollider>("c" + std::to_string(i), inCell(), i % 2 == 0);
+        sphere.Radius = 0.15f;
+        spheres.push_back(&sphere);
+    }
+    const auto expected = [&] {
+        int count = 0;
+        for (std::size_t i = 0; i < spheres.size(); ++i) {
+            for (std::size_t j = i + 1; j < spheres.size(); ++j) {
+                const SphereCollider& a = *spheres[i];
+                const SphereCollider& b = *spheres[j];
+                if (a.IsActiveAndEnabled() && b.IsActiveAndEnabled() && (a.IsTrigger || b.IsTrigger) &&
+                    a.Overlaps(b)) {
+                    ++count;
+                }
+            }
+        }
+        return count;
+    };
+    int seen = 0;
+    for (int step = 0; step < 300; ++step) {
+        for (int edit = random.Range(1, 5); edit > 0; --edit) {
+            SphereCollider& sphere = *spheres[static_cast<std::size_t>(random.Range(0, 30))];
+            switch (random.Range(0, 4)) {
+                case 0:
+                    sphere.GetTransform().SetPosition(inCell());
+                    break;
+                case 1:
+                    // Out into the neighbouring cells, or back.
+                    sphere.GetTransform().SetPosition(
+                        Vector3(random.Range(2.2f, 3.8f), random.Range(0.2f, 1.8f), 1.0f));
+                    break;
+                case 2:
+                    sphere.SetEnabled(!sphere.IsEnabled());
+                    break;
+                default:
+                    sphere.Radius = random.Range(0.1f, 0.9f);
+                    break;
+            }
+        }
+        stage.Step();
+        const int want = expected();
+        ASSERT_EQ(stage.Contacts(), want) << "step " << step;
+        seen += want;
+    }
+    EXPECT_GT(seen, 0) << "the crowd should make some contacts";
+}
+
 }  // namespace
