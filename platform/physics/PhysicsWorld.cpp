@@ -71,7 +71,7 @@ void PhysicsWorld::Enrol(Collider& collider) {
     if (_freeSlots.empty()) {
         index = static_cast<std::uint32_t>(_slots.size());
         _slots.emplace_back();
-        _cellMins.emplace_back();
+        _views.emplace_back();
     } else {
         index = _freeSlots.back();
         _freeSlots.pop_back();
@@ -81,7 +81,8 @@ void PhysicsWorld::Enrol(Collider& collider) {
     slot.collider = &collider;
     slot.ref = Ref<Collider>(collider);
     slot.order = _nextOrder++;
-    slot.object = &collider.GetObject();
+    _views[index] = PairView{};
+    _views[index].object = &collider.GetObject();
     slot.transform = &collider.GetTransform();
     collider._world = this;
     collider._slot = index;
@@ -126,6 +127,7 @@ void PhysicsWorld::LeaveBody(Rigidbody& body) {
 void PhysicsWorld::FreeSlot(std::uint32_t index) {
     Unhash(index);
     _slots[index] = Slot{};
+    _views[index] = PairView{};
     _freeSlots.push_back(index);
 }
 
@@ -237,12 +239,12 @@ void PhysicsWorld::Rehash(std::uint32_t index, const CellRange& cells) {
     const bool oversized = count > kMaxCellsPerCollider;
     if (slot.hashed && slot.oversized == oversized && (oversized || slot.cells == cells)) {
         slot.cells = cells;
-        _cellMins[index] = {cells.min[0], cells.min[1], cells.min[2]};
+        _views[index].cellMin = {cells.min[0], cells.min[1], cells.min[2]};
         return;
     }
     Unhash(index);
     slot.cells = cells;
-    _cellMins[index] = {cells.min[0], cells.min[1], cells.min[2]};
+    _views[index].cellMin = {cells.min[0], cells.min[1], cells.min[2]};
     slot.oversized = oversized;
     slot.hashed = true;
     if (oversized) {
@@ -287,7 +289,8 @@ void PhysicsWorld::RefreshSlots() {
     _changed.clear();
     for (std::uint32_t i = 0; i < _slots.size(); ++i) {
         Slot& slot = _slots[i];
-        slot.changed = false;
+        PairView& view = _views[i];
+        view.changed = false;
         if (!slot.collider) {
             continue;
         }
@@ -298,7 +301,7 @@ void PhysicsWorld::RefreshSlots() {
         // Nothing the shape is built from changed: it is the one hashed last time.
         const bool still =
             slot.hashed && known && slot.inputsKnown && version == slot.version && inputs == slot.inputs;
-        if (still && trigger == slot.isTrigger && !_recheckAll) {
+        if (still && trigger == view.isTrigger && !_recheckAll) {
             continue;
         }
         bool moved = false;
@@ -310,21 +313,23 @@ void PhysicsWorld::RefreshSlots() {
             slot.inputs = inputs;
             slot.inputsKnown = known;
         }
-        if (!moved && trigger == slot.isTrigger && !_recheckAll) {
+        if (!moved && trigger == view.isTrigger && !_recheckAll) {
             continue;
         }
         if (moved) {
             slot.shape = shape;
-            slot.box = shape.WorldBounds();
-            Rehash(i, RangeOf(slot.box));
+            const Bounds box = shape.WorldBounds();
+            view.boxMin = box.Min();
+            view.boxMax = box.Max();
+            Rehash(i, RangeOf(box));
         }
-        slot.isTrigger = trigger;
+        view.isTrigger = trigger;
         // Re-read here only: a body coming or going sets _recheckAll, and a collider that moves under
         // another parent is seen when it moves.
         const Rigidbody* body = BodyOf(*slot.transform);
-        slot.body = body;
-        slot.detects = !body || body->DetectCollisions;
-        slot.changed = true;
+        view.body = body;
+        view.detects = !body || body->DetectCollisions;
+        view.changed = true;
         _changed.push_back(i);
     }
     _recheckAll = false;
@@ -351,8 +356,8 @@ const Rigidbody* PhysicsWorld::BodyOf(const Transform& transform) const {
 }
 
 void PhysicsWorld::TestPair(std::uint32_t changed, std::uint32_t other) {
-    const Slot& a = _slots[changed];
-    const Slot& b = _slots[other];
+    const PairView& a = _views[changed];
+    const PairView& b = _views[other];
     if (b.changed && other < changed) {
         return;  // the other one tests this pair as a changed collider itself
     }
@@ -360,7 +365,10 @@ void PhysicsWorld::TestPair(std::uint32_t changed, std::uint32_t other) {
         !a.detects || !b.detects) {
         return;
     }
-    if (a.box.Intersects(b.box) && ColliderShape::Overlap(a.shape, b.shape)) {
+    // The test of Bounds::Intersects, on corners worked out once per move.
+    const bool boxesMeet = a.boxMin.x <= b.boxMax.x && a.boxMax.x >= b.boxMin.x && a.boxMin.y <= b.boxMax.y &&
+                           a.boxMax.y >= b.boxMin.y && a.boxMin.z <= b.boxMax.z && a.boxMax.z >= b.boxMin.z;
+    if (boxesMeet && ColliderShape::Overlap(_slots[changed].shape, _slots[other].shape)) {
         _found.push_back(KeyOf(changed, other));
     }
 }
@@ -385,7 +393,7 @@ void PhysicsWorld::FindContacts() {
                     const Cell& cell = _cellStore[slot.cellLists[walked++]];
                     for (std::uint32_t k = 0; k < cell.count; ++k) {
                         const std::uint32_t other = cell.At(k);
-                        const std::array<int, 3>& o = _cellMins[other];
+                        const std::array<int, 3>& o = _views[other].cellMin;
                         // A pair sharing several cells is tested in the first of them only.
                         if (other == index || std::max(r.min[0], o[0]) != x ||
                             std::max(r.min[1], o[1]) != y || std::max(r.min[2], o[2]) != z) {
@@ -405,7 +413,7 @@ void PhysicsWorld::FindContacts() {
     _retest.clear();
     for (const std::uint32_t index : _changed) {
         for (const std::uint32_t partner : _slots[index].partners) {
-            if (!_slots[partner].changed || partner > index) {
+            if (!_views[partner].changed || partner > index) {
                 const PairKey key = KeyOf(index, partner);
                 _retest.emplace_back(key, _contacts[key]);
             }

@@ -82,23 +82,31 @@ private:
         Collider::ShapeInputs inputs;
         bool inputsKnown = false;
         bool hashed = false;
-        bool isTrigger = false;
-        bool changed = false;
         Ref<Collider> ref;
         // Enrolment sequence: orders delivery, and tells a reused slot from its former tenant.
         std::uint64_t order = 0;
         ColliderShape shape;
-        Bounds box;
         CellRange cells;
-        const SceneObject* object = nullptr;
-        const Rigidbody* body = nullptr;
         bool oversized = false;
-        bool detects = true;
         // The other slots this one is in contact with.
         std::vector<std::uint32_t> partners;
         // The grid cells it is hashed in (indices into _cellStore), in walk order (x, then y, then z):
         // cells are never erased, so the walk needs no lookups.
         std::vector<std::uint32_t> cellLists;
+    };
+    // What the pair search reads of each slot it meets, packed apart from the slots so that a
+    // neighbour costs one cache line. Kept beside _slots, index for index.
+    struct alignas(64) PairView {
+        // The world box's corners, as Bounds::Min and Max give them.
+        Vector3 boxMin;
+        Vector3 boxMax;
+        // cells.min while hashed.
+        std::array<int, 3> cellMin{};
+        const SceneObject* object = nullptr;
+        const Rigidbody* body = nullptr;
+        bool isTrigger = false;
+        bool detects = true;
+        bool changed = false;
     };
     // The slots hashed in one grid cell, in the order of a vector that appends and removes by moving
     // the last entry into the gap. The first few live inline, so walking a sparse cell reads one
@@ -166,8 +174,7 @@ private:
     std::vector<Slot> _slots;
     std::vector<std::uint32_t> _freeSlots;
     std::uint64_t _nextOrder = 1;
-    // slot.cells.min of every hashed slot, packed: the cell walk reads it for each neighbour.
-    std::vector<std::array<int, 3>> _cellMins;
+    std::vector<PairView> _views;
     std::unordered_map<std::uint64_t, std::uint32_t> _cellIndex;
     std::vector<Cell> _cellStore;
     std::vector<std::uint32_t> _oversized;
