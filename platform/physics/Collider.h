@@ -81,6 +81,12 @@ public:
         (void)inputs;
         return false;
     }
+    // Exactly ReadShapeInputs(now) && now == kept; shapes may answer it without building now, as
+    // the physics world asks it of every resting collider at every step.
+    virtual bool MatchesShapeInputs(const ShapeInputs& kept) const {
+        ShapeInputs now;
+        return ReadShapeInputs(now) && now == kept;
+    }
     // Axis-aligned world box around the volume.
     virtual Bounds WorldBounds() const { return WorldShape().WorldBounds(); }
     // Whether the two volumes overlap now (see ColliderShape::Overlap), whatever their flags.

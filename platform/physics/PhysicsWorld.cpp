@@ -296,17 +296,17 @@ void PhysicsWorld::RefreshSlots() {
         }
         const bool trigger = slot.collider->IsTrigger;
         const std::uint64_t version = slot.transform->WorldVersion();
-        Collider::ShapeInputs inputs;
-        const bool known = slot.collider->ReadShapeInputs(inputs);
         // Nothing the shape is built from changed: it is the one hashed last time.
-        const bool still =
-            slot.hashed && known && slot.inputsKnown && version == slot.version && inputs == slot.inputs;
+        const bool still = slot.hashed && slot.inputsKnown && version == slot.version &&
+                           slot.collider->MatchesShapeInputs(slot.inputs);
         if (still && trigger == view.isTrigger && !_recheckAll) {
             continue;
         }
         bool moved = false;
         ColliderShape shape;
         if (!still) {
+            Collider::ShapeInputs inputs;
+            const bool known = slot.collider->ReadShapeInputs(inputs);
             shape = slot.collider->WorldShape();
             moved = !slot.hashed || !(shape == slot.shape);
             slot.version = version;

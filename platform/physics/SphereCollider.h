@@ -9,4 +9,5 @@ public:
 
     ColliderShape WorldShape() const override;
     bool ReadShapeInputs(ShapeInputs& inputs) const override;
+    bool MatchesShapeInputs(const ShapeInputs& kept) const override;
 };

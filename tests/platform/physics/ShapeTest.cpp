@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -285,6 +287,69 @@ TEST(ShapeTest, WorldRaycastFindsTheNearestColliderTriggersIncluded) {
     trigger.SetEnabled(false);
     ASSERT_TRUE(PhysicsWorld::Raycast(ray, 100, hit));
     EXPECT_EQ(hit.collider, &wall);
+}
+
+// The quick test of a resting collider's inputs agrees with reading them and comparing, for every
+// shape, with the values that compare oddly (NaN, negative zero) on either side.
+TEST(ShapeTest, MatchingShapeInputsAgreesWithReadingThem) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Volume now;
+        Volume kept;
+    };
+    Volume turned;
+    turned.center = Vector3(0.25f, -1, 2);
+    turned.radius = 0.3f;
+    Volume nanCenter = turned;
+    nanCenter.center.y = nan;
+    Volume nanRadius;
+    nanRadius.radius = nan;
+    Volume negativeZero;
+    negativeZero.center = Vector3(-0.0f, 0, 0);
+    Volume otherRadius = turned;
+    otherRadius.radius = 0.31f;
+    Volume otherSize;
+    otherSize.size = Vector3(1, 2, 1);
+    Volume otherHeight;
+    otherHeight.height = 3;
+    Volume otherDirection;
+    otherDirection.direction = 2;
+    const Case cases[] = {
+        {"same", turned, turned},
+        {"another centre", turned, Volume{}},
+        {"another radius", turned, otherRadius},
+        {"another size", Volume{}, otherSize},
+        {"another height", Volume{}, otherHeight},
+        {"another direction", Volume{}, otherDirection},
+        {"NaN in the centre now", nanCenter, turned},
+        {"NaN in the centre on both sides", nanCenter, nanCenter},
+        {"NaN radius", nanRadius, nanRadius},
+        {"negative zero against zero", negativeZero, Volume{}},
+    };
+    for (const Volume::Kind kind : {Volume::Sphere, Volume::Box, Volume::Capsule}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", shape " + std::to_string(kind));
+            Scene scene;
+            Volume now = c.now;
+            Volume kept = c.kept;
+            now.kind = kind;
+            kept.kind = kind;
+            const Collider& current = Build(scene, now);
+            Collider::ShapeInputs keptInputs;
+            ASSERT_TRUE(Build(scene, kept).ReadShapeInputs(keptInputs));
+            Collider::ShapeInputs read;
+            const bool expected = current.ReadShapeInputs(read) && read == keptInputs;
+            EXPECT_EQ(current.MatchesShapeInputs(keptInputs), expected);
+        }
+    }
+    // Kept inputs of another shape never match a sphere's own.
+    Scene scene;
+    Volume box;
+    box.kind = Volume::Box;
+    Collider::ShapeInputs boxInputs;
+    ASSERT_TRUE(Build(scene, box).ReadShapeInputs(boxInputs));
+    EXPECT_FALSE(Build(scene, Volume{}).MatchesShapeInputs(boxInputs));
 }
 
 }  // namespace
