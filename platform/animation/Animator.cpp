@@ -318,7 +318,12 @@ void Animator::Advance(float deltaTime) {
         return;
     }
 
+    const std::size_t stateNameLength = _state->Name.size();
     for (const AnimatorTransition& transition : keep->Transitions) {
+        // CanFire's first test, by length only: most transitions leave other states.
+        if (!transition.From.empty() && transition.From.size() != stateNameLength) {
+            continue;
+        }
         if (!CanFire(transition)) {
             continue;
         }
