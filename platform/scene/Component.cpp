@@ -21,6 +21,9 @@ void Component::SetEnabled(bool enabled) {
         return;
     }
     _enabled = enabled;
+    if (enabled) {
+        _object->GetScene().Rouse(*this);
+    }
     if (!_awoken || !_object->ActiveInHierarchy()) {
         return;
     }

@@ -98,6 +98,15 @@ void Scene::Register(Component& component) {
     for (int list = 0; list < Component::kVisitLists; ++list) {
         component._listIndex[list] = _visits[list].size();
         _visits[list].push_back(&component);
+        _dormant[list].push_back(0);
+    }
+}
+
+void Scene::Rouse(Component& component) {
+    for (int list = 0; list < Component::kVisitLists; ++list) {
+        if (component._listIndex[list] != Component::kNotListed) {
+            _dormant[list][component._listIndex[list]] = 0;
+        }
     }
 }
 
@@ -121,14 +130,17 @@ void Scene::CompactList(int list) {
         return;
     }
     std::vector<Component*>& visits = _visits[list];
+    std::vector<std::uint8_t>& dormant = _dormant[list];
     std::size_t kept = 0;
-    for (Component* component : visits) {
-        if (component) {
+    for (std::size_t i = 0; i < visits.size(); ++i) {
+        if (Component* component = visits[i]) {
             component->_listIndex[list] = kept;
+            dormant[kept] = dormant[i];
             visits[kept++] = component;
         }
     }
     visits.resize(kept);
+    dormant.resize(kept);
     _visitHoles[list] = false;
 }
 
@@ -257,6 +269,9 @@ void Scene::ForEachStarted(int list, unsigned char hookBit, Hook hook) {
     // Components created during this pass have not started and wait for the next one.
     const std::size_t count = _visits[list].size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (_dormant[list][i]) {
+            continue;
+        }
         Component* component = _visits[list][i];
         if (component && component->_started && component->_enabled && !component->_pendingDestroy &&
             component->_object->_activeInHierarchy && !component->_object->_pendingDestroy) {
@@ -266,6 +281,8 @@ void Scene::ForEachStarted(int list, unsigned char hookBit, Hook hook) {
                 continue;
             }
             hook(*component);
+        } else if (component) {
+            _dormant[list][i] = 1;
         }
     }
 }
@@ -275,12 +292,18 @@ void Scene::RunStarts() {
     CompactList(unstarted);
     // Re-read each time: Start may add components, which start in this pass too.
     for (std::size_t i = 0; i < _visits[unstarted].size(); ++i) {
+        if (_dormant[unstarted][i]) {
+            continue;
+        }
         Component* component = _visits[unstarted][i];
         if (component && !component->_started && component->_awoken && component->_enabled &&
             !component->_pendingDestroy && component->_object->_activeInHierarchy) {
             component->_started = true;
             DropFromList(unstarted, i);
+            Rouse(*component);
             component->Start();
+        } else if (component) {
+            _dormant[unstarted][i] = 1;
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,6 +118,9 @@ private:
     void Unlist(Component& component);
     void DropFromList(int list, std::size_t index);
     void CompactList(int list);
+    // Something that may let the component pass a visit's test happened (it was awoken, started or
+    // enabled, or its object became active): its entries are tested again.
+    void Rouse(Component& component);
     void FlushDestroys();
     void DestroyNow(SceneObject& object);
     void Retire(SceneObject& object);
@@ -133,6 +137,9 @@ private:
     // The same in creation order per hook (FixedUpdate, Update, LateUpdate, not yet started), less
     // those found not to override it; emptied entries are compacted before the next visit.
     std::vector<Component*> _visits[Component::kVisitLists];
+    // Beside each entry: set when the entry failed its visit's test, cleared by Rouse. Most
+    // components on inactive objects then cost one byte per visit instead of two pointer reads.
+    std::vector<std::uint8_t> _dormant[Component::kVisitLists];
     bool _visitHoles[Component::kVisitLists] = {};
     std::vector<std::unique_ptr<SceneSystem>> _systems;
     std::vector<Ref<SceneObject>> _pendingObjects;

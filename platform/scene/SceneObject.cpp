@@ -23,6 +23,9 @@ void SceneObject::RefreshActiveInHierarchy() {
     }
     _activeInHierarchy = now;
     if (now) {
+        for (const std::unique_ptr<Component>& component : _components) {
+            _scene->Rouse(*component);
+        }
         WakeComponents();
     } else {
         for (std::size_t i = 0; i < _components.size(); ++i) {
@@ -54,6 +57,7 @@ void SceneObject::WakeComponents() {
         }
         if (!component._awoken) {
             component._awoken = true;
+            _scene->Rouse(component);
             component.Awake();
         }
         if (_activeInHierarchy && component._enabled && !component._enableDelivered) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
@@ -384,6 +386,116 @@ TEST_F(SceneTest, FrameHooksKeepCreationOrderWhateverEachComponentOverrides) {
     c.SetEnabled(true);
     loop.Step();
     EXPECT_EQ(trace, (Strings{"b.FixedUpdate", "c.Update", "d.Update", "b.LateUpdate"}));
+}
+
+// Components passed over while they cannot run (inactive object, disabled, not started) run again
+// from the first visit after whatever lets them: in the same pass when an earlier component wakes
+// them, in the next frame when a later one does.
+TEST_F(SceneTest, SkippedComponentsRunAgainFromTheFirstVisitAfterTheyMay) {
+    class Hand : public Component {
+    public:
+        std::function<void()> Act;
+
+    protected:
+        void Update() override {
+            if (Act) {
+                Act();
+                Act = nullptr;
+            }
+        }
+    };
+    class Counted : public Component {
+    public:
+        explicit Counted(Strings& trace) : _trace(trace) {}
+
+    protected:
+        void Start() override { _trace.push_back("t.Start"); }
+        void Update() override { _trace.push_back("t.Update"); }
+
+    private:
+        Strings& _trace;
+    };
+    struct World {
+        Scene& scene;
+        SceneObject& parent;
+        SceneObject& target;
+        Counted& counted;
+    };
+    using Step = std::function<void(World&)>;
+    struct Case {
+        const char* name;
+        Step sleep;
+        Step wake;
+    };
+    const Case cases[] = {
+        {"object deactivated", [](World& w) { w.target.SetActive(false); },
+         [](World& w) { w.target.SetActive(true); }},
+        {"parent deactivated", [](World& w) { w.parent.SetActive(false); },
+         [](World& w) { w.parent.SetActive(true); }},
+        {"component disabled", [](World& w) { w.counted.SetEnabled(false); },
+         [](World& w) { w.counted.SetEnabled(true); }},
+        {"moved out from under an inactive parent", [](World& w) { w.parent.SetActive(false); },
+         [](World& w) { w.target.GetTransform().SetParent(nullptr); }},
+    };
+    enum class Who { BetweenFrames, EarlierComponent, LaterComponent };
+    for (const Case& c : cases) {
+        for (const Who who : {Who::BetweenFrames, Who::EarlierComponent, Who::LaterComponent}) {
+            SCOPED_TRACE(
+                std::string(c.name) + ", woken " +
+                (who == Who::BetweenFrames
+                     ? "between frames"
+                     : (who == Who::EarlierComponent ? "by an earlier component" : "by a later component")));
+            trace.clear();
+            Scene scene;
+            HeadlessLoop loop(scene);
+            Hand& early = scene.CreateObject("early").AddComponent<Hand>();
+            SceneObject& parent = scene.CreateObject("parent");
+            SceneObject& target = scene.CreateObject("target", &parent.GetTransform());
+            Counted& counted = target.AddComponent<Counted>(trace);
+            Hand& late = scene.CreateObject("late").AddComponent<Hand>();
+            World world{scene, parent, target, counted};
+            loop.Step();
+            EXPECT_EQ(trace, (Strings{"t.Start", "t.Update"}));
+            c.sleep(world);
+            for (int i = 0; i < 3; ++i) {
+                loop.Step();
+            }
+            trace.clear();
+            loop.Step();
+            EXPECT_TRUE(trace.empty()) << "asleep";
+            switch (who) {
+                case Who::BetweenFrames:
+                    c.wake(world);
+                    break;
+                case Who::EarlierComponent:
+                    early.Act = [&] { c.wake(world); };
+                    break;
+                case Who::LaterComponent:
+                    late.Act = [&] { c.wake(world); };
+                    break;
+            }
+            loop.Step();
+            EXPECT_EQ(trace, who == Who::LaterComponent ? Strings{} : Strings{"t.Update"}) << "waking frame";
+            trace.clear();
+            loop.Step();
+            EXPECT_EQ(trace, Strings{"t.Update"}) << "the frame after";
+        }
+    }
+
+    // Never started: it starts, then runs, once its object is first activated.
+    trace.clear();
+    Scene scene;
+    HeadlessLoop loop(scene);
+    SceneObject& idle = scene.CreateObject("idle");
+    idle.SetActive(false);
+    idle.AddComponent<Counted>(trace);
+    for (int i = 0; i < 3; ++i) {
+        loop.Step();
+    }
+    EXPECT_TRUE(trace.empty());
+    idle.SetActive(true);
+    loop.Step();
+    EXPECT_EQ(trace, (Strings{"t.Start", "t.Update"}));
 }
 
 }  // namespace
