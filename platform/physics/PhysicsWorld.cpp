@@ -5,6 +5,7 @@
 
 #include "platform/core/Mathf.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/scene/Scene.h"
 
 namespace {
@@ -79,6 +80,7 @@ void PhysicsWorld::Enrol(Collider& collider) {
     Slot& slot = _slots[index];
     slot = Slot{};
     slot.collider = &collider;
+    slot.sphere = dynamic_cast<const SphereCollider*>(&collider);
     slot.ref = Ref<Collider>(collider);
     slot.order = _nextOrder++;
     _views[index] = PairView{};
@@ -298,7 +300,8 @@ void PhysicsWorld::RefreshSlots() {
         const std::uint64_t version = slot.transform->WorldVersion();
         // Nothing the shape is built from changed: it is the one hashed last time.
         const bool still = slot.hashed && slot.inputsKnown && version == slot.version &&
-                           slot.collider->MatchesShapeInputs(slot.inputs);
+                           (slot.sphere ? slot.sphere->SphereCollider::MatchesShapeInputs(slot.inputs)
+                                        : slot.collider->MatchesShapeInputs(slot.inputs));
         if (still && trigger == view.isTrigger && !_recheckAll) {
             continue;
         }

@@ -14,6 +14,7 @@
 
 class Rigidbody;
 class Scene;
+class SphereCollider;
 class SceneObject;
 
 // Trigger contacts and raycasts over a scene's colliders. A scene gets one on first use through
@@ -77,6 +78,9 @@ private:
     struct alignas(64) Slot {
         Collider* collider = nullptr;
         const Transform* transform = nullptr;
+        // The same collider when it is a sphere, the commonest resting shape: its input test is
+        // then inlined into the step.
+        const SphereCollider* sphere = nullptr;
         // What shape was built from: the transform's version and the collider's own inputs.
         std::uint64_t version = 0;
         Collider::ShapeInputs inputs;
