@@ -33,7 +33,7 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(const Vector3& position) {
     _localPosition = _parent ? _parent->InverseTransformPoint(position) : position;
-    Invalidate();
+    InvalidatePosition();
 }
 
 Quaternion Transform::Rotation() const {
@@ -41,7 +41,6 @@ Quaternion Transform::Rotation() const {
         return _localRotation;
     }
     if (!_rotationKept) {
-        WorldVersion();
         _worldRotation = (_parent->Rotation() * _localRotation).Normalized();
         _rotationKept = true;
     }
@@ -59,7 +58,6 @@ Vector3 Transform::LossyScale() const {
         return _localScale;
     }
     if (!_scaleKept) {
-        WorldVersion();
         _worldScale = Vector3::Scale(_parent->LossyScale(), _localScale);
         _scaleKept = true;
     }
@@ -136,15 +134,32 @@ void Transform::Detach() {
 }
 
 void Transform::Invalidate() {
-    if (!_versionRead) {
-        return;
-    }
+    // The start reaches its children whatever it keeps: a root keeps no rotation or scale, while
+    // its children may.
     _versionRead = false;
     _positionKept = false;
     _rotationKept = false;
     _scaleKept = false;
     for (Transform* child : _children) {
-        child->Invalidate();
+        child->InvalidateBelow();
+    }
+}
+
+void Transform::InvalidateBelow() {
+    if (!_versionRead && !_rotationKept && !_scaleKept) {
+        return;
+    }
+    Invalidate();
+}
+
+void Transform::InvalidatePosition() {
+    if (!_versionRead) {
+        return;
+    }
+    _versionRead = false;
+    _positionKept = false;
+    for (Transform* child : _children) {
+        child->InvalidatePosition();
     }
 }
 

@@ -32,7 +32,7 @@ public:
     Vector3 LocalPosition() const { return _localPosition; }
     void SetLocalPosition(const Vector3& position) {
         _localPosition = position;
-        Invalidate();
+        InvalidatePosition();
     }
 
     Quaternion Rotation() const;
@@ -115,6 +115,9 @@ private:
     // Local values or the parent changed: this subtree's versions move on at their next read, and
     // its kept world values are computed again.
     void Invalidate();
+    void InvalidateBelow();
+    // Only the local position changed: world rotations and scales of the subtree are kept.
+    void InvalidatePosition();
     std::uint64_t AdvanceVersion() const;
 
     SceneObject* _owner;
@@ -127,8 +130,9 @@ private:
     // chain read since its last change too, so Invalidate may stop at a subtree already marked.
     mutable std::uint64_t _worldVersion = 0;
     mutable bool _versionRead = false;
-    // World values kept since the last change; each is kept only while _versionRead is set, so
-    // Invalidate's early stop also covers them.
+    // World values kept since the last change. A kept position implies _versionRead, and a kept
+    // rotation or scale implies the same kept under a parent that has a parent, so a walk may stop
+    // below its start at a transform that keeps nothing.
     mutable bool _positionKept = false;
     mutable bool _rotationKept = false;
     mutable bool _scaleKept = false;

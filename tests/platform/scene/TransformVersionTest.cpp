@@ -264,7 +264,7 @@ TEST_F(SceneTest, KeptWorldValuesMatchTheParentChainAfterEveryEdit) {
     const auto pick = [&] {
         return nodes[static_cast<std::size_t>(random.Range(0, static_cast<int>(nodes.size())))];
     };
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 6000; ++round) {
         Transform& t = *pick();
         switch (random.Range(0, 7)) {
             case 0:
@@ -294,13 +294,27 @@ TEST_F(SceneTest, KeptWorldValuesMatchTheParentChainAfterEveryEdit) {
                 (void)pick()->LossyScale();
                 break;
         }
+        // Mostly one value of one transform, so that each kind of kept value builds up on its own
+        // between edits; now and then all of them.
+        const bool all = round % 50 == 0;
+        const std::size_t only = static_cast<std::size_t>(random.Range(0, static_cast<int>(nodes.size())));
+        const int kind = random.Range(0, 3);
         for (std::size_t i = 0; i < nodes.size(); ++i) {
+            if (!all && i != only) {
+                continue;
+            }
             const Transform& n = *nodes[i];
             const Vector3 position =
                 n.Parent() ? ChainPoint(*n.Parent(), n.LocalPosition()) : n.LocalPosition();
-            ASSERT_TRUE(SameBits(n.Position(), position)) << "round " << round << ", node " << i;
-            ASSERT_TRUE(SameBits(n.Rotation(), ChainRotation(n))) << "round " << round << ", node " << i;
-            ASSERT_TRUE(SameBits(n.LossyScale(), ChainScale(n))) << "round " << round << ", node " << i;
+            if (all || kind == 0) {
+                ASSERT_TRUE(SameBits(n.Position(), position)) << "round " << round << ", node " << i;
+            }
+            if (all || kind == 1) {
+                ASSERT_TRUE(SameBits(n.Rotation(), ChainRotation(n))) << "round " << round << ", node " << i;
+            }
+            if (all || kind == 2) {
+                ASSERT_TRUE(SameBits(n.LossyScale(), ChainScale(n))) << "round " << round << ", node " << i;
+            }
         }
     }
 }
