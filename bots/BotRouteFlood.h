@@ -42,10 +42,10 @@ private:
         std::int32_t Steps;
         std::int32_t Next;
     };
+    // A source waiting in the bucket of its distance.
     struct Pending {
         std::int32_t Run;
         std::int32_t Row;
-        std::int32_t Steps;
         std::int32_t Next;
     };
 
@@ -55,6 +55,8 @@ private:
     void Settle(int targetIndex);
     // The run's distance at row; kUnreached or more while no source reaches it.
     [[gnu::always_inline]] inline int Envelope(int run, int row) const;
+    // The lower of best and the distances at row of the chain of sources from at.
+    static int ChainEnvelope(const Source* chain, std::int32_t at, int row, int best);
     [[gnu::always_inline]] inline void Offer(int run, int row, int steps);
     // The distance of the cell at index (on the given row) after the flood, or −1.
     [[gnu::always_inline]] inline int Label(int index, int row) const;
@@ -77,6 +79,8 @@ private:
     std::vector<std::int32_t> _buckets;
     int _bucketMask = 0;
     int _waiting = 0;
+    // Entries of _pending in use; the vector only grows, so a kept flood reuses it.
+    std::int32_t _pendingCount = 0;
     // The first distance whose bucket is not settled yet.
     int _nextSteps = 0;
 };
