@@ -30,13 +30,8 @@ int WrapColumn(int x, int width) {
 inline int BotRouteFlood::Envelope(int run, int row) const {
     // Most runs hold one source, kept in place; the rest are chained behind it.
     const Source& first = _firstSource[static_cast<std::size_t>(run)];
-    int best = first.Steps + std::abs(row - first.Row);
-    for (std::int32_t s = first.Next; s >= 0;) {
-        const Source& source = _sources[static_cast<std::size_t>(s)];
-        best = std::min(best, source.Steps + std::abs(row - source.Row));
-        s = source.Next;
-    }
-    return best;
+    const int best = first.Steps + std::abs(row - first.Row);
+    return first.Next < 0 ? best : ChainEnvelope(_sources.data(), first.Next, row, best);
 }
 
 inline void BotRouteFlood::Offer(int run, int row, int steps) {

@@ -42,7 +42,7 @@ private:
         std::int32_t Steps;
         std::int32_t Next;
     };
-    // A source waiting in the bucket of its distance.
+    // A source waiting in the bucket of its distance (the bucket tells the distance).
     struct Pending {
         std::int32_t Run;
         std::int32_t Row;
