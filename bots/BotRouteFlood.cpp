@@ -19,29 +19,43 @@ int WrapColumn(int x, int width) {
 
 }  // namespace
 
-inline int BotRouteFlood::Envelope(int run, int row) const {
-    // Most runs hold one source, kept in place; the rest are chained behind it.
-    const Source& first = _firstSource[static_cast<std::size_t>(run)];
-    int best = first.Steps + std::abs(row - first.Row);
-    for (std::int32_t s = first.Next; s >= 0;) {
-        const Source& source = _sources[static_cast<std::size_t>(s)];
-        best = std::min(best, source.Steps + std::abs(row - source.Row));
-        s = source.Next;
+// Out of line: few runs hold more than one source, and the loops that call it stay lean.
+[[gnu::noinline]] int BotRouteFlood::ChainEnvelope(const Source* chain, std::int32_t at, int row, int best) {
+    for (; at >= 0; at = chain[at].Next) {
+        best = std::min(best, chain[at].Steps + std::abs(row - chain[at].Row));
     }
     return best;
 }
 
-inline void BotRouteFlood::Offer(int run, int row, int steps) {
-    if (steps > _maxSteps || Envelope(run, row) <= steps) {
-        return;
+inline int BotRouteFlood::Envelope(int run, int row) const {
+    // Most runs hold one source, kept in place; the rest are chained behind it.
+    const Source& first = _firstSource[static_cast<std::size_t>(run)];
+    const int best = first.Steps + std::abs(row - first.Row);
+    return first.Next < 0 ? best : ChainEnvelope(_sources.data(), first.Next, row, best);
+}
+
+std::size_t BotRouteFlood::BucketCount(int span) const {
+    // A settled source adds estimates at most two column heights beyond its own: a sideways step
+    // may first climb the whole column, away from the aim.
+    std::size_t buckets = 1;
+    while (buckets <= static_cast<std::size_t>(span) + 2 * static_cast<std::size_t>(_height) + 2) {
+        buckets *= 2;
     }
-    std::int32_t& bucket = _buckets[static_cast<std::size_t>(steps & _bucketMask)];
-    _pending.push_back({run, row, steps, bucket});
-    bucket = static_cast<std::int32_t>(_pending.size() - 1);
+    return buckets;
+}
+
+void BotRouteFlood::Push(int run, int row, int steps) {
+    if (static_cast<std::size_t>(_pendingCount) >= _pending.size()) {
+        _pending.resize(_pending.size() * 2 + 16);
+    }
+    std::int32_t& bucket =
+        _buckets[static_cast<std::size_t>((steps + std::abs(_aimRow - row)) & _bucketMask)];
+    _pending[static_cast<std::size_t>(_pendingCount)] = {run, row, bucket};
+    bucket = _pendingCount++;
     ++_waiting;
 }
 
-void BotRouteFlood::Flood(const LadderGridCells& grid, int startIndex, int maxSteps) {
+void BotRouteFlood::Flood(const LadderGridCells& grid, int startIndex, int maxSteps, int aimRow) {
     const LadderGridCells::RunTable& runs = grid.Runs();
     _grid = &grid;
     _runs = &runs;
@@ -49,17 +63,20 @@ void BotRouteFlood::Flood(const LadderGridCells& grid, int startIndex, int maxSt
     _startIndex = startIndex;
     _maxSteps = maxSteps;
     _stride = grid.Stride;
+    _height = grid.Height;
     _firstSource.assign(runs.RunLow.size(), Source{0, kUnreached, -1});
     _sources.clear();
-    _pending.clear();
-    // A sideways step reaches at most a column's height beyond the source it leaves from.
-    int buckets = 1;
-    while (buckets < grid.Height + 2) {
-        buckets *= 2;
-    }
-    _buckets.assign(static_cast<std::size_t>(buckets), -1);
-    _bucketMask = buckets - 1;
+    _pendingCount = 0;
     _waiting = 0;
+    const std::size_t buckets = BucketCount(0);
+    if (_buckets.size() < buckets) {
+        _buckets.assign(buckets, -1);
+        _spare.assign(buckets, -1);
+    } else {
+        std::fill(_buckets.begin(), _buckets.end(), -1);
+    }
+    _bucketMask = static_cast<int>(_buckets.size()) - 1;
+    _aimRow = aimRow;
 
     const int stride = grid.Stride;
     const int width = grid.Width;
@@ -67,77 +84,169 @@ void BotRouteFlood::Flood(const LadderGridCells& grid, int startIndex, int maxSt
     const std::int32_t* runFrom = runs.RunFrom.data();
     const int startX = startIndex / stride;
     const int startY = startIndex - startX * stride - 1;
+    // No first step lands below this estimate.
+    _level = std::max(0, std::abs(aimRow - startY) - 1);
     if (ladder[startIndex]) {
-        Offer(runFrom[startIndex], startY, 0);
+        Push(runFrom[startIndex], startY, 0);
     } else {
         // A gap start steps like a ladder cell but belongs to no run. Rows outside the grid are
         // gaps in the copy, so the cells above and below need no bound test.
         if (ladder[startIndex - 1]) {
-            Offer(runFrom[startIndex - 1], startY - 1, 1);
+            Push(runFrom[startIndex - 1], startY - 1, 1);
         }
         if (ladder[startIndex + 1]) {
-            Offer(runFrom[startIndex + 1], startY + 1, 1);
+            Push(runFrom[startIndex + 1], startY + 1, 1);
             for (const int side : {WrapColumn(startX - 1, width), WrapColumn(startX + 1, width)}) {
                 const int index = side * stride + startY + 1;
                 if (ladder[index]) {
-                    Offer(runFrom[index], startY, 1);
+                    Push(runFrom[index], startY, 1);
                 }
             }
         }
     }
+}
 
-    _nextSteps = 0;
+void BotRouteFlood::Aim(int row) {
+    if (row == _aimRow) {
+        return;
+    }
+    if (_waiting == 0) {
+        _aimRow = row;
+        return;
+    }
+    // A waiting source's estimate is its bucket's (the waiting ones span less than the bucket
+    // count from _level on); less its rows to the old aim it is its distance.
+    const auto estimateOf = [](int bucket, int level, int mask) { return level + ((bucket - level) & mask); };
+    int lowest = INT_MAX;
+    int highest = INT_MIN;
+    for (std::size_t i = 0; i < _buckets.size(); ++i) {
+        const int estimate = estimateOf(static_cast<int>(i), _level, _bucketMask);
+        for (std::int32_t at = _buckets[i]; at >= 0; at = _pending[static_cast<std::size_t>(at)].Next) {
+            const int rowAt = _pending[static_cast<std::size_t>(at)].Row;
+            const int moved = estimate - std::abs(_aimRow - rowAt) + std::abs(row - rowAt);
+            lowest = std::min(lowest, moved);
+            highest = std::max(highest, moved);
+        }
+    }
+    _spare.swap(_buckets);
+    const std::size_t buckets = std::max(BucketCount(highest - lowest), _spare.size());
+    if (_buckets.size() < buckets) {
+        _buckets.assign(buckets, -1);
+    } else {
+        std::fill(_buckets.begin(), _buckets.end(), -1);
+    }
+    const int mask = static_cast<int>(_buckets.size()) - 1;
+    for (std::size_t i = 0; i < _spare.size(); ++i) {
+        const int estimate = estimateOf(static_cast<int>(i), _level, _bucketMask);
+        for (std::int32_t at = _spare[i]; at >= 0;) {
+            Pending& entry = _pending[static_cast<std::size_t>(at)];
+            const std::int32_t next = entry.Next;
+            const int moved = estimate - std::abs(_aimRow - entry.Row) + std::abs(row - entry.Row);
+            std::int32_t& bucket = _buckets[static_cast<std::size_t>(moved & mask)];
+            entry.Next = bucket;
+            bucket = at;
+            at = next;
+        }
+    }
+    if (_spare.size() < _buckets.size()) {
+        _spare.assign(_buckets.size(), -1);
+    }
+    _bucketMask = mask;
+    _aimRow = row;
+    _level = lowest;
 }
 
 void BotRouteFlood::Settle(int targetIndex) {
-    const LadderGridCells::RunTable& runs = *_runs;
-    const int stride = _stride;
-    // Breadth-first order: once every source up to a distance is settled, each cell whose
-    // envelope is at most that distance holds its final distance. So the flood settles only as far
-    // as the target needs, and the next search from the same start carries on from there. A gap
-    // target is never reached: the flood then runs out.
-    const bool ladderTarget =
-        targetIndex != _startIndex && _grid->Ladder[static_cast<std::size_t>(targetIndex)];
-    const int targetRun = ladderTarget ? runs.RunFrom[static_cast<std::size_t>(targetIndex)] : -1;
-    const int targetRow =
-        ladderTarget ? targetIndex - runs.RunColumn[static_cast<std::size_t>(targetRun)] * stride - 1 : 0;
     if (targetIndex == _startIndex) {
         return;
     }
+    const LadderGridCells::RunTable& runs = *_runs;
+    const int targetX = targetIndex / _stride;
+    const int targetRow = targetIndex - targetX * _stride - 1;
+    Aim(targetRow);
+    const bool ladderTarget = _grid->Ladder[static_cast<std::size_t>(targetIndex)] != 0;
+    const int targetRun = ladderTarget ? runs.RunFrom[static_cast<std::size_t>(targetIndex)] : -1;
     const std::int32_t* edgeFirst = runs.EdgeFirst.data();
     const LadderGridCells::RunTable::Edge* edges = runs.Edges.data();
-    for (; _waiting > 0; ++_nextSteps) {
-        const int steps = _nextSteps;
-        if (ladderTarget && Envelope(targetRun, targetRow) < steps) {
-            return;
+    std::int32_t* buckets = _buckets.data();
+    const int mask = _bucketMask;
+    const int maxSteps = _maxSteps;
+    const int aim = _aimRow;
+    Source* first = _firstSource.data();
+    const Source* chain = _sources.data();
+    Pending* pending = _pending.data();
+    std::int32_t count = _pendingCount;
+    std::int32_t capacity = static_cast<std::int32_t>(_pending.size());
+    int waiting = _waiting;
+    int level = _level;
+    // Everything the loop touches lives in locals: stores into the lists cannot then force the
+    // members to be read again.
+    const auto envelope = [&](int run, int row) {
+        const Source& head = first[run];
+        const int best = head.Steps + std::abs(row - head.Row);
+        return head.Next < 0 ? best : ChainEnvelope(chain, head.Next, row, best);
+    };
+    for (; waiting > 0; ++level) {
+        // The target's own estimate is its distance: once every lower estimate is settled, so is
+        // it, and so is every cell a shortest route to it could pass. A gap target is never
+        // reached: the flood then runs out.
+        if (ladderTarget && envelope(targetRun, targetRow) < level) {
+            break;
         }
-        // Every source in this bucket is at exactly this distance; new ones go to later buckets.
-        std::int32_t& bucket = _buckets[static_cast<std::size_t>(steps & _bucketMask)];
-        while (bucket >= 0) {
-            const Pending next = _pending[static_cast<std::size_t>(bucket)];
-            bucket = next.Next;
-            --_waiting;
-            if (Envelope(next.Run, next.Row) <= next.Steps) {
+        // Every source in this bucket has exactly this estimate and a settled source only adds
+        // higher ones, so the whole list is taken at once.
+        std::int32_t at = buckets[level & mask];
+        buckets[level & mask] = -1;
+        while (at >= 0) {
+            const Pending next = pending[at];
+            at = next.Next;
+            --waiting;
+            // Beyond the cap a source is dropped: its run keeps no distance there.
+            const int steps = level - std::abs(aim - next.Row);
+            if (steps > maxSteps || envelope(next.Run, next.Row) <= steps) {
                 continue;
             }
-            Source& first = _firstSource[static_cast<std::size_t>(next.Run)];
-            if (first.Steps == kUnreached) {
-                first.Row = next.Row;
-                first.Steps = next.Steps;
+            Source& head = first[next.Run];
+            if (head.Steps == kUnreached) {
+                head.Row = next.Row;
+                head.Steps = steps;
             } else {
-                _sources.push_back({next.Row, next.Steps, first.Next});
-                first.Next = static_cast<std::int32_t>(_sources.size() - 1);
+                _sources.push_back({next.Row, steps, head.Next});
+                head.Next = static_cast<std::int32_t>(_sources.size() - 1);
+                chain = _sources.data();
+            }
+            const std::int32_t begin = edgeFirst[next.Run];
+            const std::int32_t last = edgeFirst[next.Run + 1];
+            if (count + (last - begin) > capacity) {
+                _pending.resize(static_cast<std::size_t>(capacity) * 2 +
+                                static_cast<std::size_t>(last - begin));
+                pending = _pending.data();
+                capacity = static_cast<std::int32_t>(_pending.size());
             }
             // Each sideways step enters at the row of its overlap nearest the source: every other
             // row of the overlap is farther by exactly the vertical steps between.
-            const std::int32_t last = edgeFirst[next.Run + 1];
-            for (std::int32_t e = edgeFirst[next.Run]; e < last; ++e) {
+            for (std::int32_t e = begin; e < last; ++e) {
                 const LadderGridCells::RunTable::Edge& edge = edges[e];
                 const int row = std::clamp(next.Row, static_cast<int>(edge.Low), static_cast<int>(edge.High));
-                Offer(edge.Run, row, next.Steps + std::abs(row - next.Row) + 1);
+                const int offered = steps + std::abs(row - next.Row) + 1;
+                // Written whether kept or not, so that the flow does not hang on a branch that
+                // goes either way.
+                const bool keep = envelope(edge.Run, row) > offered;
+                std::int32_t& bucket = buckets[(offered + std::abs(aim - row)) & mask];
+                const std::int32_t old = bucket;
+                Pending& entry = pending[count];
+                entry.Run = edge.Run;
+                entry.Row = row;
+                entry.Next = old;
+                bucket = old ^ ((old ^ count) & -static_cast<std::int32_t>(keep));
+                count += keep;
+                waiting += keep;
             }
         }
     }
+    _pendingCount = count;
+    _waiting = waiting;
+    _level = level;
 }
 
 inline int BotRouteFlood::Label(int index, int row) const {
@@ -159,7 +268,7 @@ int BotRouteFlood::Distance(const LadderGridCells& grid, const Vector2Int& start
     }
     const int startIndex = grid.Index(start.x, start.y);
     if (_grid != &grid || _version != grid.Version || _startIndex != startIndex || _maxSteps != maxSteps) {
-        Flood(grid, startIndex, maxSteps);
+        Flood(grid, startIndex, maxSteps, target.y);
     }
     const int targetIndex = grid.Index(target.x, target.y);
     Settle(targetIndex);
@@ -173,27 +282,62 @@ std::vector<Vector2Int> BotRouteFlood::GetPath(const LadderGridCells& grid, cons
     if (steps < 0) {
         return route;
     }
-    route.reserve(static_cast<std::size_t>(steps) + 1);
-    route.push_back(target);
+    route.resize(static_cast<std::size_t>(steps) + 1);
+    Vector2Int* out = route.data();
+    *out++ = target;
+    if (steps == 0) {
+        return route;
+    }
+    // Every cell of the route but the start is a ladder with a label of 1 or more, so the walk goes
+    // run by run: up or down inside the run while the label falls, sideways where it cannot. Only
+    // the start is labelled 0, so the last step always lands on it. Cells off every shortest
+    // route to the target may hold more than their distance, but a cell that lies on one holds
+    // its exact distance, and no cell holds less than its distance: testing for k picks the cells
+    // the exact labels would.
+    const LadderGridCells::RunTable& runs = *_runs;
+    const std::uint8_t* ladder = grid.Ladder.data();
+    const int stride = grid.Stride;
     const int width = grid.Width;
-    const int height = grid.Height;
-    Vector2Int current = target;
-    for (int k = steps - 1; k >= 0; --k) {
-        const Vector2Int candidates[4] = {
-            {current.x, current.y + 1},
-            {current.x, current.y - 1},
-            {WrapColumn(current.x - 1, width), current.y},
-            {WrapColumn(current.x + 1, width), current.y},
-        };
-        for (const Vector2Int& candidate : candidates) {
-            if (candidate.y >= 0 && candidate.y < height &&
-                Label(grid.Index(candidate.x, candidate.y), candidate.y) == k) {
-                current = candidate;
-                break;
+    int x = target.x;
+    int y = target.y;
+    int run = runs.RunFrom[static_cast<std::size_t>(grid.Index(x, y))];
+    int low = runs.RunLow[static_cast<std::size_t>(run)];
+    int high = runs.RunHigh[static_cast<std::size_t>(run)];
+    for (int k = steps - 1; k >= 1; --k) {
+        const Source& head = _firstSource[static_cast<std::size_t>(run)];
+        if (head.Next < 0 && y != head.Row) {
+            // A run reached from one row only: its labels fall straight toward that row, so the
+            // route runs there without reading them (up first, as the order above wants).
+            const int direction = y < head.Row ? 1 : -1;
+            const int rows = std::min(std::abs(head.Row - y), k);
+            for (int i = 0; i < rows; ++i) {
+                y += direction;
+                *out++ = {x, y};
+            }
+            k -= rows - 1;
+            continue;
+        }
+        if (y < high && Envelope(run, y + 1) == k) {
+            ++y;
+        } else if (y > low && Envelope(run, y - 1) == k) {
+            --y;
+        } else {
+            for (const int side : {WrapColumn(x - 1, width), WrapColumn(x + 1, width)}) {
+                const int index = side * stride + y + 1;
+                if (ladder[index]) {
+                    const int sideRun = runs.RunFrom[static_cast<std::size_t>(index)];
+                    if (Envelope(sideRun, y) == k) {
+                        x = side;
+                        run = sideRun;
+                        low = runs.RunLow[static_cast<std::size_t>(run)];
+                        high = runs.RunHigh[static_cast<std::size_t>(run)];
+                        break;
+                    }
+                }
             }
         }
-        // With no neighbour at k the cell repeats; breadth-first labels always leave one.
-        route.push_back(current);
+        *out++ = {x, y};
     }
+    *out = start;
     return route;
 }

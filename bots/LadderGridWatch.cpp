@@ -17,6 +17,11 @@ void LadderGridWatch::CopyColumn(const Ladder& column, int x) {
 }
 
 const LadderGridCells& LadderGridWatch::Sync(const LevelGenerator* generator) {
+    if (generator && generator == _generator && Ladder::GridRevision() == _revision) {
+        return _cells;
+    }
+    _generator = generator;
+    _revision = Ladder::GridRevision();
     const int width = generator ? static_cast<int>(generator->LadderParentList.size()) : 0;
     const int height = generator ? generator->Height() : 0;
     bool sameLevel = width == _cells.Width && height == _cells.Height;

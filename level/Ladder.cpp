@@ -10,6 +10,7 @@
 void Ladder::Init(const CommonUtils::MinMax& ladderRange, const CommonUtils::MinMax& emptyladderRange,
                   int rowId, std::shared_ptr<LevelGenerator::CellList> ladderCellsList, int height,
                   float ladderSize) {
+    NoteGridChange();
     LadderCellsList = std::move(ladderCellsList);
     RowId = rowId;
     _ladderSize = ladderSize;
@@ -66,6 +67,7 @@ Ladder::LadderArrayElement Ladder::AddNewLadder(const Vector2Int& id) {
                        LogSystem::LogImportance::veryImportant, LogSystem::NotificationType::Error);
         return {id, LadderCellEnum::Empty};
     }
+    NoteGridChange();
     LadderArrayElement& cell = (*LadderCellsList)[static_cast<std::size_t>(id.y)];
     if (cell.Cell == LadderCellEnum::Ladder) {
         Log::Error("try to create new ladder on existing ladder");

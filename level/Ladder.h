@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,9 +45,18 @@ public:
     // Rotation of every segment in the column's space.
     static Quaternion SegmentLocalRotation() { return Quaternion::Identity(); }
 
+    // Changes whenever any column anywhere gains cells or a ladder, goes away, or a level's list of
+    // columns changes, so a copy of a grid can tell in one comparison that nothing did.
+    static std::uint64_t GridRevision() { return _gridRevision; }
+    static void NoteGridChange() { ++_gridRevision; }
+
+protected:
+    void OnDestroy() override { NoteGridChange(); }
+
 private:
     void InstatntiateLadder(const LadderArrayElement& ladderCell);
 
     float _ladderSize = 0.5f;
     std::vector<Vector3> _segments;
+    static inline std::uint64_t _gridRevision = 0;
 };

@@ -138,6 +138,7 @@ void LevelGenerator::GenerateLadderInRow(float yPos) {
         _ladderCells.push_back(cells);
         ladder->Init(config->LadderRange, config->EmptyLadderRange, k, cells, h, config->LadderHeight);
         LadderParentList.emplace_back(ladder);
+        Ladder::NoteGridChange();
     }
     LogLevelSize("built");
 }
@@ -249,6 +250,7 @@ void LevelGenerator::I_GlobalDestroy(const TARVPayload&) {
     }
     _ladderCells.clear();
     LadderParentList.clear();
+    Ladder::NoteGridChange();
     _width = 0;
     _height = 0;
 }

@@ -107,6 +107,41 @@ TEST(BotRouteFlood, LadderPlacedAfterASearchIsUsedByTheNext) {
     EXPECT_EQ(Show(oracle.GetPath({0, 0}, {0, 2})), Show(expected));
 }
 
+// A winding tower: every fifth row is a gap band with one opening, on alternate sides, so routes
+// zigzag and the waiting sources of a kept flood spread over long distances. Searches from one
+// start alternate between the top, the bottom and the middle (each row change re-sorts what
+// waits, and far ones grow the buckets); each must match the reference.
+TEST(BotRouteFlood, AKeptFloodAimedAtRowsFarApartAnswersLikeTheReference) {
+    LadderGridCells grid;
+    grid.Resize(12, 61);
+    for (int y = 0; y < grid.Height; ++y) {
+        for (int x = 0; x < grid.Width; ++x) {
+            const bool band = y % 5 == 3;
+            const int opening = (y / 5) % 2 == 0 ? 1 : grid.Width - 2;
+            if (!band || x == opening) {
+                grid.SetLadder(x, y);
+            }
+        }
+    }
+    CellsAsGrid view(grid);
+    OraclePathSearch<CellsAsGrid> oracle(view, grid.Width, grid.Height);
+    const Vector2Int starts[] = {{6, 30}, {0, 0}, {11, 60}};
+    const int rows[] = {60, 0, 31, 59, 1, 44, 12, 60, 0};
+    int reached = 0;
+    for (const Vector2Int& start : starts) {
+        BotRouteFlood flood;
+        for (int i = 0; i < 27; ++i) {
+            const Vector2Int target{(i * 5) % grid.Width, rows[i % 9]};
+            const Route expected = oracle.GetPath(start, target);
+            ASSERT_EQ(Show(flood.GetPath(grid, start, target)), Show(expected))
+                << "from (" << start.x << "," << start.y << ") to (" << target.x << "," << target.y << ")";
+            reached += expected.empty() ? 0 : 1;
+        }
+    }
+    // Nearly all are reachable (only band cells are gaps); the far ones wind through every band.
+    EXPECT_GT(reached, 60);
+}
+
 TEST(BotRouteFlood, SearchFromAKeptFloodAllocatesOnlyItsResult) {
     LadderGridCells grid;
     grid.Resize(40, 60);
