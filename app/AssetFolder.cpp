@@ -22,8 +22,15 @@ std::string FindAssetFolder(const std::string& given, std::string& error) {
     }
     const std::filesystem::path program(base);
     SDL_free(base);
-    const std::filesystem::path folder = (program / RUNGWAY_ASSETS_FROM_PROGRAM).lexically_normal();
+    // The build tree and a plain install keep the assets in share/rungway; a distribution package
+    // puts games in games/ with their data in share/games/rungway.
     std::error_code ignored;
+    std::filesystem::path folder = (program / RUNGWAY_ASSETS_FROM_PROGRAM).lexically_normal();
+    const std::filesystem::path packaged = (program / "../share/games/rungway").lexically_normal();
+    if (!std::filesystem::is_regular_file(folder / "Data.json", ignored) &&
+        std::filesystem::is_regular_file(packaged / "Data.json", ignored)) {
+        folder = packaged;
+    }
     if (!std::filesystem::is_regular_file(folder / "Data.json", ignored)) {
         error = "no game assets beside the program (looked for " + (folder / "Data.json").string() +
                 "); give the assets folder with --assets DIR";

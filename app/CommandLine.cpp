@@ -32,6 +32,30 @@ const CLI::Validator SeedRange(
     },
     "", "seed range");
 
+// A window size "WxH" in screen coordinates, each side from 200 to 8192 (smaller would not hold
+// a readable button; larger is no monitor).
+bool ParseWindowSize(const std::string& value, int& width, int& height) {
+    const std::size_t x = value.find_first_of("xX");
+    if (x == std::string::npos) {
+        return false;
+    }
+    auto number = [](const char* from, const char* to, int& out) {
+        const auto [at, problem] = std::from_chars(from, to, out);
+        return from != to && problem == std::errc() && at == to && out >= 200 && out <= 8192;
+    };
+    return number(value.data(), value.data() + x, width) &&
+           number(value.data() + x + 1, value.data() + value.size(), height);
+}
+
+const CLI::Validator WindowSize(
+    [](std::string& value) {
+        int width = 0, height = 0;
+        return ParseWindowSize(value, width, height)
+                   ? std::string()
+                   : "Value " + value + " is not a size WxH with sides from 200 to 8192";
+    },
+    "", "window size");
+
 // The deepest command that was reached, for the help hint of a usage error.
 std::string CommandName(const CLI::App& app) {
     std::string name = app.get_name();
@@ -51,15 +75,31 @@ std::string CommandName(const CLI::App& app) {
     }
 }
 
-}  // namespace
+// What the options write before it is turned into the command line, and the options and commands
+// whose presence counts.
+struct Parsed {
+    std::string Level;
+    bool Quiet = false;
+    int Verbose = 0;
+    long long Frames = -1;
+    std::uint64_t Seed = 0;
+    int Difficulty = 0;
+    CLI::Option* Headless = nullptr;
+    CLI::Option* FramesOption = nullptr;
+    CLI::Option* SeedOption = nullptr;
+    CLI::Option* Screenshot = nullptr;
+    CLI::Option* Fps = nullptr;
+    std::string Window;
+    CLI::Option* WindowOption = nullptr;
+    CLI::Option* DifficultyOption = nullptr;
+    CLI::App* Show = nullptr;
+    CLI::App* Reset = nullptr;
+    CLI::App* Write = nullptr;
+    CLI::App* Sim = nullptr;
+};
 
-std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::ostream& out,
-                                    std::ostream& err) {
-    CLI::App app{"Race your rivals up the ladders of a tower.", "rungway"};
-    app.set_version_flag("--version", RUNGWAY_VERSION);
-    // Options of the whole program may also follow a subcommand.
-    app.fallthrough();
-
+// The folders and the log, for every command.
+void AddProgramOptions(CLI::App& app, CommandLine& line, Parsed& parsed) {
     app.add_option("--data-dir", line.DataDir,
                    "Folder of the player and settings files (default: ~/.local/share/Rungway)")
         ->type_name("DIR")
@@ -69,73 +109,90 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
         ->type_name("DIR")
         ->check(NotEmpty);
 
-    std::string level;
-    bool quiet = false;
-    int verbose = 0;
-    CLI::Option* levelOption =
-        app.add_option("--log-level", level, "What the log shows: error, warning (default), info or events")
-            ->type_name("LEVEL")
-            ->check(CLI::IsMember({"error", "warning", "info", "events"}));
-    CLI::Option* quietOption = app.add_flag("-q,--quiet", quiet, "Show errors only (--log-level error)");
+    CLI::Option* levelOption = app.add_option("--log-level", parsed.Level,
+                                              "What the log shows: error, warning (default), info or events")
+                                   ->type_name("LEVEL")
+                                   ->check(CLI::IsMember({"error", "warning", "info", "events"}));
+    CLI::Option* quietOption =
+        app.add_flag("-q,--quiet", parsed.Quiet, "Show errors only (--log-level error)");
     CLI::Option* verboseOption =
-        app.add_flag("-v,--verbose", verbose, "Show info lines; twice, the event trace too");
+        app.add_flag("-v,--verbose", parsed.Verbose, "Show info lines; twice, the event trace too");
     levelOption->excludes(quietOption)->excludes(verboseOption);
     quietOption->excludes(verboseOption);
+}
 
-    CLI::Option* headless = app.add_flag("--headless", line.Headless, "Run without a window");
-    long long frames = -1;
-    CLI::Option* framesOption =
-        app.add_option("--frames", frames, "Stop after N frames (default: run until interrupted)")
+// How the game itself runs: headless or in a window, for how long, seeded, with a screenshot.
+void AddGameOptions(CLI::App& app, CommandLine& line, Parsed& parsed) {
+    parsed.Headless = app.add_flag("--headless", line.Headless, "Run without a window");
+    parsed.FramesOption =
+        app.add_option("--frames", parsed.Frames, "Stop after N frames (default: run until interrupted)")
             ->type_name("N")
             ->check(CLI::Range(0LL, static_cast<long long>(std::numeric_limits<int>::max())));
-    std::uint64_t seed = 0;
-    CLI::Option* seedOption =
-        app.add_option("--seed", seed, "Seed the random generators (default: from the clock)")
+    parsed.SeedOption =
+        app.add_option("--seed", parsed.Seed, "Seed the random generators (default: from the clock)")
             ->type_name("S")
             ->check(SeedRange);
-
-    CLI::Option* screenshot =
+    parsed.Screenshot =
         app.add_option("--screenshot", line.Screenshot,
                        "Render the frames (90 unless --frames says) and write the last one as PNG, then exit")
             ->type_name("FILE.png")
             ->check(NotEmpty)
-            ->excludes(headless);
-    CLI::Option* fps = app.add_option("--fps", line.Fps, "Frame rate the window holds: 30 (default) or 60")
-                           ->type_name("N")
-                           ->check(CLI::IsMember({30, 60}))
-                           ->excludes(headless);
+            ->excludes(parsed.Headless);
+    parsed.Fps = app.add_option("--fps", line.Fps, "Frame rate the window holds: 30 (default) or 60")
+                     ->type_name("N")
+                     ->check(CLI::IsMember({30, 60}))
+                     ->excludes(parsed.Headless);
+    parsed.WindowOption =
+        app.add_option("--window", parsed.Window, "Window size, e.g. 1280x720 (default: 540x960 portrait)")
+            ->type_name("WxH")
+            ->check(WindowSize)
+            ->excludes(parsed.Headless);
+}
 
+// save show | reset | write: the support tool for the player file; none of the game's options.
+void AddSaveCommands(CLI::App& app, CommandLine& line, Parsed& parsed) {
     CLI::App* save = app.add_subcommand("save", "Show, reset or write the player file (for support)");
     save->require_subcommand(1);
-    for (CLI::Option* gameOnly : {headless, framesOption, seedOption, screenshot, fps}) {
+    for (CLI::Option* gameOnly : {parsed.Headless, parsed.FramesOption, parsed.SeedOption, parsed.Screenshot,
+                                  parsed.Fps, parsed.WindowOption}) {
         save->excludes(gameOnly);
     }
-    CLI::App* show = save->add_subcommand("show", "Print the player record as JSON");
-    show->add_option("--file", line.File,
+    parsed.Show = save->add_subcommand("show", "Print the player record as JSON");
+    parsed.Show
+        ->add_option("--file", line.File,
                      "Read this copy (a pp.dat.bad, for example) instead of the player file")
         ->type_name("FILE")
         ->check(NotEmpty);
-    CLI::App* reset = save->add_subcommand("reset", "Replace the player file with a new record");
-    CLI::App* write = save->add_subcommand("write", "Encrypt a JSON player record into the player file");
-    write->add_option("FILE", line.File, "The JSON player record")->required()->check(NotEmpty);
-    for (CLI::App* replacing : {reset, write}) {
+    parsed.Reset = save->add_subcommand("reset", "Replace the player file with a new record");
+    parsed.Write = save->add_subcommand("write", "Encrypt a JSON player record into the player file");
+    parsed.Write->add_option("FILE", line.File, "The JSON player record")->required()->check(NotEmpty);
+    for (CLI::App* replacing : {parsed.Reset, parsed.Write}) {
         replacing->add_flag("--force", line.Force, "Replace a player file that cannot be read");
     }
+    for (CLI::App* command : {save, parsed.Show, parsed.Reset, parsed.Write}) {
+        command->fallthrough();
+        command->footer("Also: --data-dir DIR, --assets DIR, --log-level LEVEL, -q, -v (see rungway --help)");
+    }
+}
+
+// sim: races headless at full speed, for designers.
+void AddSimCommand(CLI::App& app, CommandLine& line, Parsed& parsed) {
     CLI::App* sim =
         app.add_subcommand("sim", "Run races headless at full speed and report them (for designers)");
-    sim->excludes(headless);
-    sim->excludes(framesOption);
+    parsed.Sim = sim;
+    sim->excludes(parsed.Headless);
+    sim->excludes(parsed.FramesOption);
+    sim->excludes(parsed.WindowOption);
     sim->add_option("--races", line.SimRaces, "Races to run (default 10)")
         ->type_name("N")
         ->check(CLI::Range(1, 1000000));
-    int difficulty = 0;
-    CLI::Option* difficultyOption =
-        sim->add_option("--difficulty", difficulty, "A fixed difficulty for every race (default 0)")
+    parsed.DifficultyOption =
+        sim->add_option("--difficulty", parsed.Difficulty, "A fixed difficulty for every race (default 0)")
             ->type_name("D")
             ->check(CLI::Range(0, 1000));
     sim->add_flag("--campaign", line.SimCampaign,
                   "Levels in order from a new record, the difficulty moving as in play")
-        ->excludes(difficultyOption);
+        ->excludes(parsed.DifficultyOption);
     sim->add_option("--skill", line.SimSkill, "The autopilot's skill, 0 (weak) to 1 (strong) (default 0.7)")
         ->type_name("K")
         ->check(CLI::Range(0.0f, 1.0f));
@@ -149,11 +206,58 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
         "Race i uses a seed derived from --seed S (default 1) and i: the same seed gives the same "
         "output, whatever --jobs is.\nAlso: --data-dir DIR, --assets DIR, --log-level LEVEL, -q, -v");
     sim->fallthrough();
+}
 
-    for (CLI::App* command : {save, show, reset, write}) {
-        command->fallthrough();
-        command->footer("Also: --data-dir DIR, --assets DIR, --log-level LEVEL, -q, -v (see rungway --help)");
+// What was parsed, into the line: the values given, the log level and the command chosen.
+void Apply(const Parsed& parsed, CommandLine& line) {
+    if (parsed.FramesOption->count() > 0) {
+        line.Frames = static_cast<int>(parsed.Frames);
     }
+    if (parsed.SeedOption->count() > 0) {
+        line.Seed = parsed.Seed;
+    }
+    if (parsed.WindowOption->count() > 0) {
+        ParseWindowSize(parsed.Window, line.WindowWidth, line.WindowHeight);
+    }
+    if (parsed.Quiet) {
+        line.LogLevel = LogChoice::Error;
+    } else if (parsed.Verbose > 0) {
+        line.LogLevel = parsed.Verbose > 1 ? LogChoice::Events : LogChoice::Info;
+    } else if (parsed.Level == "error") {
+        line.LogLevel = LogChoice::Error;
+    } else if (parsed.Level == "info") {
+        line.LogLevel = LogChoice::Info;
+    } else if (parsed.Level == "events") {
+        line.LogLevel = LogChoice::Events;
+    }
+    if (parsed.Show->parsed()) {
+        line.Command = CommandLine::Kind::SaveShow;
+    } else if (parsed.Reset->parsed()) {
+        line.Command = CommandLine::Kind::SaveReset;
+    } else if (parsed.Write->parsed()) {
+        line.Command = CommandLine::Kind::SaveWrite;
+    } else if (parsed.Sim->parsed()) {
+        line.Command = CommandLine::Kind::Sim;
+        if (parsed.DifficultyOption->count() > 0) {
+            line.SimDifficulty = parsed.Difficulty;
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::ostream& out,
+                                    std::ostream& err) {
+    CLI::App app{"Race your rivals up the ladders of a tower.", "rungway"};
+    app.set_version_flag("--version", RUNGWAY_VERSION);
+    // Options of the whole program may also follow a subcommand.
+    app.fallthrough();
+
+    Parsed parsed;
+    AddProgramOptions(app, line, parsed);
+    AddGameOptions(app, line, parsed);
+    AddSaveCommands(app, line, parsed);
+    AddSimCommand(app, line, parsed);
 
     try {
         app.parse(argc, argv);
@@ -165,36 +269,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
         err << "rungway: " << error.what() << " (try " << CommandName(app) << " --help)\n";
         return 2;
     }
-
-    if (framesOption->count() > 0) {
-        line.Frames = static_cast<int>(frames);
-    }
-    if (seedOption->count() > 0) {
-        line.Seed = seed;
-    }
-    if (quiet) {
-        line.LogLevel = LogChoice::Error;
-    } else if (verbose > 0) {
-        line.LogLevel = verbose > 1 ? LogChoice::Events : LogChoice::Info;
-    } else if (level == "error") {
-        line.LogLevel = LogChoice::Error;
-    } else if (level == "info") {
-        line.LogLevel = LogChoice::Info;
-    } else if (level == "events") {
-        line.LogLevel = LogChoice::Events;
-    }
-    if (show->parsed()) {
-        line.Command = CommandLine::Kind::SaveShow;
-    } else if (reset->parsed()) {
-        line.Command = CommandLine::Kind::SaveReset;
-    } else if (write->parsed()) {
-        line.Command = CommandLine::Kind::SaveWrite;
-    } else if (sim->parsed()) {
-        line.Command = CommandLine::Kind::Sim;
-        if (difficultyOption->count() > 0) {
-            line.SimDifficulty = difficulty;
-        }
-    }
+    Apply(parsed, line);
     return std::nullopt;
 }
 
@@ -207,6 +282,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& words, Comma
     return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), line, out, err);
 }
 
+// Below info, the game's unimportant lines (the analytics trail) stay out of the player's way.
 void ApplyLogChoice(LogChoice choice) {
     switch (choice) {
         case LogChoice::Error:
@@ -220,6 +296,16 @@ void ApplyLogChoice(LogChoice choice) {
             Log::SetThreshold(LogLevel::Info);
             break;
     }
-    LogSystem::LogImportanceParam = choice == LogChoice::Events ? LogSystem::LogImportance::events
-                                                                : LogSystem::LogImportance::unimportant;
+    switch (choice) {
+        case LogChoice::Error:
+        case LogChoice::Warning:
+            LogSystem::LogImportanceParam = LogSystem::LogImportance::important;
+            break;
+        case LogChoice::Info:
+            LogSystem::LogImportanceParam = LogSystem::LogImportance::unimportant;
+            break;
+        case LogChoice::Events:
+            LogSystem::LogImportanceParam = LogSystem::LogImportance::events;
+            break;
+    }
 }

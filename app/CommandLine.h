@@ -27,6 +27,9 @@ struct CommandLine {
     // hold (0: the game's own 30).
     std::string Screenshot;
     int Fps = 0;
+    // The window's size in screen coordinates (0: the portrait default).
+    int WindowWidth = 0;
+    int WindowHeight = 0;
 
     // The save tool: the JSON file of "write", the copy "show --file" reads, and whether "reset"
     // or "write" may replace a file they cannot read.

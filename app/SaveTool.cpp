@@ -7,6 +7,7 @@
 #include "app/AssetFolder.h"
 #include "app/CommandLine.h"
 #include "content/DataConfigLoader.h"
+#include "game/DataManager.h"
 #include "game/PlayerFile.h"
 #include "game/SaveSettings.h"
 #include "platform/storage/DataFolder.h"
@@ -92,8 +93,10 @@ private:
                 return Fail("there is no player file in " + folder + ", which does not exist");
             }
             path = folder + "/pp.dat";
+            // Read-only, and creating nothing: leftovers go only when no game holds the folder.
+            DataFolder::RemoveLeftoversIfIdle(folder);
         }
-        const ReadResult read = FileIO::ReadAllText(path);
+        const ReadResult read = FileIO::ReadAllText(path, DataManager::MaxFileBytes);
         if (read.Status == ReadResult::Status::Missing) {
             return Fail(_line.File.empty() ? "there is no player file at " + path
                                            : "there is no file " + path);
@@ -111,7 +114,7 @@ private:
     }
 
     bool ReadRecord(const std::string& file, PlayerSaveDataObject& record) {
-        const ReadResult read = FileIO::ReadAllText(file);
+        const ReadResult read = FileIO::ReadAllText(file, DataManager::MaxFileBytes);
         if (read.Status != ReadResult::Status::Ok) {
             Fail(read.Status == ReadResult::Status::Missing ? "there is no file " + file
                                                             : "cannot read " + read.Error);
@@ -133,7 +136,7 @@ private:
         if (!PlayerFile::Encode(record.ToJson(), _settings, text, error)) {
             return Fail("could not encode " + what + ": " + error);
         }
-        const ReadResult current = FileIO::ReadAllText(path);
+        const ReadResult current = FileIO::ReadAllText(path, DataManager::MaxFileBytes);
         if (current.Status == ReadResult::Status::Failed) {
             return Fail("cannot read " + path + " to keep a copy, so it is left as it is: " + current.Error);
         }
@@ -144,6 +147,21 @@ private:
                 return Fail(path + " cannot be read with the current save settings (" + error +
                             "), so it is left as it is; --force replaces it and keeps it as " + backup);
             }
+        }
+        // Taken once nothing is left to refuse, so a refused command leaves no lock file either.
+        // The game writes these files while it runs; two writers would undo each other.
+        switch (DataFolder::Lock(&error)) {
+            case DataFolder::LockState::Busy:
+                return Fail("the game is running with the data folder " + DataFolder::Path() +
+                            "; close it first (save show still reads the file)");
+            case DataFolder::LockState::Failed:
+                _err << "rungway save: " << OneLine(error) << "; writing without a lock\n";
+                break;
+            case DataFolder::LockState::Held:
+                DataFolder::RemoveLeftovers();
+                break;
+        }
+        if (current.Status == ReadResult::Status::Ok) {
             if (!FileIO::WriteAllTextAtomic(backup, current.Text, &error)) {
                 return Fail("could not keep a copy of " + path + ", so it is left as it is: " + error);
             }

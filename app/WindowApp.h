@@ -9,6 +9,9 @@ struct WindowOptions {
     int Frames = -1;
     // 0: the game's own rate (30); otherwise 30 or 60.
     int Fps = 0;
+    // The window's size in screen coordinates (0: the backend's portrait default).
+    int Width = 0;
+    int Height = 0;
     bool Fullscreen = false;
     bool Audio = true;
     // Where sounds/ is.

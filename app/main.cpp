@@ -18,6 +18,8 @@
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/SaveWriter.h"
+#include "platform/ui/UIAtlas.h"
 #include "sim/Simulator.h"
 #include "utils/CommonUtils.h"
 
@@ -69,11 +71,28 @@ int RunGame(const CommandLine& line) {
     if (!line.DataDir.empty() && !DataFolder::Set(line.DataDir, &error)) {
         return StartFailed("--data-dir: " + error, 2);
     }
+    // One game per data folder: a second would have its saves fail or undo the first's.
+    switch (DataFolder::Lock(&error)) {
+        case DataFolder::LockState::Busy:
+            return StartFailed("the game is already running with the data folder " + DataFolder::Path(), 1);
+        case DataFolder::LockState::Failed:
+            Log::Warning(error + "; playing without a lock on the data folder");
+            break;
+        case DataFolder::LockState::Held:
+            // What a write killed part way left, of every file written there.
+            if (const int removed = DataFolder::RemoveLeftovers()) {
+                Log::Info("rungway: removed " + std::to_string(removed) + " leftover temporary file(s) in " +
+                          DataFolder::Path());
+            }
+            break;
+    }
     if (!line.Headless) {
         WindowOptions window;
         window.Screenshot = line.Screenshot;
         window.Frames = line.Frames.value_or(-1);
         window.Fps = line.Fps;
+        window.Width = line.WindowWidth;
+        window.Height = line.WindowHeight;
         window.AssetsDir = assets;
         // SDL turns Ctrl+C into a quit of its own.
         return RunWindow(window);
@@ -81,6 +100,8 @@ int RunGame(const CommandLine& line) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    // Nothing is drawn, so no font is read: a damaged one cannot stop a headless run.
+    UIAtlas::SetFontEnabled(false);
     Time::SetTargetFrameRate(30);
     Scene scene;
     BuildGameScene(scene);
@@ -106,6 +127,8 @@ int RunSim(const CommandLine& line) {
     if (assets.empty()) {
         return StartFailed(error, 1);
     }
+    // Races draw nothing, so no font is read.
+    UIAtlas::SetFontEnabled(false);
     SimOptions options;
     options.Races = line.SimRaces;
     options.Difficulty = line.SimDifficulty.value_or(0);
@@ -152,5 +175,8 @@ int main(int argc, char** argv) {
     if (line.Command != CommandLine::Kind::Game) {
         return RunSaveTool(line, std::cout, std::cerr);
     }
-    return RunGame(line);
+    const int code = RunGame(line);
+    // Written before the log goes quiet, so that a save that fails now is still reported.
+    SaveWriter::Flush();
+    return code;
 }

@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -14,9 +16,25 @@
 
 namespace {
 
-// One booted game per difficulty, built on first use and kept for the whole run.
-WindowedGame* GameAt(int difficulty) {
+// CPU seconds used so far by every thread of the process: the renderer's own threads (llvmpipe
+// rasterises on a pool) included, which on a shared machine varies far less than wall time.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The booted game, built on first use and kept for the whole run; closed by main before the
+// process-wide registries that its scene reports to are torn down at exit.
+std::unique_ptr<WindowedGame>& Game() {
     static std::unique_ptr<WindowedGame> game;
+    return game;
+}
+
+// One booted game per difficulty.
+WindowedGame* GameAt(int difficulty) {
+    std::unique_ptr<WindowedGame>& game = Game();
     static int current = -1;
     static bool failed = false;
     if (failed) {
@@ -97,15 +115,30 @@ void BM_WholeFrame(benchmark::State& state) {
         state.SkipWithError("no OpenGL ES 3 window");
         return;
     }
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         game->Frames(1);
         glFinish();
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["all_threads_cpu_ms"] =
+        (ProcessCpuSeconds() - cpuBefore) * 1000.0 /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const RenderStats stats = game->Backend().GetRenderer()->LastStats();
+    state.counters["triangles"] = stats.Triangles;
 }
 BENCHMARK(BM_WholeFrame)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    Game().reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -19,6 +19,8 @@
 #include "platform/scene/Scene.h"
 #include "platform/storage/DataFolder.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace {
 
 using Assets::Scripts::Manager::DifficultyManager;

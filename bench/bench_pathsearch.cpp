@@ -28,6 +28,8 @@
 #include "platform/storage/DataFolder.h"
 #include "tests/bots/OraclePathSearch.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace {
 
 using Cell = LevelGenerator::LadderArrayElement::LadderCellEnum;

@@ -93,6 +93,8 @@ void BM_RaceFrame(benchmark::State& state) {
         return;
     }
     std::vector<double> micros;
+    // The frames in which the player's race ended: the finish line, the payout and the save.
+    std::vector<double> finishes;
     for (auto _ : state) {
         if (race.Over()) {
             state.PauseTiming();
@@ -106,6 +108,9 @@ void BM_RaceFrame(benchmark::State& state) {
         race.Frame();
         const auto t1 = std::chrono::steady_clock::now();
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        if (race.Over()) {
+            finishes.push_back(micros.back());
+        }
     }
     if (micros.empty()) {
         return;
@@ -118,6 +123,10 @@ void BM_RaceFrame(benchmark::State& state) {
     state.counters["p50_us"] = at(0.50);
     state.counters["p99_us"] = at(0.99);
     state.counters["max_us"] = micros.back();
+    if (!finishes.empty()) {
+        state.counters["finish_us"] = *std::max_element(finishes.begin(), finishes.end());
+        state.counters["finishes"] = static_cast<double>(finishes.size());
+    }
 }
 BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(10)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 

@@ -6,21 +6,18 @@
 #include "bots/BotPathSearcher.h"
 #include "bots/BotPatterns.h"
 #include "bots/BotSensor.h"
+#include "bots/GridDistance.h"
 #include "characters/CharacterInventory.h"
 #include "characters/LadderMove.h"
 #include "game/DataManager.h"
 #include "game/GameUtils.h"
+#include "game/RacePause.h"
 #include "level/LevelGenerator.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "utils/CommonUtils.h"
 
 namespace {
-
-float GridDistance(const Vector2Int& a, const Vector2Int& b) {
-    const float dx = static_cast<float>(a.x - b.x);
-    const float dy = static_cast<float>(a.y - b.y);
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 const CommonUtils::MinMax& Range(CommonUtils::MinMax DataConfigAsset::*field) {
     static const CommonUtils::MinMax none;
@@ -41,6 +38,15 @@ void BotController::Awake() {
     }
     if (!_ladderMove) {
         _ladderMove = GetComponent<LadderMove>();
+    }
+    // A fallen bot decides nothing more.
+    if (LadderMove* move = _ladderMove.Get()) {
+        Ref<BotController> self(this);
+        move->OnDie.Add([self] {
+            if (BotController* controller = self.Get()) {
+                controller->GetScene().Destroy(*controller);
+            }
+        });
     }
 }
 
@@ -78,7 +84,8 @@ Vector2 BotController::GetDirection(const Vector2Int& start, const Vector2Int& f
 
 void BotController::Steer() {
     LadderMove* move = _ladderMove.Get();
-    if (!move || !move->IsCanMove) {
+    // A frozen race plans nothing: no route, no random draw.
+    if (!move || !move->IsCanMove || RacePause::IsPaused()) {
         return;
     }
     const Vector2Int position = move->Position();

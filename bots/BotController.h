@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "bots/BotPatternType.h"
-#include "characters/Notification.h"
+#include "platform/core/Notification.h"
 #include "platform/core/Vector2.h"
 #include "platform/core/Vector2Int.h"
 #include "platform/scene/Component.h"

@@ -1,22 +1,12 @@
 #include "bots/BotSensor.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "bots/GridDistance.h"
 #include "characters/LadderMove.h"
 #include "level/LadderTrigger.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
-
-namespace {
-
-float GridDistance(const Vector2Int& a, const Vector2Int& b) {
-    const float dx = static_cast<float>(a.x - b.x);
-    const float dy = static_cast<float>(a.y - b.y);
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-}  // namespace
 
 void BotSensor::Awake() {
     if (!LadderMove) {

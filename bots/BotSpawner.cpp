@@ -14,6 +14,8 @@
 #include "platform/scene/SceneObject.h"
 #include "utils/CommonUtils.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 void BotSpawner::Wire(LevelGenerator* levelGenerator, SceneObject* laddersSpineParent) {
     _levelGenerator = levelGenerator;
     _laddersSpineParent = laddersSpineParent;

@@ -11,8 +11,6 @@ class LadderMove;
 class LevelGenerator;
 class SceneObject;
 
-using namespace Assets::Scripts::Interfaces;
-
 // Creates the bots of a level at loading and restart stage 2, as children of its own object: the
 // player record's BotsCount copies of the configuration's bot template, evenly spaced on row 0 (the
 // spacing is LadderCount / (BotsCount + 1), so column 0 gets none), each named from BotsNames and
@@ -20,9 +18,9 @@ using namespace Assets::Scripts::Interfaces;
 // bus when created and leaves it when destroyed.
 class BotSpawner : public Component,
                    public TARVListener,
-                   public ILoadingStage,
-                   public IRestartStage,
-                   public IGlobalDestroy {
+                   public Assets::Scripts::Interfaces::ILoadingStage,
+                   public Assets::Scripts::Interfaces::IRestartStage,
+                   public Assets::Scripts::Interfaces::IGlobalDestroy {
 public:
     // The designer's pattern table: a draw in [0, 100) walks it subtracting each chance and takes
     // the first entry that brings it below 0; past the end the bot keeps the template's list.
@@ -51,7 +49,8 @@ public:
     void I_GlobalDestroy(const TARVPayload& data) override;
 
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<ILoadingStage, IRestartStage, IGlobalDestroy>(this);
+        table.Add<Assets::Scripts::Interfaces::ILoadingStage, Assets::Scripts::Interfaces::IRestartStage,
+                  Assets::Scripts::Interfaces::IGlobalDestroy>(this);
     }
 
 protected:

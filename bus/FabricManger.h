@@ -9,23 +9,21 @@
 
 namespace Assets::Scripts::Manager {
 
-using namespace Assets::Scripts::Interfaces;
-
 // Creates managers and screens from catalogue templates on request from the bus. Every request
 // makes a new copy; nothing is remembered. A missing template is a content error: it is logged
 // and nothing is created.
 class FabricManger : public Component,
                      public TARVListener,
-                     public ICreateTutorialManager,
-                     public ICreateAnalyticsManager,
-                     public ICreateTimerManager,
-                     public ICreateInputManager,
-                     public IUIMainScreen,
-                     public IUISimpleLoadingScreen,
-                     public IUITitleScreen,
-                     public IUIHUDScreen,
-                     public IUIEndScreen,
-                     public IUIFailScreen {
+                     public Assets::Scripts::Interfaces::ICreateTutorialManager,
+                     public Assets::Scripts::Interfaces::ICreateAnalyticsManager,
+                     public Assets::Scripts::Interfaces::ICreateTimerManager,
+                     public Assets::Scripts::Interfaces::ICreateInputManager,
+                     public Assets::Scripts::Interfaces::IUIMainScreen,
+                     public Assets::Scripts::Interfaces::IUISimpleLoadingScreen,
+                     public Assets::Scripts::Interfaces::IUITitleScreen,
+                     public Assets::Scripts::Interfaces::IUIHUDScreen,
+                     public Assets::Scripts::Interfaces::IUIEndScreen,
+                     public Assets::Scripts::Interfaces::IUIFailScreen {
 public:
     // Parents of what the factory creates; set by the scene content.
     Ref<SceneObject> Managers;

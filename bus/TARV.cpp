@@ -1,7 +1,6 @@
 #include "bus/TARV.h"
 
 #include <array>
-#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -11,11 +10,15 @@
 
 namespace {
 
-using EventTable = std::array<std::optional<TARVEvent>, TARV::EventCount>;
+// Lists are cleared in place, never destroyed: a delivery may still be walking one.
+using EventTable = std::array<TARVEvent, TARV::EventCount>;
 
-// The one handler an object registered for one event; kept to undo the registration.
+// The one handler an object registered for one event, and where it sits; kept to undo the
+// registration without searching the lists.
 struct ClassMethods {
     TARVHandler Action;
+    TARVEvent::Ticket Global;
+    TARVEvent::Ticket Entity;
 };
 
 struct Registration {
@@ -56,15 +59,36 @@ std::size_t Index(TARV::Entity e) {
     return static_cast<std::size_t>(e);
 }
 
-void RemoveFromEntityTable(TARV::Entity entity, TARV::Events e, const TARVHandler& h) {
+TARVEvent* EntityList(TARV::Entity entity, TARV::Events e) {
     BusState& state = State();
     if (!InRange(entity) || !state.EntityEventList[Index(entity)]) {
-        return;
+        return nullptr;
     }
-    std::optional<TARVEvent>& list = (*state.EntityEventList[Index(entity)])[Index(e)];
-    if (list) {
+    return &(*state.EntityEventList[Index(entity)])[Index(e)];
+}
+
+void RemoveFromEntityTable(TARV::Entity entity, TARV::Events e, const TARVHandler& h) {
+    if (TARVEvent* list = EntityList(entity, e)) {
         list->RemoveListener(h);
     }
+}
+
+void RemoveFromEntityTable(TARV::Entity entity, TARV::Events e, const TARVEvent::Ticket& ticket) {
+    if (TARVEvent* list = EntityList(entity, e)) {
+        list->Remove(ticket);
+    }
+}
+
+// What SubscribeEntity does, with the ticket of the new entry.
+TARVEvent::Ticket AddToEntityTable(TARV::Entity entity, TARV::Events e, const TARVHandler& h) {
+    if (!InRange(entity) || !InRange(e)) {
+        return {};
+    }
+    std::unique_ptr<EventTable>& table = State().EntityEventList[Index(entity)];
+    if (!table) {
+        table = std::make_unique<EventTable>();
+    }
+    return (*table)[Index(e)].AddListener(h);
 }
 
 // Takes the handlers of record out of the entity-addressed lists of obj.
@@ -77,10 +101,10 @@ void RemoveEntityEntries(TARVListener& obj, const Registration& record) {
     // the address it registered under is then the one to clean.
     const bool reportsNow = obj.TryGetEntityAddress(current);
     for (const auto& [e, methods] : record.Methods) {
-        RemoveFromEntityTable(current, e, methods.Action);
-        // An address changed while registered would otherwise leave a handler to a dead object.
+        RemoveFromEntityTable(record.RegisteredEntity, e, methods.Entity);
+        // The address it reports now is cleaned too, as a subscription there would be to this object.
         if (reportsNow && current != record.RegisteredEntity) {
-            RemoveFromEntityTable(record.RegisteredEntity, e, methods.Action);
+            RemoveFromEntityTable(current, e, methods.Action);
         }
     }
 }
@@ -154,15 +178,11 @@ void TARV::AddAllInterfaceListeners(TARVListener& obj) {
                 LogSystem::LogImportance::veryImportant, LogSystem::NotificationType::Error);
             continue;
         }
-        std::optional<TARVEvent>& list = state.EventList[Index(e)];
-        if (!list) {
-            list.emplace();
-        }
-        list->AddListener(h);
+        ClassMethods methods{h, state.EventList[Index(e)].AddListener(h), {}};
         if (record.IsEntity) {
-            SubscribeEntity(entity, e, h);
+            methods.Entity = AddToEntityTable(entity, e, h);
         }
-        record.Methods.emplace_back(e, ClassMethods{h});
+        record.Methods.emplace_back(e, methods);
     }
     state.InstanceMethods.emplace(&obj, std::move(record));
 }
@@ -179,33 +199,19 @@ void TARV::RemoveAllInterfaceListeners(TARVListener& obj) {
     state.InstanceMethods.erase(found);
 
     for (const auto& [e, methods] : record.Methods) {
-        std::optional<TARVEvent>& list = state.EventList[Index(e)];
-        if (list) {
-            list->RemoveListener(methods.Action);
-        }
+        state.EventList[Index(e)].Remove(methods.Global);
     }
     RemoveEntityEntries(obj, record);
 }
 
 void TARV::SubscribeEntity(Entity entity, Events enumValue, const TARVHandler& act) {
-    if (!InRange(entity) || !InRange(enumValue)) {
-        return;
-    }
-    std::unique_ptr<EventTable>& table = State().EntityEventList[Index(entity)];
-    if (!table) {
-        table = std::make_unique<EventTable>();
-    }
-    std::optional<TARVEvent>& list = (*table)[Index(enumValue)];
-    if (!list) {
-        list.emplace();
-    }
-    list->AddListener(act);
+    AddToEntityTable(entity, enumValue, act);
 }
 
 void TARV::ClearAllEvents() {
     BusState& state = State();
-    for (std::optional<TARVEvent>& list : state.EventList) {
-        list.reset();
+    for (TARVEvent& list : state.EventList) {
+        list.Clear();
     }
     for (auto& [obj, record] : state.InstanceMethods) {
         if (record.IsEntity) {
@@ -219,12 +225,12 @@ void TARV::Emit(Events type, const TARVPayload& data) {
     if (!InRange(type)) {
         return;
     }
-    const std::optional<TARVEvent>& list = State().EventList[Index(type)];
-    if (!list) {
+    TARVEvent& list = State().EventList[Index(type)];
+    if (!list.Present()) {
         return;
     }
     LogSystem::Log(type);
-    list->Invoke(data);
+    list.Invoke(data);
 }
 
 void TARV::Emit(Events type, Entity entity, const TARVPayload& data) {
@@ -235,12 +241,12 @@ void TARV::Emit(Events type, Entity entity, const TARVPayload& data) {
     if (!table) {
         return;
     }
-    const std::optional<TARVEvent>& list = (*table)[Index(type)];
-    if (!list) {
+    TARVEvent& list = (*table)[Index(type)];
+    if (!list.Present()) {
         return;
     }
     LogSystem::Log(type);
-    list->Invoke(data);
+    list.Invoke(data);
 }
 
 void TARV::EmitBase(const std::shared_ptr<TARVBaseMessage>& msg) {
@@ -280,7 +286,11 @@ void TARV::Reset() {
     BusState& state = State();
     ClearAllEvents();
     for (std::unique_ptr<EventTable>& table : state.EntityEventList) {
-        table.reset();
+        if (table) {
+            for (TARVEvent& list : *table) {
+                list.Clear();
+            }
+        }
     }
     state.EntityLeftovers.clear();
 }

@@ -2,41 +2,117 @@
 
 #include <algorithm>
 
-std::vector<TARVHandler>& TARVEvent::Writable() {
-    if (!_action) {
-        _action = std::make_shared<std::vector<TARVHandler>>();
-    } else if (_action.use_count() > 1) {
-        // A delivery still walks the current list: leave it untouched for that delivery.
-        _action = std::make_shared<std::vector<TARVHandler>>(*_action);
+namespace {
+
+// Stamps and removal moments share one counter, so a stamp is never reused and a removal is
+// ordered against every delivery's start. Main thread only, as the bus is.
+std::uint64_t busClock = 0;
+
+}  // namespace
+
+TARVEvent::Ticket TARVEvent::AddListener(const TARVHandler& act) {
+    _present = true;
+    if (_delivering == 0 && !_outgrown.empty()) {
+        _outgrown.clear();
     }
-    return *_action;
+    CompactIfWorthIt();
+    const Ticket ticket{++busClock, static_cast<std::uint32_t>(_handlers.size())};
+    if (_delivering > 0 && _handlers.size() == _handlers.capacity()) {
+        std::vector<TARVHandler> grown;
+        grown.reserve(std::max<std::size_t>(8, _handlers.size() * 2));
+        grown.assign(_handlers.begin(), _handlers.end());
+        _outgrown.push_back(std::move(_handlers));
+        _handlers = std::move(grown);
+    }
+    _handlers.push_back(act);
+    _removedAt.push_back(kListening);
+    _stamps.push_back(ticket.Stamp);
+    return ticket;
 }
 
-void TARVEvent::AddListener(const TARVHandler& act) {
-    Writable().push_back(act);
+void TARVEvent::MarkRemoved(std::size_t at) {
+    _removedAt[at] = ++busClock;
+    ++_removed;
+}
+
+void TARVEvent::Remove(const Ticket& ticket) {
+    // Compaction only moves entries towards the front, keeping their order.
+    std::size_t at = std::min<std::size_t>(ticket.Index, _stamps.size());
+    if (at == _stamps.size() || _stamps[at] != ticket.Stamp) {
+        const auto begin = _stamps.begin();
+        const auto end = begin + static_cast<std::ptrdiff_t>(at);
+        const auto found = std::lower_bound(begin, end, ticket.Stamp);
+        if (found == end || *found != ticket.Stamp) {
+            return;
+        }
+        at = static_cast<std::size_t>(found - begin);
+    }
+    if (_removedAt[at] != kListening) {
+        return;
+    }
+    MarkRemoved(at);
+    CompactIfWorthIt();
 }
 
 void TARVEvent::RemoveListener(const TARVHandler& act) {
-    if (!_action) {
-        return;
+    for (std::size_t i = _handlers.size(); i-- > 0;) {
+        if (_removedAt[i] == kListening && _handlers[i] == act) {
+            MarkRemoved(i);
+            CompactIfWorthIt();
+            return;
+        }
     }
-    auto found = std::find(_action->rbegin(), _action->rend(), act);
-    if (found == _action->rend()) {
-        return;
-    }
-    const auto index = std::distance(found, _action->rend()) - 1;
-    std::vector<TARVHandler>& list = Writable();
-    list.erase(list.begin() + index);
 }
 
-void TARVEvent::Invoke(const TARVPayload& data) const {
-    // The local reference keeps this snapshot alive even if a handler replaces or clears the list
-    // (or the table that owns this object); nothing below touches members again.
-    const std::shared_ptr<const std::vector<TARVHandler>> snapshot = _action;
-    if (!snapshot) {
+void TARVEvent::Clear() {
+    for (std::size_t i = 0; i < _handlers.size(); ++i) {
+        if (_removedAt[i] == kListening) {
+            MarkRemoved(i);
+        }
+    }
+    _present = false;
+    CompactIfWorthIt();
+}
+
+void TARVEvent::CompactIfWorthIt() {
+    if (_delivering > 0 || _removed == 0 || _removed * 2 < _handlers.size()) {
         return;
     }
-    for (const TARVHandler& handler : *snapshot) {
-        handler(data);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _handlers.size(); ++i) {
+        if (_removedAt[i] == kListening) {
+            _handlers[kept] = _handlers[i];
+            _stamps[kept] = _stamps[i];
+            ++kept;
+        }
+    }
+    _handlers.erase(_handlers.begin() + static_cast<std::ptrdiff_t>(kept), _handlers.end());
+    _stamps.resize(kept);
+    _removedAt.assign(kept, kListening);
+    _removed = 0;
+}
+
+void TARVEvent::Invoke(const TARVPayload& data) {
+    // Entries past end are added during this delivery; the storage it starts with stays valid and
+    // unchanged to its end (see _outgrown).
+    const TARVHandler* const begin = _handlers.data();
+    const TARVHandler* const end = begin + _handlers.size();
+    struct Walking {
+        int& Count;
+        explicit Walking(int& count) : Count(count) { ++Count; }
+        ~Walking() { --Count; }
+    } walking(_delivering);
+    if (_removed == 0) {
+        // Nothing was removed before this began: whatever is removed during it is still called.
+        for (const TARVHandler* handler = begin; handler != end; ++handler) {
+            (*handler)(data);
+        }
+        return;
+    }
+    const std::uint64_t began = busClock;
+    for (const TARVHandler* handler = begin; handler != end; ++handler) {
+        if (_removedAt[static_cast<std::size_t>(handler - begin)] > began) {
+            (*handler)(data);
+        }
     }
 }

@@ -5,17 +5,15 @@
 
 namespace Assets::Scripts::Manager {
 
-using namespace Assets::Scripts::Interfaces;
-
 // Base of the scene managers that take part in the level's stage lifecycle. Registers on the bus
 // when created and leaves it when destroyed; a derived manager that overrides Awake or OnDestroy
 // calls the base. Each stage handler does nothing here.
 class TARVManager : public Component,
                     public TARVListener,
-                    public ILoadingStage,
-                    public IRestartStage,
-                    public ILoadingComplete,
-                    public IGlobalDestroy {
+                    public Assets::Scripts::Interfaces::ILoadingStage,
+                    public Assets::Scripts::Interfaces::IRestartStage,
+                    public Assets::Scripts::Interfaces::ILoadingComplete,
+                    public Assets::Scripts::Interfaces::IGlobalDestroy {
 public:
     void I_LoadingStage(const TARVPayload& data) override { (void)data; }
     void I_RestartStage(const TARVPayload& data) override { (void)data; }
@@ -23,7 +21,9 @@ public:
     void I_GlobalDestroy(const TARVPayload& data) override { (void)data; }
 
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<ILoadingStage, IRestartStage, ILoadingComplete, IGlobalDestroy>(this);
+        table.Add<Assets::Scripts::Interfaces::ILoadingStage, Assets::Scripts::Interfaces::IRestartStage,
+                  Assets::Scripts::Interfaces::ILoadingComplete, Assets::Scripts::Interfaces::IGlobalDestroy>(
+            this);
     }
 
 protected:

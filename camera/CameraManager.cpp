@@ -7,6 +7,8 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 void CameraManager::Awake() {
     _cameraComponent = Camera::Main();
     _oldPosition = GetTransform().Position();

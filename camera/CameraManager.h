@@ -7,12 +7,12 @@
 
 class Camera;
 
-using namespace Assets::Scripts::Interfaces;
-
 // A camera mover that keeps the main camera (a child of this object) looking at a point, closes
 // in on the point's depth until ClosetZoom away, and zooms the camera out along the view while the
 // manager moves fast. The point comes from the same movement messages as the rig's.
-class CameraManager : public Component, public TARVListener, public ICameraMoveTo {
+class CameraManager : public Component,
+                      public TARVListener,
+                      public Assets::Scripts::Interfaces::ICameraMoveTo {
 public:
     Vector3 OffsetPosition;
     Vector3 OffsetViewPosition;
@@ -31,7 +31,9 @@ public:
     void Dispose();
 
     void I_CameraMoveTo(const TARVPayload& data) override;
-    void GetInterfaceListeners(TARVListenerTable& table) override { table.Add<ICameraMoveTo>(this); }
+    void GetInterfaceListeners(TARVListenerTable& table) override {
+        table.Add<Assets::Scripts::Interfaces::ICameraMoveTo>(this);
+    }
 
 protected:
     void Awake() override;

@@ -7,6 +7,8 @@
 #include "platform/core/Time.h"
 #include "platform/scene/SceneObject.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 void CameraManagerAnimation::Awake() {
     _currentSpeed = Speed;
     TARV::AddAllInterfaceListeners(*this);

@@ -11,18 +11,16 @@
 class Animator;
 class SceneObject;
 
-using namespace Assets::Scripts::Interfaces;
-
 // Moves and turns the camera rig toward the pose the vantage points stream: a forced pose lands
 // at once, an unforced one is approached by the fraction frame time x speed of the way each frame.
 // Only the axes whose MoveAlong flag is set follow the destination.
 class CameraManagerAnimation : public Component,
                                public TARVListener,
-                               public ICameraMoveTo,
-                               public ICameraRotation,
-                               public ICameraSetAnimatorState,
-                               public IGlobalDestroy,
-                               public IGamePause {
+                               public Assets::Scripts::Interfaces::ICameraMoveTo,
+                               public Assets::Scripts::Interfaces::ICameraRotation,
+                               public Assets::Scripts::Interfaces::ICameraSetAnimatorState,
+                               public Assets::Scripts::Interfaces::IGlobalDestroy,
+                               public Assets::Scripts::Interfaces::IGamePause {
 public:
     Ref<SceneObject> CameraParent;
     // The rig stands at destination - offset.
@@ -43,7 +41,9 @@ public:
     void I_GlobalDestroy(const TARVPayload& data) override;
     void I_GamePause(const TARVPayload& data) override;
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<ICameraMoveTo, ICameraRotation, ICameraSetAnimatorState, IGlobalDestroy, IGamePause>(this);
+        table.Add<Assets::Scripts::Interfaces::ICameraMoveTo, Assets::Scripts::Interfaces::ICameraRotation,
+                  Assets::Scripts::Interfaces::ICameraSetAnimatorState,
+                  Assets::Scripts::Interfaces::IGlobalDestroy, Assets::Scripts::Interfaces::IGamePause>(this);
     }
 
 protected:

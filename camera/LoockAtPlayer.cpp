@@ -4,6 +4,8 @@
 #include "messages/CameraMessages.h"
 #include "platform/scene/SceneObject.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 void LoockAtPlayer::Awake() {
     TARV::AddAllInterfaceListeners(*this);
 }

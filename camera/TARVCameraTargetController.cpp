@@ -6,6 +6,8 @@
 #include "messages/CameraMessages.h"
 #include "platform/scene/SceneObject.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 void TARVCameraTargetController::Awake() {
     TARV::AddAllInterfaceListeners(*this);
 }

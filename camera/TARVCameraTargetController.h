@@ -1,18 +1,18 @@
 #pragma once
 
 #include "bus/Interfaces.h"
-#include "camera/CameraTargerEnum.h"
+#include "messages/CameraTargerEnum.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
 class SceneObject;
 
-using namespace Assets::Scripts::Interfaces;
-
 // A vantage point. When the camera target switches to its tag it sends its pose (position and
 // look rotation) with the switch's force, and then streams it unforced every frame until another
 // tag is chosen. Several points with one tag all stream.
-class TARVCameraTargetController : public Component, public TARVListener, public ISetCameraTargetController {
+class TARVCameraTargetController : public Component,
+                                   public TARVListener,
+                                   public Assets::Scripts::Interfaces::ISetCameraTargetController {
 public:
     CameraTargerEnum CameraTarget = CameraTargerEnum::MainMenu;
     // Speed sent with the pose; 0 or less means the rig's own speed.
@@ -25,7 +25,7 @@ public:
 
     void I_SetCameraTargetController(const TARVPayload& data) override;
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<ISetCameraTargetController>(this);
+        table.Add<Assets::Scripts::Interfaces::ISetCameraTargetController>(this);
     }
 
 protected:

@@ -9,6 +9,8 @@
 #include "platform/scene/SceneObject.h"
 #include "services/VibrationUtils.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 using Assets::Scripts::Utils::TarvWrapper;
 using Assets::Scripts::Utils::VibrationUtils;
 

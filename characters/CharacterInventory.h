@@ -1,14 +1,12 @@
 #pragma once
 
 #include "bus/Interfaces.h"
-#include "characters/ILadderCollect.h"
-#include "characters/Notification.h"
+#include "level/ILadderCollect.h"
+#include "platform/core/Notification.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
 class LadderMove;
-
-using namespace Assets::Scripts::Interfaces;
 
 // The ladders a character carries. Capacity is the player record's CurrentMaxLadders, the same
 // for every character. The player's inventory keeps the on-screen counter current; every change
@@ -17,8 +15,8 @@ using namespace Assets::Scripts::Interfaces;
 class CharacterInventory : public Component,
                            public TARVListener,
                            public ILadderCollect,
-                           public ILoadingComplete,
-                           public IGlobalDestroy {
+                           public Assets::Scripts::Interfaces::ILoadingComplete,
+                           public Assets::Scripts::Interfaces::IGlobalDestroy {
 public:
     // Raised with the new count after every change.
     Notification<int> OnLadderUpdate;
@@ -32,7 +30,8 @@ public:
     void I_LoadingComplete(const TARVPayload& data) override;
     void I_GlobalDestroy(const TARVPayload& data) override;
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<ILoadingComplete, IGlobalDestroy>(this);
+        table.Add<Assets::Scripts::Interfaces::ILoadingComplete, Assets::Scripts::Interfaces::IGlobalDestroy>(
+            this);
     }
 
 protected:

@@ -2,8 +2,8 @@
 
 #include "bus/Interfaces.h"
 #include "bus/TARVManager.h"
-#include "characters/InputType.h"
 #include "messages/InputMessages.h"
+#include "messages/InputType.h"
 #include "platform/core/Ray.h"
 #include "platform/core/Vector3.h"
 

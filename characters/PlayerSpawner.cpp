@@ -11,6 +11,8 @@
 #include "platform/camerarig/VirtualCamera.h"
 #include "platform/scene/Scene.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 void PlayerSpawner::Awake() {
     TARV::AddAllInterfaceListeners(*this);
 }

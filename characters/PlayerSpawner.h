@@ -11,16 +11,14 @@ class SceneObject;
 class StartController;
 class VirtualCamera;
 
-using namespace Assets::Scripts::Interfaces;
-
 // Creates the player's character under its own object at loading and restart stage 1 and hands it
 // to the start, the finish, the live placing and the gameplay camera; the global destroy removes
 // it. The character keeps grid position (0, 0): column 0, which no bot takes.
 class PlayerSpawner : public Component,
                       public TARVListener,
-                      public ILoadingStage,
-                      public IRestartStage,
-                      public IGlobalDestroy {
+                      public Assets::Scripts::Interfaces::ILoadingStage,
+                      public Assets::Scripts::Interfaces::IRestartStage,
+                      public Assets::Scripts::Interfaces::IGlobalDestroy {
 public:
     Ref<StartController> _startController;
     Ref<FinishController> _finishController;
@@ -35,7 +33,8 @@ public:
     void I_RestartStage(const TARVPayload& data) override;
     void I_GlobalDestroy(const TARVPayload& data) override;
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<ILoadingStage, IRestartStage, IGlobalDestroy>(this);
+        table.Add<Assets::Scripts::Interfaces::ILoadingStage, Assets::Scripts::Interfaces::IRestartStage,
+                  Assets::Scripts::Interfaces::IGlobalDestroy>(this);
     }
 
 protected:

@@ -19,15 +19,11 @@
 #include "platform/scene/Scene.h"
 #include "utils/CommonUtils.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 using Assets::Scripts::Utils::TarvWrapper;
 
 namespace {
-
-const DataConfigAsset& Config() {
-    static const DataConfigAsset defaults;
-    const DataConfigAsset* config = DataManager::BaseDataSO();
-    return config ? *config : defaults;
-}
 
 void Animate(LadderMove* character, AnimationType type) {
     if (!character) {
@@ -73,7 +69,7 @@ void StartController::CharacterType::Move() {
 }
 
 void StartController::Awake() {
-    const std::string& name = Config().StartCameraControllerTemplate;
+    const std::string& name = DataManager::BaseDataOrDefaults().StartCameraControllerTemplate;
     if (!name.empty()) {
         _startTARVCamera = GetScene().Instantiate(name);
     }
@@ -95,7 +91,7 @@ Vector3 StartController::GetLadderPosition(int horizontal, int vertical) const {
     }
     const Vector3 foot = column->GetTransform().Position();
     const int row = generator->GetElement({horizontal, vertical}).Id.y;
-    return {foot.x, Config().LadderHeight * static_cast<float>(row), foot.z};
+    return {foot.x, DataManager::BaseDataOrDefaults().LadderHeight * static_cast<float>(row), foot.z};
 }
 
 Vector3 StartController::GetMiddleCapturedCellsPosition(const LadderMove& ladderMove) const {
@@ -115,7 +111,7 @@ void StartController::PlaceBotsOnCircle() {
             runners.push_back(bot);
         }
     }
-    const CommonUtils::MinMaxFloat& distance = Config().StartDistanceFromLadder;
+    const CommonUtils::MinMaxFloat& distance = DataManager::BaseDataOrDefaults().StartDistanceFromLadder;
     for (std::size_t i = 0; i < runners.size(); ++i) {
         LadderMove* character = runners[i].Get();
         if (!character) {

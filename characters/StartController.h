@@ -13,8 +13,6 @@ class LevelGenerator;
 class SceneObject;
 class StartGameTimer;
 
-using namespace Assets::Scripts::Interfaces;
-
 // The race start: places the crowd in front of the tower at loading and restart stage 3, points
 // the start camera at the player when loading completes, and on the start button runs everyone to
 // the foot of their column and plays the countdown. A bot climbs as soon as it arrives; the
@@ -22,10 +20,10 @@ using namespace Assets::Scripts::Interfaces;
 // is placed is ignored.
 class StartController : public Component,
                         public TARVListener,
-                        public ILoadingStage,
-                        public IRestartStage,
-                        public ILoadingComplete,
-                        public IStartGame_ButtonClicked {
+                        public Assets::Scripts::Interfaces::ILoadingStage,
+                        public Assets::Scripts::Interfaces::IRestartStage,
+                        public Assets::Scripts::Interfaces::ILoadingComplete,
+                        public Assets::Scripts::Interfaces::IStartGame_ButtonClicked {
 public:
     // One runner on its way to the wall.
     struct CharacterType {
@@ -61,7 +59,9 @@ public:
     void I_LoadingComplete(const TARVPayload& data) override;
     void I_StartGame_ButtonClicked(const TARVPayload& data) override;
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<ILoadingStage, IRestartStage, ILoadingComplete, IStartGame_ButtonClicked>(this);
+        table.Add<Assets::Scripts::Interfaces::ILoadingStage, Assets::Scripts::Interfaces::IRestartStage,
+                  Assets::Scripts::Interfaces::ILoadingComplete,
+                  Assets::Scripts::Interfaces::IStartGame_ButtonClicked>(this);
     }
 
 protected:

@@ -1,8 +1,5 @@
 #include "content/BotContent.h"
 
-#include <nlohmann/json.hpp>
-
-#include <array>
 #include <memory>
 
 #include "bots/BotController.h"
@@ -17,35 +14,9 @@
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/storage/FileIO.h"
+#include "platform/storage/AssetFile.h"
 
 namespace {
-
-using Json = nlohmann::json;
-
-constexpr std::array<const char*, 9> kPatternNames = {"agressive",     "passive",       "collector",
-                                                      "builder",       "slow",          "winerNoLadders",
-                                                      "winnerLadders", "MoveUpOnStart", "NONE"};
-
-bool ReadPattern(const Json& value, BotPatternType& out) {
-    if (value.is_string()) {
-        for (std::size_t i = 0; i < kPatternNames.size(); ++i) {
-            if (value.get<std::string>() == kPatternNames[i]) {
-                out = static_cast<BotPatternType>(i);
-                return true;
-            }
-        }
-        return false;
-    }
-    if (value.is_number_integer()) {
-        const auto number = value.get<long long>();
-        if (number >= 0 && number < static_cast<long long>(kPatternNames.size())) {
-            out = static_cast<BotPatternType>(number);
-            return true;
-        }
-    }
-    return false;
-}
 
 void BuildBotParts(SceneObject& root) {
     Scene& scene = root.GetScene();
@@ -76,59 +47,6 @@ const std::vector<BotPatternType>& DefaultBotPatterns() {
     return patterns;
 }
 
-BotPatternTableResult ParseBotPatternTable(std::string_view jsonText, std::string_view sourceName) {
-    BotPatternTableResult result;
-    const std::string source(sourceName);
-    auto fail = [&](const std::string& what) {
-        result.Error = source + ": " + what;
-        result.Patterns.clear();
-        return result;
-    };
-    const Json root = Json::parse(jsonText, nullptr, false);
-    if (root.is_discarded()) {
-        return fail("not valid JSON");
-    }
-    if (!root.is_object() || !root.contains("patterns") || !root["patterns"].is_array()) {
-        return fail("patterns is missing; it must be a list of {\"chance\", \"pattenrs\"} entries");
-    }
-    int total = 0;
-    int index = 0;
-    for (const Json& entry : root["patterns"]) {
-        const std::string at = "patterns[" + std::to_string(index++) + "]";
-        if (!entry.is_object() || !entry.contains("chance") || !entry["chance"].is_number_integer()) {
-            return fail(at + ".chance is missing or not a whole number");
-        }
-        PatternsChance chance;
-        const auto value = entry["chance"].get<long long>();
-        if (value < 0 || value > 100) {
-            return fail(at + ".chance is " + std::to_string(value) + "; it must be 0 to 100 (percent)");
-        }
-        chance.chance = static_cast<int>(value);
-        total += chance.chance;
-        if (!entry.contains("pattenrs") || !entry["pattenrs"].is_array() || entry["pattenrs"].empty()) {
-            return fail(at + ".pattenrs is missing or empty; it must list pattern names");
-        }
-        int patternIndex = 0;
-        for (const Json& name : entry["pattenrs"]) {
-            BotPatternType type;
-            if (!ReadPattern(name, type)) {
-                return fail(at + ".pattenrs[" + std::to_string(patternIndex) + "] is " + name.dump() +
-                            "; it must name a pattern (agressive, passive, collector, builder, slow, "
-                            "winerNoLadders, winnerLadders, MoveUpOnStart, NONE)");
-            }
-            chance.pattenrs.push_back(type);
-            ++patternIndex;
-        }
-        result.Patterns.push_back(std::move(chance));
-    }
-    if (total > 100) {
-        return fail("the chances add up to " + std::to_string(total) +
-                    "; they are percentages of one draw and must add up to at most 100");
-    }
-    result.Ok = true;
-    return result;
-}
-
 bool RegisterBotContent(const std::string& assetsDir) {
     const TemplateBuilder* base = ResourceCatalogue::FindTemplate("Bot");
     if (!base) {
@@ -136,9 +54,9 @@ bool RegisterBotContent(const std::string& assetsDir) {
         return false;
     }
     const std::string path = assetsDir + "/BotPatterns.json";
-    const ReadResult text = FileIO::ReadAllText(path);
+    const ReadResult text = AssetFile::Read(path, AssetFile::JsonLimit);
     if (text.Status != ReadResult::Status::Ok) {
-        Log::Error("Content: " + path + " cannot be read: " + text.Error);
+        Log::Error("Content: " + text.Error);
         return false;
     }
     const BotPatternTableResult table = ParseBotPatternTable(text.Text, path);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bots/BotPatternType.h"
+#include "content/BotPatternTable.h"
 
 class BotSpawner;
 class LevelGenerator;
@@ -16,18 +17,6 @@ const std::vector<BotPatternType>& DefaultBotPatterns();
 
 // Radius of a bot's sensor volume in world units: four cells (and four columns) around the bot.
 constexpr float BotSensorRadius = 2.0f;
-
-// Outcome of reading a pattern table. On failure Error is one line naming the entry and field.
-struct BotPatternTableResult {
-    bool Ok = false;
-    std::vector<PatternsChance> Patterns;
-    std::string Error;
-};
-
-// Reads {"patterns": [{"chance": 30, "pattenrs": ["MoveUpOnStart", "winerNoLadders"]}, ...]}.
-// Pattern types are their names or their numbers. Chances must be 0 to 100 and add up to at
-// most 100 (the rest of the draw keeps the template's list); an entry needs at least one pattern.
-BotPatternTableResult ParseBotPatternTable(std::string_view jsonText, std::string_view sourceName);
 
 // Wraps the "Bot" template (registered by the character templates, which must come first) so that
 // every bot also carries its sensor volume, path searcher, patterns and controller, and registers

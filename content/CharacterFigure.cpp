@@ -128,6 +128,8 @@ CharacterFigure& CharacterFigure::Build(SceneObject& root, bool isPlayer) {
         SceneObject& text = Joint(name->GetObject(), "Text", {0, 1.28f - nameY, 0});
         auto& label = text.AddComponent<TextMesh>();
         label.Height = 0.09f;
+        // Readable on a phone from the menu's distance: at least 12 pixels high.
+        label.MinScreenHeight = 12;
         // Ladder rungs right in front of the wall would cut the name otherwise.
         label.PullToCamera = 1.0f;
         label.Tint = isPlayer ? Color(1.0f, 0.92f, 0.35f) : Color::White();

@@ -4,11 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -17,8 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "content/JsonShown.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ResourceCatalogue.h"
+#include "platform/storage/AssetFile.h"
 #include "platform/storage/Text.h"
 
 namespace {
@@ -32,21 +31,6 @@ struct ConfigError {
 
 [[noreturn]] void Fail(std::string message) {
     throw ConfigError{std::move(message)};
-}
-
-// A value as the designer wrote it, safe for one line: strings quoted and escaped, numbers as
-// written, lists and objects by kind only (dumping them whole is unbounded in size and depth).
-std::string Shown(const Json& value) {
-    switch (value.type()) {
-        case Json::value_t::string:
-            return QuotedForLog(value.get_ref<const std::string&>());
-        case Json::value_t::array:
-            return "an array of " + std::to_string(value.size()) + " items";
-        case Json::value_t::object:
-            return "an object of " + std::to_string(value.size()) + " keys";
-        default:
-            return EscapedForLog(value.dump(), 60);
-    }
 }
 
 // A key from the file, safe for one line (a plain key reads as it is).
@@ -74,33 +58,33 @@ std::string KeyList(std::initializer_list<const char*> keys) {
 
 void Read(const Json& value, const std::string& path, int& out) {
     if (!value.is_number_integer()) {
-        Fail(path + " is " + Shown(value) + "; it must be a whole number");
+        Fail(path + " is " + ShownForLog(value) + "; it must be a whole number");
     }
     const bool fits = value.is_number_unsigned()
                           ? value.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()
                           : value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
                                 value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
     if (!fits) {
-        Fail(path + " is " + Shown(value) + "; it must fit in a 32-bit integer");
+        Fail(path + " is " + ShownForLog(value) + "; it must fit in a 32-bit integer");
     }
     out = static_cast<int>(value.get<std::int64_t>());
 }
 
 void Read(const Json& value, const std::string& path, float& out) {
     if (!value.is_number()) {
-        Fail(path + " is " + Shown(value) + "; it must be a number");
+        Fail(path + " is " + ShownForLog(value) + "; it must be a number");
     }
     const double number = value.get<double>();
     // Narrowing a double outside float's range is undefined, so test before converting.
     if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
-        Fail(path + " is " + Shown(value) + "; it is too large for a float");
+        Fail(path + " is " + ShownForLog(value) + "; it is too large for a float");
     }
     out = static_cast<float>(number);
 }
 
 void Read(const Json& value, const std::string& path, std::string& out) {
     if (!value.is_string()) {
-        Fail(path + " is " + Shown(value) + "; it must be a string");
+        Fail(path + " is " + ShownForLog(value) + "; it must be a string");
     }
     out = value.get<std::string>();
 }
@@ -108,7 +92,7 @@ void Read(const Json& value, const std::string& path, std::string& out) {
 // value must be an object holding exactly these keys.
 void CheckObject(const Json& value, const std::string& path, std::initializer_list<const char*> keys) {
     if (!value.is_object()) {
-        Fail(path + " is " + Shown(value) + "; it must be an object with the keys " + KeyList(keys));
+        Fail(path + " is " + ShownForLog(value) + "; it must be an object with the keys " + KeyList(keys));
     }
     for (const auto& [key, item] : value.items()) {
         bool known = false;
@@ -116,7 +100,7 @@ void CheckObject(const Json& value, const std::string& path, std::initializer_li
             known = known || key == allowed;
         }
         if (!known) {
-            Fail(path + "." + Key(key) + " is not a known key (value " + Shown(item) + "); " + path +
+            Fail(path + "." + Key(key) + " is not a known key (value " + ShownForLog(item) + "); " + path +
                  " takes only " + KeyList(keys));
         }
     }
@@ -162,7 +146,7 @@ void Read(const Json& value, const std::string& path, PlayerResourceType& out) {
 template <class T>
 void Read(const Json& value, const std::string& path, std::vector<T>& out) {
     if (!value.is_array()) {
-        Fail(path + " is " + Shown(value) + "; it must be an array");
+        Fail(path + " is " + ShownForLog(value) + "; it must be an array");
     }
     out.clear();
     out.reserve(value.size());
@@ -236,7 +220,7 @@ void ReadFields(const Json& root, DataConfigAsset& asset) {
     VisitFields(asset, [&known](const char* name, auto&, Need) { known.insert(name); });
     for (const auto& [key, value] : root.items()) {
         if (known.find(key) == known.end()) {
-            Fail(Key(key) + " is not a field of the configuration (value " + Shown(value) +
+            Fail(Key(key) + " is not a field of the configuration (value " + ShownForLog(value) +
                  "); check its spelling, field names are case-sensitive");
         }
     }
@@ -347,6 +331,10 @@ void CheckValues(const DataConfigAsset& a) {
     CheckAtLeast("LadderWidthCap.Min", a.LadderWidthCap.Min, 4,
                  "the bot count is columns / 4 - 1, and below 4 columns it turns negative");
     CheckOrdered("LadderWidthCap", a.LadderWidthCap);
+    if (a.LadderWidthCap.Max > MaxTowerColumns) {
+        Fail("LadderWidthCap.Max is " + Number(a.LadderWidthCap.Max) + "; a tower has at most " +
+             Number(MaxTowerColumns) + " columns (every column is built, and a bot runs for every four)");
+    }
     const int mostBots = a.LadderWidthCap.Max / 4 - 1;
     if (a.BotsNames.size() < static_cast<std::size_t>(mostBots)) {
         Fail("BotsNames has " + Number(a.BotsNames.size()) + " names; LadderWidthCap.Max " +
@@ -364,6 +352,22 @@ void CheckValues(const DataConfigAsset& a) {
                 a.MaxDifficultyLevel);
     CheckGrowth("BaseCylinderHeight", a.BaseCylinderHeight, "CylinderHeightStep", a.CylinderHeightStep,
                 a.MaxDifficultyLevel);
+    const std::int64_t rowsGrowth = std::int64_t{a.CylinderHeightStep} * a.MaxDifficultyLevel;
+    if (a.BaseCylinderHeight + rowsGrowth > MaxTowerRows) {
+        // The line starts with the field that makes most of the sum.
+        const char* name = "BaseCylinderHeight";
+        int value = a.BaseCylinderHeight;
+        if (rowsGrowth > a.BaseCylinderHeight) {
+            const bool levels = a.MaxDifficultyLevel > a.CylinderHeightStep;
+            name = levels ? "MaxDifficultyLevel" : "CylinderHeightStep";
+            value = levels ? a.MaxDifficultyLevel : a.CylinderHeightStep;
+        }
+        Fail(std::string(name) + " is " + Number(value) + "; BaseCylinderHeight " +
+             Number(a.BaseCylinderHeight) + " + CylinderHeightStep " + Number(a.CylinderHeightStep) +
+             " x MaxDifficultyLevel " + Number(a.MaxDifficultyLevel) + " is " +
+             Number(a.BaseCylinderHeight + rowsGrowth) + " cells a column, past the " + Number(MaxTowerRows) +
+             " a tower may have");
+    }
     // The grid holds columns × cells; columns never exceed LadderWidthCap.Max.
     const std::int64_t topHeight =
         std::int64_t{a.BaseCylinderHeight} + std::int64_t{a.CylinderHeightStep} * a.MaxDifficultyLevel;
@@ -395,10 +399,11 @@ void CheckValues(const DataConfigAsset& a) {
     CheckAtLeast("BaseCoinsCount", a.BaseCoinsCount, 0, "coins paid per race");
     CheckAtLeast("BasePointsCount", a.BasePointsCount, 0, "points earned per row");
     CheckAtLeast("BaseLadderCapacity", a.BaseLadderCapacity, 0, "ladders a new player can carry");
-    CheckAtLeast("OffsetLadderItemsHorizontal", a.OffsetLadderItemsHorizontal, 1,
-                 "spacing of the ladder pick-ups in columns");
-    CheckAtLeast("OffsetLadderItemsVertical", a.OffsetLadderItemsVertical, 1,
-                 "spacing of the ladder pick-ups in cells");
+    // 0 in either means no pick-ups at all.
+    CheckAtLeast("OffsetLadderItemsHorizontal", a.OffsetLadderItemsHorizontal, 0,
+                 "spacing of the ladder pick-ups in columns, 0 for none");
+    CheckAtLeast("OffsetLadderItemsVertical", a.OffsetLadderItemsVertical, 0,
+                 "spacing of the ladder pick-ups in cells, 0 for none");
     for (std::size_t i = 0; i < a.MultiplerValues.size(); ++i) {
         if (a.MultiplerValues[i] < 0) {
             Fail("MultiplerValues[" + Number(i) + "] is " + Number(a.MultiplerValues[i]) +
@@ -518,19 +523,13 @@ DataConfigLoadResult ParseDataConfig(std::string_view jsonText, std::string_view
 }
 
 DataConfigLoadResult LoadDataConfigFile(const std::string& path) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        return Failure(path, "cannot be read: it is a folder, not a file");
+    const ReadResult read = AssetFile::Read(path, AssetFile::JsonLimit);
+    if (read.Status != ReadResult::Status::Ok) {
+        DataConfigLoadResult result;
+        result.Error = read.Error;
+        return result;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Failure(path, std::string("cannot be read: ") + std::strerror(errno));
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return Failure(path, "cannot be read: the read failed part way");
-    }
-    return ParseDataConfig(text, path);
+    return ParseDataConfig(read.Text, path);
 }
 
 bool RegisterDataConfig(const std::string& path) {

@@ -8,6 +8,7 @@
 #include "content/DataConfigLoader.h"
 #include "content/LevelTemplates.h"
 #include "content/LoadingScreenController.h"
+#include "content/PlayerNoticeBanner.h"
 #include "content/RaceContent.h"
 #include "content/ScreenTemplates.h"
 #include "content/TutorialHintTemplate.h"
@@ -23,7 +24,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/Scene.h"
-#include "platform/storage/FileIO.h"
+#include "platform/storage/AssetFile.h"
 #include "services/AnalyticsManager.h"
 #include "services/SFXEntity.h"
 
@@ -76,9 +77,9 @@ bool RegisterGameContent(const std::string& assetsDir) {
         return false;
     }
     const std::string baseDataPath = assetsDir + "/data.json";
-    const ReadResult baseData = FileIO::ReadAllText(baseDataPath);
+    const ReadResult baseData = AssetFile::Read(baseDataPath, AssetFile::JsonLimit);
     if (baseData.Status != ReadResult::Status::Ok) {
-        Log::Error("Content: " + baseDataPath + " cannot be read: " + baseData.Error);
+        Log::Error("Content: " + baseData.Error);
         return false;
     }
     ResourceCatalogue::RegisterText("data", baseData.Text);
@@ -126,6 +127,7 @@ SceneObject& BuildGameScene(Scene& scene) {
             BuildRaceObjects(root.GetTransform(), generator, bots);
 
             s.CreateObject("GameManager", &root.GetTransform()).AddComponent<GameManager>();
+            BuildPlayerNoticeBanner(root.GetTransform());
         },
         "GameScene");
 }

@@ -84,8 +84,12 @@ void RegisterGameVisuals() {
     static const auto gold = Paint("PickupGold", {1.0f, 0.8f, 0.2f});
 
     ResourceCatalogue::RegisterTemplate("LadderSegment", [](SceneObject& root) {
-        Reshape(root, VisualMeshes::LadderSegment(), Vector3::Zero(), Quaternion::Identity(), Vector3::One(),
-                wood);
+        for (const auto& mesh : VisualMeshes::LadderSegmentParts()) {
+            SceneObject& part = root.GetScene().CreateObject(mesh->Name, &root.GetTransform());
+            auto& renderer = part.AddComponent<MeshRenderer>();
+            renderer.SharedMesh = mesh;
+            renderer.SharedMaterial = wood;
+        }
     });
     Decorate("LadderColumn", [](SceneObject& root) { root.AddComponent<LadderColumnView>(); });
     // A small golden ladder hanging on the wall.

@@ -7,6 +7,7 @@
 #include "level/Ladder.h"
 #include "platform/core/Log.h"
 #include "platform/render/InstancedRenderer.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
 
@@ -66,6 +67,9 @@ bool LadderColumnView::Prepare() {
         renderer.PartPosition = part.Position;
         renderer.PartRotation = Ladder::SegmentLocalRotation() * part.Rotation;
         renderer.PartScale = part.Scale;
+        if (part.MeshData) {
+            renderer.RunStep = renderer.PartRotation * Vector3::Scale(part.MeshData->StackStep, part.Scale);
+        }
         renderer.CullBackFacing = true;
         renderer.Outward = Vector3::Forward();
         _parts.emplace_back(&renderer);

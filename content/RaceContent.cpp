@@ -12,6 +12,7 @@
 #include "characters/StartController.h"
 #include "characters/StartGameTimer.h"
 #include "content/StageCamera.h"
+#include "content/TutorialClimbHint.h"
 #include "entities/TARVEntity.h"
 #include "game/DataManager.h"
 #include "level/CylinderScaler.h"
@@ -28,6 +29,8 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/Scene.h"
+
+using namespace Assets::Scripts::Interfaces;
 
 using Assets::Scripts::Entities::Components::TARVEntity;
 
@@ -212,12 +215,12 @@ RaceObjects BuildRaceObjects(Transform& parent, LevelGenerator& generator, BotSp
     race.PlayerCamera->Priority = 1;
     race.PlayerCamera->FollowAroundAxis = true;
     race.PlayerCamera->FollowAxisPoint = generator.GetTransform().Position();
-    race.PlayerCamera->FollowOffset = Vector3(0, 2.5f, 6.0f);
-    race.PlayerCamera->LookAtOffset = Vector3(0, 0.8f, 0);
-    race.PlayerCamera->FollowDamping = 0.2f;
+    race.PlayerCamera->FollowOffset = Vector3(0, 1.7f, 8.5f);
+    race.PlayerCamera->LookAtOffset = Vector3(0, 1.7f, 0);
+    race.PlayerCamera->FollowDamping = 0.15f;
     auto& gameplay = playerCamera.AddComponent<TARVCameraTargetController>();
     gameplay.CameraTarget = CameraTargerEnum::GamePlay;
-    gameplay.CameraSpeed = 4;
+    gameplay.CameraSpeed = 6;
 
     SceneObject& finishCamera = scene.CreateObject("FinishCamera", &parent);
     finishCamera.GetTransform().SetEulerAngles(Vector3(20, 180, 0));
@@ -269,6 +272,7 @@ RaceObjects BuildRaceObjects(Transform& parent, LevelGenerator& generator, BotSp
     auto& placingEntity = placing.AddComponent<TARVEntity>();
     placingEntity.Entity = TARV::Entity::RealtimeRatingController;
     placingEntity.ManualStart = false;
+    scene.CreateObject("TutorialClimbHint", &parent).AddComponent<TutorialClimbHint>().Placing = race.Placing;
 
     race.Player = &scene.CreateObject("PlayerSpawner", &parent).AddComponent<PlayerSpawner>();
     race.Player->_startController = race.Start;

@@ -2,7 +2,10 @@
 
 #include "characters/JoystickControl.h"
 #include "content/CountdownLabel.h"
+#include "content/HeightStrip.h"
 #include "content/LoadingScreenController.h"
+#include "content/RaceEndHud.h"
+#include "content/RaceOverlay.h"
 #include "content/ScreenViews.h"
 #include "content/SettingsToggle.h"
 #include "content/UIBuilder.h"
@@ -14,6 +17,7 @@
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ModalScope.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScaleTween.h"
 #include "platform/ui/ScrollRect.h"
@@ -96,42 +100,60 @@ void BuildMainScreen(SceneObject& root) {
         const char* Name;
         const char* Caption;
         SettingsToggle::Setting Kind;
+        const char* OnNote = "";
+        const char* OffNote = "";
     };
     // The settings: a gear in the top left opens a panel of switches over the menu, so the menu
     // itself leaves the characters at the tower's foot in view.
     UIImage& gearFace = Panel(root, "SettingsButton", TopLeft, {110, -120}, {130, 130}, Palette::Glass);
     auto& gear = gearFace.GetObject().AddComponent<Button>();
-    gear.TargetGraphic = gearFace;
+    Focusable(gear, gearFace);
     Picture(gearFace.GetObject(), "Gear", "UI/Gear", Centre, {0, 0}, {96, 96}).RaycastTarget = false;
-    SceneObject& panel = Element(root, "SettingsPanel", Centre, {0, 100}, {760, 900});
-    Panel(panel, "Back", Centre, {0, 0}, {760, 900}, Palette::Card);
-    Label(panel, "Title", Top, {0, -90}, {700, 110}, "Settings", 80, Palette::Ink);
+    // The panel is a modal dialog: a full-screen backdrop dims the menu and takes every press
+    // that misses the sheet, and the keys reach only the sheet's buttons.
+    SceneObject& panel = Stretched(root, "SettingsPanel");
+    panel.AddComponent<ModalScope>();
+    UIImage& backdrop = Stretched(panel, "Backdrop").AddComponent<UIImage>();
+    backdrop.Tint = Palette::Dim;
+    constexpr float sheetHeight = 1000, pitch = 115;
+    SceneObject& sheet = Element(panel, "Sheet", Centre, {0, 150}, {760, sheetHeight});
+    Panel(sheet, "Back", Centre, {0, 0}, {760, sheetHeight}, Palette::Card);
+    Label(sheet, "Title", Top, {0, -70}, {700, 90}, "Settings", 72, Palette::Ink);
     const ToggleDef toggles[] = {
         {"MusicToggle", "Music", SettingsToggle::Setting::Music},
         {"SoundToggle", "Sound", SettingsToggle::Setting::Sound},
         {"VibrationToggle", "Vibration", SettingsToggle::Setting::Vibration},
-        {"LeftHandedToggle", "Left hand", SettingsToggle::Setting::LeftHanded},
-        {"ReducedMotionToggle", "Less motion", SettingsToggle::Setting::ReducedMotion}};
-    float y = 230;
+        {"LeftHandedToggle", "Left hand", SettingsToggle::Setting::LeftHanded, "(stick left)",
+         "(stick right)"},
+        {"ReducedMotionToggle", "Less motion", SettingsToggle::Setting::ReducedMotion},
+        {"TextSizeToggle", "Large text", SettingsToggle::Setting::LargeText}};
+    float y = 310;
     for (const ToggleDef& t : toggles) {
-        UIImage& face = Panel(panel, t.Name, Centre, {0, y}, {600, 110}, Palette::Toggle, "UI/Button");
-        y -= 135;
+        UIImage& face = Panel(sheet, t.Name, Centre, {0, y}, {600, 100}, Palette::Toggle, "UI/Button");
+        y -= pitch;
         auto& button = face.GetObject().AddComponent<Button>();
-        button.TargetGraphic = face;
-        ::Text& label = Label(face.GetObject(), "Label", Centre, {0, 4}, {560, 100}, t.Caption, 48);
+        Focusable(button, face);
+        const bool noted = *t.OnNote != 0;
+        ::Text& label =
+            Label(face.GetObject(), "Label", Centre, {0, 4}, {560, 92}, t.Caption, noted ? 40 : 46);
         auto& toggle = face.GetObject().AddComponent<SettingsToggle>();
         toggle.Kind = t.Kind;
         toggle.Caption = t.Caption;
+        toggle.OnNote = t.OnNote;
+        toggle.OffNote = t.OffNote;
         toggle.Label = label;
         toggle.Face = face;
     }
-    auto& close = Panel(panel, "CloseButton", Bottom, {0, 0}, {300, 100}, Palette::Start, "UI/Button");
-    close.GetObject().AddComponent<Button>().TargetGraphic = close;
+    auto& close = Panel(sheet, "CloseButton", Bottom, {0, 80}, {300, 100}, Palette::Start, "UI/Button");
+    auto& closeButton = close.GetObject().AddComponent<Button>();
+    Focusable(closeButton, close);
+    // Enter inside the dialog closes it rather than pressing the start button behind.
+    closeButton.IsDefault = true;
     Label(close.GetObject(), "Label", Centre, {0, 4}, {280, 90}, "OK", 52).Shadow = true;
     auto& switcher = root.AddComponent<PanelSwitch>();
     switcher.Panel = panel;
     switcher.Open = gear;
-    switcher.Close = *close.GetObject().GetComponent<Button>();
+    switcher.Close = closeButton;
     panel.SetActive(false);
 }
 
@@ -166,7 +188,7 @@ void BuildTitleScreen(SceneObject& root) {
     Picture(root, "Crown", "UI/Crown", Centre, {0, 420}, {260, 260});
     ::Text& logo = Label(root, "Logo", Centre, {0, 180}, {1000, 200}, "RUNGWAY", 150);
     logo.Shadow = true;
-    Label(root, "Tagline", Centre, {0, 20}, {1000, 90}, "Climb. Push. Reach the top.", 56, Palette::Ink);
+    Label(root, "Tagline", Centre, {0, 20}, {1000, 90}, "Climb. Push. Reach the top.", 56);
 }
 
 void DirectionButton(SceneObject& parent, const char* name, const char* sprite, Vector2 position, int id,
@@ -181,6 +203,35 @@ void DirectionButton(SceneObject& parent, const char* name, const char* sprite, 
     widget.Shortcut = key;
     Picture(button.GetObject(), "Arrow", sprite, Centre, {0, 0}, {96, 96}, Palette::Arrow).RaycastTarget =
         false;
+}
+
+// The height strip down the right edge, between the coins and the arrows: the cap on top, the
+// ground below, a dot per rival near the player and the player's own dot, drawn last, on top.
+void BuildHeightStrip(SceneObject& root) {
+    constexpr float length = HudLayout::StripLength;
+    SceneObject& strip =
+        Element(root, "HeightStrip", {1, 0.5f}, {-HudLayout::StripX, HudLayout::StripY}, {100, length});
+    UIImage& track = Panel(strip, "Track", Centre, {0, 0}, {22, length}, Color(0.05f, 0.07f, 0.15f, 0.7f));
+    track.RaycastTarget = false;
+    Picture(strip, "Cap", "UI/Crown", Top, {0, 40}, {64, 64}).RaycastTarget = false;
+    Panel(strip, "Ground", Bottom, {0, -8}, {70, 16}, Palette::Start).RaycastTarget = false;
+    auto& view = strip.AddComponent<HeightStrip>();
+    view.Track = *track.GetObject().GetComponent<RectTransform>();
+    auto marker = [&](const std::string& name, float size, const Color& tint) -> RectTransform& {
+        UIImage& dot = Picture(track.GetObject(), name, "UI/Circle", Bottom, {0, 0}, {size, size}, tint);
+        dot.RaycastTarget = false;
+        return *dot.GetObject().GetComponent<RectTransform>();
+    };
+    for (int i = 0; i < 6; ++i) {
+        RectTransform& rival = marker("Rival" + std::to_string(i), 30, Color::White());
+        rival.GetObject().SetActive(false);
+        view.RivalMarks.emplace_back(&rival);
+    }
+    RectTransform& player = marker("PlayerMark", 44, Palette::You);
+    ::Text& you = Label(player.GetObject(), "You", {0, 0.5f}, {-56, 0}, {100, 50}, "You", 34, Palette::You,
+                        ::Text::Anchor::MiddleRight);
+    you.Shadow = true;
+    view.PlayerMark = player;
 }
 
 void BuildGameHud(SceneObject& root) {
@@ -226,27 +277,49 @@ void BuildGameHud(SceneObject& root) {
     auto& mirror = root.AddComponent<MirroredControls>();
     mirror.Controls = {*stick.GetComponent<RectTransform>(), *arrows.GetComponent<RectTransform>()};
 
+    BuildHeightStrip(root);
+
+    // Once the race is over the controls and the placing go; a fall says what happened.
+    SceneObject& banner = Element(root, "FallBanner", Centre, {0, 360}, {960, 300});
+    Panel(banner, "Back", Centre, {0, 0}, {960, 300}, Palette::Card).RaycastTarget = false;
+    ::Text& headline = Label(banner, "FallHeadline", Centre, {0, 50}, {900, 130}, "", 80, Palette::Fall);
+    ::Text& detail = Label(banner, "FallDetail", Centre, {0, -70}, {900, 80}, "", 46, Palette::Ink);
+    banner.SetActive(false);
+    auto& end = root.AddComponent<RaceEndHud>();
+    end.Controls = {stick, arrows, placing};
+    end.Banner = banner;
+    end.Headline = headline;
+    end.Detail = detail;
+
     // The start countdown, big in the middle above the crowd; hidden while no countdown runs.
     ::Text& count = Label(root, "Countdown", Centre, {0, 250}, {900, 400}, "", 320, Palette::Gold);
     count.Shadow = true;
     count.SetEnabled(false);
     root.AddComponent<CountdownLabel>().Label = &count;
+    BuildRaceOverlay(root);
 }
 
-// The player's plank and a clipped column of rivals.
+// The player's plank and a clipped column of rivals: five whole rows (planks of 116 on a pitch of
+// 128, so 628 to 640 high) with the player's in the middle, and no sliver of the rows beyond.
 void BuildRatingWindow(SceneObject& parent) {
-    SceneObject& window = Element(parent, "RatingWindow", Centre, {0, -200}, {900, 640});
-    Panel(window, "Back", Centre, {0, 0}, {900, 640}, Color(0.9f, 0.93f, 1, 1));
-    SceneObject& view = Element(window, "Viewport", Centre, {0, 0}, {880, 620});
+    constexpr float viewHeight = 640;
+    SceneObject& window = Element(parent, "RatingWindow", Centre, {0, -200}, {900, viewHeight + 20});
+    Panel(window, "Back", Centre, {0, 0}, {900, viewHeight + 20}, Color(0.9f, 0.93f, 1, 1));
+    SceneObject& view = Element(window, "Viewport", Centre, {0, 0}, {880, viewHeight});
     view.AddComponent<RectMask>();
     // Plank i sits 64 * (2i + 1) above the column's origin; at rest the hidden slot (index 2) is
     // at the viewport's centre, behind the player's plank.
-    SceneObject& column = Element(view, "Rivals", {0.5f, (310.0f - 5 * 64.0f) / 620.0f}, {0, 0}, {880, 0});
+    SceneObject& column =
+        Element(view, "Rivals", {0.5f, (viewHeight / 2 - 5 * 64.0f) / viewHeight}, {0, 0}, {880, 0});
     SceneObject& player = parent.GetScene().CreateObject("PlayerPlank", &window.GetTransform());
     BuildPlank(player);
     player.GetComponent<RectTransform>()->Set(Centre, {0, 0}, {860, 116});
     player.GetComponent<UIImage>()->Tint = Palette::Gold;
     player.GetComponent<RatingHolder>()->Name->SetText("You");
+    // Column heads just above the table, over the plank's rating and points.
+    constexpr float headY = (viewHeight + 20) / 2 + 20;
+    Label(window, "RatingCaption", Centre, {-320, headY}, {220, 40}, "Rating", 36, Palette::Ink);
+    Label(window, "PointsCaption", Centre, {320, headY}, {220, 40}, "Points", 36, Palette::Ink);
     auto& changer = window.AddComponent<RatingChanger>();
     changer.RivalsParent = *column.GetComponent<RectTransform>();
     changer.PlayerHolder = *player.GetComponent<RatingHolder>();
@@ -266,7 +339,7 @@ void BuildEndScreen(SceneObject& root) {
     Picture(gold, "Crown", "UI/Crown", Centre, {0, 0}, {240, 240});
     SceneObject& iron = AddressedGroup(root, "IronPlace", Centre, {0, 500}, {240, 240},
                                        TARV::Entity::UIEntityEndScreenIronPlace);
-    Picture(iron, "Medal", "UI/Circle", Centre, {0, 0}, {220, 220}, Color(0.62f, 0.66f, 0.72f, 1));
+    Picture(iron, "Medal", "UI/Circle", Centre, {0, 0}, {220, 220}, Color(0.42f, 0.46f, 0.52f, 1));
     AddressedLabel(iron, "Place", Centre, {0, 0}, {220, 200}, "4", 120, TARV::Entity::UITextEndScreenPlace);
     SceneObject& died = AddressedGroup(root, "DiedPlace", Centre, {0, 500}, {240, 240},
                                        TARV::Entity::UIEntityEndScreenDiedPlace);
@@ -279,6 +352,10 @@ void BuildEndScreen(SceneObject& root) {
     // The amount is left-aligned and starts a small gap right of the coin, so they never overlap.
     constexpr float coinX = -90, coinSize = 90, amountGap = 16, amountWidth = 260;
     Picture(root, "EarnedCoin", "UI/Coin", Centre, {coinX, 220}, {coinSize, coinSize});
+    // What the numbers are: a word beside the place badge and before the coins.
+    Label(root, "PlaceCaption", Centre, {-270, 500}, {220, 70}, "Place", 46, Palette::Ink);
+    Label(root, "CoinsCaption", Centre, {coinX - coinSize / 2 - amountGap - 110, 220}, {220, 80}, "Coins", 46,
+          Palette::Ink, ::Text::Anchor::MiddleRight);
     auto& earned =
         AddressedLabel(root, "CoinsEarned", Centre, {coinX + coinSize / 2 + amountGap + amountWidth / 2, 220},
                        {amountWidth, 100}, "+0", 70, TARV::Entity::UICoinsEarnedText, -1, Palette::Ink);

@@ -16,4 +16,8 @@ struct HudLayout {
     static constexpr float ArrowsY = 300;
     static constexpr float ArrowSize = 150;
     static constexpr float ArrowGap = 140;
+    // The height strip down the right edge: its centre from the middle of that edge, and its length.
+    static constexpr float StripX = 60;
+    static constexpr float StripY = 190;
+    static constexpr float StripLength = 1000;
 };

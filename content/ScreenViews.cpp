@@ -8,7 +8,9 @@
 #include "platform/animation/Animator.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIImage.h"
 
@@ -70,7 +72,7 @@ void MirroredControls::OnEnable() {
         return;
     }
     const GameSettingsDataObject* settings = DataManager::GameSettings();
-    SetMirrored(settings && settings->LeftHanded);
+    SetMirrored(!(settings && settings->LeftHanded));
 }
 
 void MirroredControls::SetMirrored(bool mirrored) {
@@ -109,8 +111,28 @@ void PanelSwitch::Start() {
 }
 
 void PanelSwitch::SetOpen(bool open) {
+    SceneObject* panel = Panel.Get();
+    if (!panel || panel->ActiveSelf() == open) {
+        return;
+    }
+    const bool keyboard = EventSystem::Selected() != nullptr;
+    panel->SetActive(open);
+    if (!keyboard) {
+        return;
+    }
+    if (open) {
+        std::vector<Selectable*> inside = panel->GetComponentsInChildren<Selectable>();
+        if (!inside.empty()) {
+            inside.front()->Select();
+        }
+    } else if (Button* gear = Open.Get()) {
+        gear->Select();
+    }
+}
+
+void PanelSwitch::OnDisable() {
     if (SceneObject* panel = Panel.Get()) {
-        panel->SetActive(open);
+        panel->SetActive(false);
     }
 }
 

@@ -52,8 +52,9 @@ protected:
     void OnEnable() override;
 };
 
-// The HUD's controls change sides for a left-handed player: each listed element is mirrored
-// about the screen's vertical centre line (anchors and offsets) while the setting is on. Read each
+// The HUD's controls follow the player's hand. They are built with the stick on the left, as a
+// left-handed player holds it; for the default right-handed player each listed element is mirrored
+// about the screen's vertical centre line (anchors and offsets), the stick to the right. Read each
 // time the HUD opens.
 class MirroredControls : public Component {
 public:
@@ -70,7 +71,9 @@ private:
     bool _mirrored = false;
 };
 
-// Shows Panel when Open is clicked and hides it when Close is clicked (or Open again).
+// Shows Panel when Open is clicked and hides it when Close is clicked (or Open again), and when
+// the screen itself hides, so the next visit starts with it closed. A keyboard or gamepad user
+// (something had the focus) gets the focus on the panel's first button, and back on Open after.
 class PanelSwitch : public Component {
 public:
     Ref<SceneObject> Panel;
@@ -82,4 +85,5 @@ public:
 
 protected:
     void Start() override;
+    void OnDisable() override;
 };

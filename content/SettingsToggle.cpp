@@ -32,6 +32,7 @@ void SettingsToggle::OnEnable() {
 void SettingsToggle::ApplyComfort() {
     if (const GameSettingsDataObject* settings = DataManager::GameSettings()) {
         ScaleTween::ReduceMotion = settings->ReducedMotion;
+        Text::SizeScale = settings->LargeText ? LargeTextScale : 1.0f;
     }
 }
 
@@ -51,6 +52,8 @@ bool SettingsToggle::IsOn() const {
             return settings->LeftHanded;
         case Setting::ReducedMotion:
             return settings->ReducedMotion;
+        case Setting::LargeText:
+            return settings->LargeText;
     }
     return false;
 }
@@ -76,18 +79,25 @@ void SettingsToggle::Toggle() {
         case Setting::ReducedMotion:
             settings->ReducedMotion = !settings->ReducedMotion;
             break;
+        case Setting::LargeText:
+            settings->LargeText = !settings->LargeText;
+            break;
     }
     ApplyComfort();
     DataManager::SaveGameSettings();
     Refresh();
 }
 
+const Color SettingsToggle::OnFace{0.27f, 0.36f, 0.62f, 1};
+const Color SettingsToggle::OffFace{0.36f, 0.38f, 0.45f, 1};
+
 void SettingsToggle::Refresh() {
     const bool on = IsOn();
     if (Text* label = Label.Get()) {
-        label->SetText(Caption + (on ? ": On" : ": Off"));
+        const std::string& note = on ? OnNote : OffNote;
+        label->SetText(Caption + (on ? ": On" : ": Off") + (note.empty() ? "" : " " + note));
     }
     if (UIImage* face = Face.Get()) {
-        face->Tint.a = on ? 0.92f : 0.45f;
+        face->Tint = on ? OnFace : OffFace;
     }
 }

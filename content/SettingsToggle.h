@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/Color.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
@@ -10,16 +11,25 @@ class UIImage;
 class Text;
 
 // A main-menu switch of one setting: a click flips it, applies it at once and saves the settings
-// file; the label reads "<Caption>: On" or "Off" and the face dims when off.
+// file; the label reads "<Caption>: On" or "Off", followed by what that means when the caption
+// alone would not say it (OnNote, OffNote), and the face turns from blue to slate grey when off
+// (both dark enough for the white label).
 // ApplyComfort puts the comfort options into effect (after the settings load, and on each flip).
 class SettingsToggle : public Component {
 public:
-    enum class Setting { Music, Sound, Vibration, LeftHanded, ReducedMotion };
+    enum class Setting { Music, Sound, Vibration, LeftHanded, ReducedMotion, LargeText };
 
     Setting Kind = Setting::Sound;
     std::string Caption;
+    std::string OnNote;
+    std::string OffNote;
     Ref<Text> Label;
     Ref<UIImage> Face;
+
+    // How much larger "Large text" draws the labels.
+    static constexpr float LargeTextScale = 1.3f;
+    static const Color OnFace;
+    static const Color OffFace;
 
     void Toggle();
     bool IsOn() const;

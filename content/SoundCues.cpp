@@ -11,7 +11,7 @@
 
 void RegisterGameSounds(const std::string& assetsDir) {
     for (const char* name : {"click", "pickup", "ladder_placed", "punch", "fall", "countdown", "countdown_go",
-                             "podium", "coins", "music"}) {
+                             "stuck", "podium", "coins", "music"}) {
         if (auto clip = AudioClip::LoadWav(assetsDir + "/sounds/" + name + ".wav")) {
             ResourceCatalogue::RegisterAsset<AudioClip>(name, clip);
         }

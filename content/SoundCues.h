@@ -11,20 +11,18 @@
 class AudioSource;
 class LadderMove;
 
-using namespace Assets::Scripts::Interfaces;
-
 // The game's sounds in a window: the music loop on the music group, and short effects on the
 // effects group when the player clicks a button, picks up or places a ladder, punches, falls,
 // reaches the podium or earns coins. Clips come from the catalogue by name (RegisterGameSounds);
 // a missing clip is simply not played.
 class SoundCues : public Component,
                   public TARVListener,
-                  public IStartGame_ButtonClicked,
-                  public IRestartGame_ButtonClicked,
-                  public IControll_ButtonClicked,
-                  public IPlayerFail,
-                  public IPlayerCompleteLevel,
-                  public IAddResource {
+                  public Assets::Scripts::Interfaces::IStartGame_ButtonClicked,
+                  public Assets::Scripts::Interfaces::IRestartGame_ButtonClicked,
+                  public Assets::Scripts::Interfaces::IControll_ButtonClicked,
+                  public Assets::Scripts::Interfaces::IPlayerFail,
+                  public Assets::Scripts::Interfaces::IPlayerCompleteLevel,
+                  public Assets::Scripts::Interfaces::IAddResource {
 public:
     // The sources it plays on; set when the stage is built.
     Ref<AudioSource> Music;
@@ -42,8 +40,11 @@ public:
     void I_PlayerCompleteLevel(const TARVPayload& data) override;
     void I_AddResource(const TARVPayload& data) override;
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<IStartGame_ButtonClicked, IRestartGame_ButtonClicked, IControll_ButtonClicked, IPlayerFail,
-                  IPlayerCompleteLevel, IAddResource>(this);
+        table.Add<Assets::Scripts::Interfaces::IStartGame_ButtonClicked,
+                  Assets::Scripts::Interfaces::IRestartGame_ButtonClicked,
+                  Assets::Scripts::Interfaces::IControll_ButtonClicked,
+                  Assets::Scripts::Interfaces::IPlayerFail, Assets::Scripts::Interfaces::IPlayerCompleteLevel,
+                  Assets::Scripts::Interfaces::IAddResource>(this);
     }
 
 protected:

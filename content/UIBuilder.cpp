@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UIAtlas.h"
 #include "platform/ui/UIImage.h"
 
@@ -54,6 +55,21 @@ UIImage& Panel(SceneObject& parent, const std::string& name, Vector2 anchor, Vec
     return label;
 }
 
+void Focusable(Selectable& widget, UIImage& face) {
+    widget.TargetGraphic = face;
+    widget.Colors.HighlightedColor = Color(0.84f, 0.84f, 0.84f, 1);
+    SceneObject& ringObject = face.GetScene().CreateObject("FocusRing", &face.GetObject().GetTransform());
+    ringObject.AddComponent<RectTransform>().Stretch(-FocusRingOutset, -FocusRingOutset, -FocusRingOutset,
+                                                     -FocusRingOutset);
+    auto& ring = ringObject.AddComponent<UIImage>();
+    ring.ImageSprite = UIAtlas::Get().FindSprite("UI/Outline");
+    ring.ImageType = UIImage::Type::Sliced;
+    ring.Tint = Palette::Focus;
+    ring.RaycastTarget = false;
+    ring.SetEnabled(false);
+    widget.FocusMark = ring;
+}
+
 TARVUIEntityButton& EntityButton(SceneObject& parent, const std::string& name, Vector2 anchor,
                                  Vector2 position, Vector2 size, const std::string& label, const Color& face,
                                  TARV::Entity entity, int customId, TARV::Events event) {
@@ -61,6 +77,7 @@ TARVUIEntityButton& EntityButton(SceneObject& parent, const std::string& name, V
     SceneObject& object = image.GetObject();
     auto& button = object.AddComponent<Button>();
     button.TargetGraphic = image;
+    Focusable(button, image);
     if (!label.empty()) {
         SceneObject& text = Stretched(object, "Label");
         auto& t = text.AddComponent<::Text>();

@@ -75,58 +75,93 @@ void AddBox(Mesh& mesh, const Vector3& center, const Vector3& size, unsigned fac
     }
 }
 
-std::shared_ptr<const Mesh> Finish(Mesh&& mesh) {
+std::shared_ptr<const Mesh> Finish(Mesh&& mesh, std::shared_ptr<const Mesh> lod = nullptr,
+                                   float lodPixels = 0) {
     mesh.RecalculateBounds();
+    mesh.Lod = std::move(lod);
+    mesh.LodBelowPixels = lodPixels;
     return std::make_shared<const Mesh>(std::move(mesh));
+}
+
+// Rails and rungs of a segment, with the faces given for each.
+Mesh SegmentWith(unsigned rail, unsigned rung) {
+    Mesh m;
+    m.Name = "LadderSegment";
+    AddBox(m, {-0.18f, 0.25f, 0.02f}, {0.05f, 0.5f, 0.05f}, rail);
+    AddBox(m, {0.18f, 0.25f, 0.02f}, {0.05f, 0.5f, 0.05f}, rail);
+    AddBox(m, {0.0f, 0.125f, 0.03f}, {0.31f, 0.04f, 0.035f}, rung);
+    AddBox(m, {0.0f, 0.375f, 0.03f}, {0.31f, 0.04f, 0.035f}, rung);
+    return m;
+}
+
+// A ball of sides around and rings from pole to pole.
+std::shared_ptr<const Mesh> MakeSphere(int sides, int rings, std::shared_ptr<const Mesh> lod,
+                                       float lodPixels) {
+    Mesh m;
+    m.Name = "Sphere";
+    for (int r = 0; r <= rings; ++r) {
+        const float phi = Mathf::PI * static_cast<float>(r) / static_cast<float>(rings);
+        for (int s = 0; s <= sides; ++s) {
+            const float theta = 2 * Mathf::PI * static_cast<float>(s) / static_cast<float>(sides);
+            const Vector3 n(std::sin(phi) * std::sin(theta), std::cos(phi), std::sin(phi) * std::cos(theta));
+            Vertex(m, n * 0.5f, n);
+        }
+    }
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < sides; ++s) {
+            const auto a = static_cast<std::uint32_t>(r * (sides + 1) + s);
+            const auto b = a + 1;
+            const auto c = a + static_cast<std::uint32_t>(sides) + 1;
+            const auto d = c + 1;
+            Triangle(m, a, c, b);
+            Triangle(m, b, c, d);
+        }
+    }
+    return Finish(std::move(m), std::move(lod), lodPixels);
 }
 
 }  // namespace
 
 namespace VisualMeshes {
 
+// Thousands stand against the wall: the faces towards it, the rails' ends (cells stack end to end)
+// and the rungs' ends (inside the rails) are never seen, so they are left out.
 std::shared_ptr<const Mesh> LadderSegment() {
-    static const std::shared_ptr<const Mesh> mesh = [] {
-        Mesh m;
-        m.Name = "LadderSegment";
-        // Thousands stand against the wall: the faces towards it, the rails' ends (cells stack
-        // end to end) and the rungs' ends (inside the rails) are never seen, so they are left out.
-        constexpr unsigned rail = PlusX | MinusX | PlusZ;
-        constexpr unsigned rung = PlusY | MinusY | PlusZ;
-        AddBox(m, {-0.18f, 0.25f, 0.02f}, {0.05f, 0.5f, 0.05f}, rail);
-        AddBox(m, {0.18f, 0.25f, 0.02f}, {0.05f, 0.5f, 0.05f}, rail);
-        AddBox(m, {0.0f, 0.125f, 0.03f}, {0.31f, 0.04f, 0.035f}, rung);
-        AddBox(m, {0.0f, 0.375f, 0.03f}, {0.31f, 0.04f, 0.035f}, rung);
-        return Finish(std::move(m));
-    }();
+    static const std::shared_ptr<const Mesh> mesh =
+        Finish(SegmentWith(PlusX | MinusX | PlusZ, PlusY | MinusY | PlusZ));
     return mesh;
 }
 
-std::shared_ptr<const Mesh> Sphere() {
-    static const std::shared_ptr<const Mesh> mesh = [] {
-        Mesh m;
-        m.Name = "Sphere";
-        constexpr int rings = 8;
-        for (int r = 0; r <= rings; ++r) {
-            const float phi = Mathf::PI * static_cast<float>(r) / rings;
-            for (int s = 0; s <= kSides; ++s) {
-                const float theta = 2 * Mathf::PI * static_cast<float>(s) / kSides;
-                const Vector3 n(std::sin(phi) * std::sin(theta), std::cos(phi),
-                                std::sin(phi) * std::cos(theta));
-                Vertex(m, n * 0.5f, n);
-            }
-        }
-        for (int r = 0; r < rings; ++r) {
-            for (int s = 0; s < kSides; ++s) {
-                const auto a = static_cast<std::uint32_t>(r * (kSides + 1) + s);
-                const auto b = a + 1;
-                const auto c = a + kSides + 1;
-                const auto d = c + 1;
-                Triangle(m, a, c, b);
-                Triangle(m, b, c, d);
-            }
-        }
-        return Finish(std::move(m));
+std::vector<std::shared_ptr<const Mesh>> LadderSegmentParts() {
+    static const std::vector<std::shared_ptr<const Mesh>> parts = [] {
+        Mesh rails;
+        rails.Name = "LadderRails";
+        AddBox(rails, {-0.18f, 0.25f, 0.02f}, {0.05f, 0.5f, 0.05f}, PlusX | MinusX | PlusZ);
+        AddBox(rails, {0.18f, 0.25f, 0.02f}, {0.05f, 0.5f, 0.05f}, PlusX | MinusX | PlusZ);
+        rails.StackStep = {0, 0.5f, 0};
+        // Even far off, where a rung is under a pixel tall, its top or bottom adds to what the
+        // pixels cover: no face is left out for size, only those the eye cannot see.
+        auto rungs = [](unsigned faces) {
+            Mesh m;
+            m.Name = "LadderRungs";
+            AddBox(m, {0.0f, 0.125f, 0.03f}, {0.31f, 0.04f, 0.035f}, faces);
+            AddBox(m, {0.0f, 0.375f, 0.03f}, {0.31f, 0.04f, 0.035f}, faces);
+            m.RecalculateBounds();
+            return m;
+        };
+        Mesh all = rungs(PlusY | MinusY | PlusZ);
+        all.FromAbove = Finish(rungs(PlusY | PlusZ));
+        all.FromBelow = Finish(rungs(MinusY | PlusZ));
+        return std::vector<std::shared_ptr<const Mesh>>{Finish(std::move(rails)), Finish(std::move(all))};
     }();
+    return parts;
+}
+
+std::shared_ptr<const Mesh> Sphere() {
+    // As the capsule's stand-ins: each strays from the ball by under a pixel at the radii, in
+    // pixels, it is drawn below.
+    static const std::shared_ptr<const Mesh> mesh = MakeSphere(
+        kSides, 8, MakeSphere(8, 6, MakeSphere(6, 4, MakeSphere(4, 3, nullptr, 0), 2.5f), 5.0f), 10.0f);
     return mesh;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 class Mesh;
 
@@ -10,6 +11,10 @@ namespace VisualMeshes {
 
 // One ladder cell, 0.5 tall from its foot at 0: two rails and two rungs, 0.4 across.
 std::shared_ptr<const Mesh> LadderSegment();
+// The same cell in two meshes: the rails, which stack seamlessly a cell apart (StackStep), so a
+// column draws a run of them as one copy, and the rungs, with lighter versions for an eye above or
+// below them that leave out the faces it cannot see.
+std::vector<std::shared_ptr<const Mesh>> LadderSegmentParts();
 // A sphere 1 across.
 std::shared_ptr<const Mesh> Sphere();
 // A cone 1 across at its base (y = 0) with its tip at y = 1.

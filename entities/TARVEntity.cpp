@@ -4,6 +4,8 @@
 #include "platform/animation/Animator.h"
 #include "platform/scene/Scene.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace Assets::Scripts::Entities::Components {
 
 TARVEntity::~TARVEntity() = default;

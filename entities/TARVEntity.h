@@ -16,8 +16,6 @@ class SceneObject;
 
 namespace Assets::Scripts::Entities::Components {
 
-using namespace Assets::Scripts::Interfaces;
-
 // An addressable piece of the scene or UI: it answers the bus messages sent to its identifier and
 // custom id. Registration happens in Init (at creation when ManualStart is false; otherwise the
 // screen factory or a grid calls it) and is undone by Unsubscribe, EntityDestroy or destruction.
@@ -25,14 +23,14 @@ using namespace Assets::Scripts::Interfaces;
 class TARVEntity : public Component,
                    public TARVListener,
                    public AnimationEventReceiver,
-                   public IEntitySetActive,
-                   public IEntityDestroy,
-                   public IEntityAnimatorState,
-                   public IEntityAnimatorSetTriger,
-                   public IEntitySetAnimationEvent,
-                   public IEntitySetPosition,
-                   public IEntitySetRotation,
-                   public ILateUpdate {
+                   public Assets::Scripts::Interfaces::IEntitySetActive,
+                   public Assets::Scripts::Interfaces::IEntityDestroy,
+                   public Assets::Scripts::Interfaces::IEntityAnimatorState,
+                   public Assets::Scripts::Interfaces::IEntityAnimatorSetTriger,
+                   public Assets::Scripts::Interfaces::IEntitySetAnimationEvent,
+                   public Assets::Scripts::Interfaces::IEntitySetPosition,
+                   public Assets::Scripts::Interfaces::IEntitySetRotation,
+                   public Assets::Scripts::Interfaces::ILateUpdate {
 public:
     TARVEntity() = default;
     ~TARVEntity() override;

@@ -4,6 +4,8 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Transform.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace Assets::Scripts::Manager {
 
 void TARVGOEntity::GetInterfaceListeners(TARVListenerTable& table) {

@@ -5,13 +5,12 @@
 namespace Assets::Scripts::Manager {
 
 using Assets::Scripts::Entities::Components::TARVEntity;
-using namespace Assets::Scripts::Interfaces;
 
 // An entity on a 3D scene object: it can send the camera to itself and tell where it is.
 class TARVGOEntity : public TARVEntity,
-                     public ICameraMoveToEntity,
-                     public IEntityThrowUIPositionEvent,
-                     public IEntityThrowPositionEvent {
+                     public Assets::Scripts::Interfaces::ICameraMoveToEntity,
+                     public Assets::Scripts::Interfaces::IEntityThrowUIPositionEvent,
+                     public Assets::Scripts::Interfaces::IEntityThrowPositionEvent {
 public:
     // Adds this object's world position to the flagged axes of the inner move's end position (the
     // inner record is changed in place) and emits the inner move under CameraMoveTo.

@@ -10,6 +10,8 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/EventSystem.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace Assets::Scripts::Entities::Components {
 
 void TARVGOEntityButton::GetInterfaceListeners(TARVListenerTable& table) {

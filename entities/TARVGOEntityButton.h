@@ -11,14 +11,13 @@ class SpriteRenderer;
 namespace Assets::Scripts::Entities::Components {
 
 using Assets::Scripts::Manager::TARVGOEntity;
-using namespace Assets::Scripts::Interfaces;
 
 // A scene object the player taps: a quick tap on its collider (moved at most TapTolerance pixels,
 // shorter than TapTime seconds, released over it and not over the UI) emits ButtonEvent with this
 // entity's CustomData.
 class TARVGOEntityButton : public TARVGOEntity,
-                           public IEntityParticleSystemPlay,
-                           public IEntityParticleSystemStop {
+                           public Assets::Scripts::Interfaces::IEntityParticleSystemPlay,
+                           public Assets::Scripts::Interfaces::IEntityParticleSystemStop {
 public:
     TARV::Events ButtonEvent = TARV::Events::Controll_ButtonClicked;
     std::string ButtonEventString;
@@ -48,8 +47,8 @@ private:
 
 // A 2D sprite in the scene whose picture and colour the game sets by message.
 class TARVGOEntitySprite : public TARVGOEntity,
-                           public IEntitySetSpriteRenderer,
-                           public IEntitySetSpriteColor {
+                           public Assets::Scripts::Interfaces::IEntitySetSpriteRenderer,
+                           public Assets::Scripts::Interfaces::IEntitySetSpriteColor {
 public:
     void AfterBaseInit() override;
     void I_EntitySetSpriteRenderer(const TARVPayload& data) override;

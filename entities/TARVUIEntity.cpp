@@ -9,6 +9,8 @@
 #include "platform/ui/ScaleTween.h"
 #include "platform/ui/ScrollRect.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace Assets::Scripts::Entities::UI::Components {
 
 void TARVUIEntity::GetInterfaceListeners(TARVListenerTable& table) {

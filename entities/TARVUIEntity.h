@@ -9,18 +9,17 @@ class ScrollRect;
 namespace Assets::Scripts::Entities::UI::Components {
 
 using Assets::Scripts::Entities::Components::TARVEntity;
-using namespace Assets::Scripts::Interfaces;
 
 // The common UI entity: scale tween, placement under the pointer, scroll-into-view and position
 // reports of a UI element. For an overlay canvas an element's world position is its pivot on
 // screen, in pixels.
 class TARVUIEntity : public TARVEntity,
-                     public IUITween,
-                     public IUISetPosition,
-                     public IUISetMousePosition,
-                     public IUIEntityScrollToElement,
-                     public IEntityThrowUIPositionEvent,
-                     public IEntityThrowPositionEvent {
+                     public Assets::Scripts::Interfaces::IUITween,
+                     public Assets::Scripts::Interfaces::IUISetPosition,
+                     public Assets::Scripts::Interfaces::IUISetMousePosition,
+                     public Assets::Scripts::Interfaces::IUIEntityScrollToElement,
+                     public Assets::Scripts::Interfaces::IEntityThrowUIPositionEvent,
+                     public Assets::Scripts::Interfaces::IEntityThrowPositionEvent {
 public:
     void AfterBaseInit() override;
 

@@ -4,6 +4,7 @@
 #include "messages/EntityMessages.h"
 #include "messages/GameDataMessages.h"
 #include "messages/WidgetInputMessages.h"
+#include "platform/core/Time.h"
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/UIImage.h"
 #include "services/SFXEntity.h"
 #include "services/VibrationUtils.h"
+
+using namespace Assets::Scripts::Interfaces;
 
 namespace Assets::Scripts::Entities::UI::Components {
 
@@ -61,6 +64,8 @@ void TARVUIEntityButton::OnClick() {
 
 void TARVUIEntityButton::OnPointerDown(PointerEventData&) {
     _holdNow = true;
+    _ticks = 0;
+    _heldSeconds = 0;
     if (VibrateOnPush && VibrationEnabled()) {
         VibrationUtils::Vibrate(false, VibrationUtils::VibrationType::Small);
     }
@@ -69,6 +74,7 @@ void TARVUIEntityButton::OnPointerDown(PointerEventData&) {
 
 void TARVUIEntityButton::OnPointerUp(PointerEventData&) {
     _ticks = 0;
+    _heldSeconds = 0;
     _holdNow = false;
     if (VibrateOnUp && VibrationEnabled()) {
         VibrationUtils::Vibrate(false, VibrationUtils::VibrationType::Small);
@@ -80,13 +86,18 @@ void TARVUIEntityButton::Update() {
     if (!_holdNow) {
         return;
     }
-    if (_ticks++ > 3) {
+    ++_ticks;
+    // Held long enough to be more than a tap: the delay is in seconds, so a hold starts alike at
+    // every frame rate.
+    if (_heldSeconds + Time::ReachTolerance >= HoldDelay) {
         TARV::Emit(TARV::Events::UIHold, std::make_shared<UIHold_Message>(ButtonEvent, CustomData));
     }
+    _heldSeconds += Time::DeltaTime();
 }
 
 void TARVUIEntityButton::OnDisable() {
     _ticks = 0;
+    _heldSeconds = 0;
     _holdNow = false;
 }
 

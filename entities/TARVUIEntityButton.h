@@ -4,8 +4,8 @@
 #include <string>
 
 #include "entities/TARVUIEntity.h"
+#include "messages/SoundTypes.h"
 #include "platform/ui/PointerEvents.h"
-#include "services/SoundTypes.h"
 
 class Button;
 class UIImage;
@@ -21,15 +21,15 @@ class SFXEntity;
 namespace Assets::Scripts::Entities::UI::Components {
 
 // A button the game addresses: its click emits ButtonEvent (with this button's CustomData), with
-// the click sound of the nearest sound entity above it; press, release and every held frame from
-// the fifth on are reported on the bus for the direction buttons.
+// the click sound of the nearest sound entity above it; press, release and every held frame once
+// the button has been down HoldDelay seconds are reported on the bus for the direction buttons.
 class TARVUIEntityButton : public TARVUIEntity,
                            public IPointerDownHandler,
                            public IPointerUpHandler,
-                           public IUISetText,
-                           public IUISetColor,
-                           public IUISetSprite,
-                           public IUISetInteractable {
+                           public Assets::Scripts::Interfaces::IUISetText,
+                           public Assets::Scripts::Interfaces::IUISetColor,
+                           public Assets::Scripts::Interfaces::IUISetSprite,
+                           public Assets::Scripts::Interfaces::IUISetInteractable {
 public:
     ::SoundEffect ClickSoundEffect = ::SoundEffect::UI_Click;
     int SFXTrackNumber = -1;
@@ -38,6 +38,8 @@ public:
     TARV::Events ButtonEvent = TARV::Events::Controll_ButtonClicked;
     // When it names a TARV::Events value, that value replaces ButtonEvent at initialisation.
     std::string ButtonEventString;
+    // Seconds a press lasts before it counts as a hold (four frames at 30 frames a second).
+    float HoldDelay = 4.0f / 30.0f;
 
     void AfterBaseInit() override;
 
@@ -69,6 +71,7 @@ protected:
     Ref<Manager::SFXEntity> _sfxEntity;
     bool _holdNow = false;
     int _ticks = 0;
+    float _heldSeconds = 0;
 
 private:
     // The widget the click listener was added to, so a second Init does not add another.

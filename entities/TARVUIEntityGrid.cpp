@@ -5,7 +5,7 @@
 #include <set>
 
 #include "bus/LogSystem.h"
-#include "game/BaseDataEntity.h"
+#include "messages/BaseDataEntity.h"
 #include "messages/EntityMessages.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -19,6 +19,8 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/ScrollSnap.h"
 #include "platform/ui/UIImage.h"
+
+using namespace Assets::Scripts::Interfaces;
 
 namespace Assets::Scripts::Entities::UI::Components {
 
@@ -69,8 +71,8 @@ void TARVUIEntityGridCell::InstantiateObject(const std::string& templateName, co
     if (_instancedObject) {
         return;
     }
-    SceneObject* preview =
-        GetScene().Instantiate(templateName, ObjectPivot ? &ObjectPivot->GetTransform() : &GetTransform());
+    SceneObject* preview = InstantiatePreview(GetScene(), templateName,
+                                              ObjectPivot ? ObjectPivot->GetTransform() : GetTransform());
     if (!preview) {
         return;
     }
@@ -85,6 +87,13 @@ void TARVUIEntityGridCell::InstantiateObject(const std::string& templateName, co
         block.SetColor(_customClipRectId, mask);
         renderer->SetPropertyBlock(block);
     }
+}
+
+SceneObject* InstantiatePreview(Scene& scene, const std::string& templateName, Transform& parent) {
+    SceneObject* preview = scene.Instantiate(templateName, &parent);
+    if (!preview) {
+        return nullptr;
+    }
     if (auto* body = preview->GetComponent<Rigidbody>()) {
         body->IsKinematic = true;
         body->UseGravity = false;
@@ -93,6 +102,7 @@ void TARVUIEntityGridCell::InstantiateObject(const std::string& templateName, co
     auto& spin = preview->AddComponent<RotateAround>();
     spin.Direction = Vector3::Up();
     spin.Speed = 20;
+    return preview;
 }
 
 void TARVUIEntityGrid::GetInterfaceListeners(TARVListenerTable& table) {

@@ -46,11 +46,11 @@ private:
 // cell and dot templates, UIGridFill replaces every page, cell and dot, UIGridSetOpened opens cells,
 // UIGridSelectCell selects one and turns to its page, UIGridScrollEnabled locks the swiping.
 class TARVUIEntityGrid : public TARVUIEntity,
-                         public IUIGridInit,
-                         public IUIGridFill,
-                         public IUIGridSetOpened,
-                         public IUIGridSelectCell,
-                         public IUIGridScrollEnabled {
+                         public Assets::Scripts::Interfaces::IUIGridInit,
+                         public Assets::Scripts::Interfaces::IUIGridFill,
+                         public Assets::Scripts::Interfaces::IUIGridSetOpened,
+                         public Assets::Scripts::Interfaces::IUIGridSelectCell,
+                         public Assets::Scripts::Interfaces::IUIGridScrollEnabled {
 public:
     std::string PageTemplate;
     std::string CellTemplate;
@@ -100,5 +100,10 @@ public:
 protected:
     void Update() override;
 };
+
+// A 3D preview of templateName under parent, as the grids show one: at the parent's origin,
+// spinning about the vertical, its body (if any) held out of the physics. Null if there is no such
+// template.
+SceneObject* InstantiatePreview(Scene& scene, const std::string& templateName, Transform& parent);
 
 }  // namespace Assets::Scripts::Entities::UI::Components

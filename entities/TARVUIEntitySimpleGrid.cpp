@@ -3,28 +3,19 @@
 #include "entities/TARVUIEntityGrid.h"
 #include "messages/EntityMessages.h"
 #include "messages/WidgetInputMessages.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UIImage.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace Assets::Scripts::Entities::UI::Components {
 
 void TARVUIEntitySimpleGridCell::InstantiateObject(const std::string& name) {
-    SceneObject* preview =
-        GetScene().Instantiate(name, ObjectParent ? &ObjectParent->GetTransform() : &GetTransform());
-    if (!preview) {
-        return;
+    if (SceneObject* preview = InstantiatePreview(
+            GetScene(), name, ObjectParent ? ObjectParent->GetTransform() : GetTransform())) {
+        _instancedObject = preview;
     }
-    _instancedObject = preview;
-    if (auto* body = preview->GetComponent<Rigidbody>()) {
-        body->IsKinematic = true;
-        body->UseGravity = false;
-    }
-    preview->GetTransform().SetLocalPosition(Vector3::Zero());
-    auto& spin = preview->AddComponent<RotateAround>();
-    spin.Direction = Vector3::Up();
-    spin.Speed = 20;
 }
 
 void TARVUIEntitySimpleGridCell::SetSprite(std::shared_ptr<const Sprite> sprite) {

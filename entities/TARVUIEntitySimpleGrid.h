@@ -25,7 +25,9 @@ private:
 };
 
 // A row of 3D previews by template name; every fill replaces the row.
-class TARVUIEntitySimpleGrid : public TARVUIEntity, public IUISimpleGridInit, public IUISimpleGridFill {
+class TARVUIEntitySimpleGrid : public TARVUIEntity,
+                               public Assets::Scripts::Interfaces::IUISimpleGridInit,
+                               public Assets::Scripts::Interfaces::IUISimpleGridFill {
 public:
     void I_UISimpleGridInit(const TARVPayload& data) override;
     void I_UISimpleGridFill(const TARVPayload& data) override;

@@ -15,6 +15,8 @@
 #include "platform/ui/UIImage.h"
 #include "utils/CommonUtils.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace Assets::Scripts::Entities::UI::Components {
 
 void FillAnimation::Start(float current, float target, bool force) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "entities/TARVUIEntity.h"
-#include "outcome/ResourceType.h"
+#include "messages/ResourceType.h"
 
 class UIImage;
 class ParticleSystem;
@@ -39,11 +39,11 @@ private:
 };
 
 class TARVUIEntityImage : public TARVUIEntity,
-                          public IUISetSprite,
-                          public IUISetColor,
-                          public IUIFillAmount,
-                          public IUISetNativeSize,
-                          public ISetRawImage {
+                          public Assets::Scripts::Interfaces::IUISetSprite,
+                          public Assets::Scripts::Interfaces::IUISetColor,
+                          public Assets::Scripts::Interfaces::IUIFillAmount,
+                          public Assets::Scripts::Interfaces::IUISetNativeSize,
+                          public Assets::Scripts::Interfaces::ISetRawImage {
 public:
     float FillLerpSpeed = 1;
 
@@ -63,7 +63,7 @@ protected:
     FillAnimation _fill;
 };
 
-class TARVUIEntitySlider : public TARVUIEntity, public IUIFillAmount {
+class TARVUIEntitySlider : public TARVUIEntity, public Assets::Scripts::Interfaces::IUIFillAmount {
 public:
     float FillLerpSpeed = 1;
 
@@ -78,7 +78,7 @@ protected:
     FillAnimation _fill;
 };
 
-class TARVUIEntityScrollbar : public TARVUIEntity, public IUIFillAmount {
+class TARVUIEntityScrollbar : public TARVUIEntity, public Assets::Scripts::Interfaces::IUIFillAmount {
 public:
     float FillLerpSpeed = 1;
 
@@ -94,8 +94,8 @@ protected:
 };
 
 class TARVUIEntityParticleSystem : public TARVUIEntity,
-                                   public IEntityParticleSystemPlay,
-                                   public IEntityParticleSystemStop {
+                                   public Assets::Scripts::Interfaces::IEntityParticleSystemPlay,
+                                   public Assets::Scripts::Interfaces::IEntityParticleSystemStop {
 public:
     void AfterBaseInit() override;
     void I_EntityParticleSystemPlay(const TARVPayload& data) override;
@@ -107,7 +107,9 @@ protected:
 };
 
 // A label the game sets through UISetText; it has no tween and no enclosing scroll view.
-class TARVUIEntityText : public TARVUIEntity, public IUISetText, public IUISetColor {
+class TARVUIEntityText : public TARVUIEntity,
+                         public Assets::Scripts::Interfaces::IUISetText,
+                         public Assets::Scripts::Interfaces::IUISetColor {
 public:
     void AfterBaseInit() override;
     void I_UISetText(const TARVPayload& data) override;
@@ -121,7 +123,8 @@ protected:
 
 // A counter of one currency: every UpdateResource of its type, whatever the address, shows the new
 // amount humanised (1.3K).
-class TARVUIEntityTextResource : public TARVUIEntityText, public IUpdateResource {
+class TARVUIEntityTextResource : public TARVUIEntityText,
+                                 public Assets::Scripts::Interfaces::IUpdateResource {
 public:
     ::ResourceType ResourceType = ::ResourceType::Coins;
     std::string StringResourceType;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bus/LogSystem.h"
@@ -12,6 +13,7 @@
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIO.h"
+#include "platform/storage/SaveWriter.h"
 #include "platform/storage/Text.h"
 
 namespace {
@@ -31,6 +33,12 @@ struct State {
     FileGuard PlayerGuard;
     FileGuard SettingsGuard;
     bool MissingAssetLogged = false;
+    // For the player: texts not yet shown, and whether a failed save has been told since the last
+    // save that worked.
+    std::vector<std::string> Notices;
+    bool SaveFailureTold = false;
+    // Files the writer had replaced when the last failure was told.
+    std::uint64_t WrittenAtFailure = 0;
 };
 
 State& Bookkeeping() {
@@ -43,6 +51,11 @@ constexpr size_t LineLimit = 600;
 
 void Warn(const std::string& text) {
     LogSystem::Log(EscapedForLog(text, LineLimit), Importance::veryImportant, Notification::Warning);
+}
+
+// What a first run is told only at -v: nothing is wrong.
+void Note(const std::string& text) {
+    LogSystem::Log(EscapedForLog(text, LineLimit), Importance::veryImportant, Notification::Log);
 }
 
 void Error(const std::string& text) {
@@ -83,11 +96,30 @@ std::string NextDamagedCopy(const std::string& path, bool& overwrites) {
 // Reads path and decodes it; what names the file in the warning. A damaged file is set aside
 // under its own copy name before anyone may replace it; if that copy fails, the file is kept.
 LoadOutcome LoadFile(const std::string& path, const std::string& what,
-                     const std::function<bool(std::string_view text, std::string& error)>& decode) {
-    const ReadResult read = FileIO::ReadAllText(path);
+                     const std::function<bool(std::string_view text, std::string& error)>& decode,
+                     std::string* keptAs = nullptr) {
+    const ReadResult read = FileIO::ReadAllText(path, DataManager::MaxFileBytes);
+    if (read.TooLarge) {
+        // No save grows to this size; it is damaged, and moved aside whole rather than copied.
+        bool overwrites = false;
+        const std::string bad = NextDamagedCopy(path, overwrites);
+        std::string moveError;
+        if (!FileIO::MoveFile(path, bad, &moveError)) {
+            Warn("DataManager: the " + what + " is damaged (" + read.Error +
+                 ") and could not be set aside (" + moveError +
+                 "); playing on a new one in memory, and that file will not be written over");
+            return LoadOutcome::InMemory;
+        }
+        Warn("DataManager: the " + what + " is damaged (" + read.Error + "); it was kept as " + bad +
+             " and a new one replaces it");
+        if (keptAs) {
+            *keptAs = bad;
+        }
+        return LoadOutcome::New;
+    }
     switch (read.Status) {
         case ReadResult::Status::Missing:
-            Warn("DataManager: there is no " + what + " at " + path + "; starting a new one");
+            Note("DataManager: there is no " + what + " at " + path + "; starting a new one");
             return LoadOutcome::New;
         case ReadResult::Status::Failed:
             Warn("DataManager: the " + what + " cannot be read (" + read.Error +
@@ -112,6 +144,9 @@ LoadOutcome LoadFile(const std::string& path, const std::string& what,
         "DataManager: the " + what + " is damaged (" + cause + "); it was kept as " + bad +
         (overwrites ? " (over the newest of the " + std::to_string(DamagedCopies) + " earlier copies)" : "") +
         " and a new one replaces it");
+    if (keptAs) {
+        *keptAs = bad;
+    }
     return LoadOutcome::New;
 }
 
@@ -147,8 +182,16 @@ const DataConfigAsset* DataManager::BaseDataSO() {
     return _baseDataSO.get();
 }
 
+const DataConfigAsset& DataManager::BaseDataOrDefaults() {
+    static const DataConfigAsset defaults;
+    const DataConfigAsset* config = BaseDataSO();
+    return config ? *config : defaults;
+}
+
 void DataManager::Init() {
     InitStatic();
+    // Files are read, and stale temporaries removed, below: no earlier save may still be on its way.
+    SaveWriter::Flush();
     // A process killed during a save leaves its temporary behind; nothing else will remove it.
     for (const std::string* path : {&_playerPrefsPath, &_gameSettingsPath}) {
         if (const int removed = FileIO::RemoveStaleTemporaries(*path)) {
@@ -192,10 +235,24 @@ GameSettingsDataObject* DataManager::GameSettings() {
 void DataManager::LoadPlayerData() {
     FileGuard& guard = Bookkeeping().PlayerGuard = {};
     PlayerSaveDataObject loaded;
-    const LoadOutcome outcome =
-        LoadFile(_playerPrefsPath, "player file", [&loaded](std::string_view text, std::string& error) {
+    std::string keptAs;
+    const LoadOutcome outcome = LoadFile(
+        _playerPrefsPath, "player file",
+        [&loaded](std::string_view text, std::string& error) {
             return PlayerFile::DecodeRecord(text, Settings(), loaded, error);
-        });
+        },
+        &keptAs);
+    if (!keptAs.empty()) {
+        Bookkeeping().Notices.push_back(
+            "Your saved progress could not be read, so a new game starts. The old save is kept as " + keptAs +
+            ". If the save password was mistyped, start again with the right one, then run \"rungway save "
+            "show "
+            "--file " +
+            keptAs + " > progress.json\" and \"rungway save write progress.json\" to get it back.");
+    } else if (outcome == LoadOutcome::InMemory) {
+        Bookkeeping().Notices.push_back("Your saved progress could not be read and is left as it is in " +
+                                        _playerPrefsPath + "; this game will not be saved.");
+    }
     const DataConfigAsset* config = BaseDataSO();
     if (outcome == LoadOutcome::Loaded) {
         const int cap = config ? config->MaxDifficultyLevel : DataConfigAsset{}.MaxDifficultyLevel;
@@ -252,10 +309,30 @@ void DataManager::SavePlayerData() {
     _playerData->Resources = Assets::Scripts::Manager::ResourceManager::GetResourceForSave();
     std::string text;
     std::string error;
-    if (!PlayerFile::Encode(_playerData->ToJson(), Settings(), text, error) ||
-        !FileIO::WriteAllTextAtomic(_playerPrefsPath, text, &error)) {
+    if (!PlayerFile::Encode(_playerData->ToJson(), Settings(), text, error)) {
         Error("DataManager: the player record was not saved (" + error + ")");
+        return;
     }
+    // A save that worked since the last failure was told means the folder is usable again.
+    if (Bookkeeping().SaveFailureTold && SaveWriter::FilesWritten() > Bookkeeping().WrittenAtFailure) {
+        Bookkeeping().SaveFailureTold = false;
+    }
+    SaveWriter::Write(_playerPrefsPath, std::move(text), [](const std::string& cause) {
+        Error("DataManager: the player record was not saved (" + cause + ")");
+        // Once until a save works again: every save tries anew.
+        Bookkeeping().WrittenAtFailure = SaveWriter::FilesWritten();
+        if (!Bookkeeping().SaveFailureTold) {
+            Bookkeeping().SaveFailureTold = true;
+            Bookkeeping().Notices.push_back(
+                "Your progress could not be saved (is the disk full or read-only?). The game keeps trying.");
+        }
+    });
+}
+
+std::vector<std::string> DataManager::TakePlayerNotices() {
+    // Failures of the background writes are delivered here, without waiting for a write.
+    SaveWriter::ReportFailures();
+    return std::exchange(Bookkeeping().Notices, {});
 }
 
 void DataManager::SaveGameSettings() {
@@ -267,10 +344,9 @@ void DataManager::SaveGameSettings() {
     if (!MayWrite(Bookkeeping().SettingsGuard, "settings", _gameSettingsPath)) {
         return;
     }
-    std::string error;
-    if (!FileIO::WriteAllTextAtomic(_gameSettingsPath, _gameSettings->ToJson(), &error)) {
-        Error("DataManager: the settings were not saved (" + error + ")");
-    }
+    SaveWriter::Write(_gameSettingsPath, _gameSettings->ToJson(), [](const std::string& cause) {
+        Error("DataManager: the settings were not saved (" + cause + ")");
+    });
 }
 
 void DataManager::Reset() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "game/BaseDataEntity.h"
 #include "game/DataConfigAsset.h"
 #include "game/SaveRecords.h"
+#include "messages/BaseDataEntity.h"
 
 // Everything the game keeps between runs and the read-only content data: the player record
 // ("/pp.dat" in the data folder, encrypted), the settings ("/gs.dat", plain JSON), the
@@ -16,8 +18,19 @@ public:
     using PlayerResourceType = ::PlayerResourceType;
     using BaseDataEntity = ::BaseDataEntity;
 
+    // Largest player or settings file read: both are well under a kilobyte. A larger one is
+    // damaged and moved aside whole under the next damaged-copy name without being read.
+    static constexpr std::size_t MaxFileBytes = 1u << 20;
+
+    // Short texts for the player about saved progress, oldest first, cleared by taking them: a
+    // player file that could not be read (kept aside, and how to get it back), and a save that
+    // failed (once until a save works again; every save still tries).
+    static std::vector<std::string> TakePlayerNotices();
+
     // The configuration asset; nullptr until it is registered in the catalogue as "Data".
     static const DataConfigAsset* BaseDataSO();
+    // The configuration asset, or a new asset's values while none is registered.
+    static const DataConfigAsset& BaseDataOrDefaults();
     // Parses the base data, then loads the player record and the settings. A missing file yields
     // a new record, saved at once. A damaged one (read whole but not decodable into a record) is
     // first copied to the first free name of "pp.dat.bad", "pp.dat.bad.2" ... "pp.dat.bad.10" (the
@@ -33,7 +46,8 @@ public:
     // The settings. Before Init: logs "Data is null" and returns nullptr.
     static GameSettingsDataObject* GameSettings();
     // Writes the player file (its Resources refreshed from the currency store first) through a
-    // temporary file, so a failed write keeps the previous file. Failures are logged only.
+    // temporary file, so a failed write keeps the previous file. The write itself is queued on the
+    // SaveWriter, which logs a failure when it learns of it (SaveWriter::Flush waits for it).
     static void SavePlayerData();
     static void SaveGameSettings();
 

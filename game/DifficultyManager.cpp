@@ -6,6 +6,8 @@
 #include "game/GameUtils.h"
 #include "messages/FlowMessages.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace Assets::Scripts::Manager {
 
 int DifficultyManager::MaxDifficultyLevel() {

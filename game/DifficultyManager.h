@@ -5,13 +5,13 @@
 
 namespace Assets::Scripts::Manager {
 
-using namespace Assets::Scripts::Interfaces;
-
 // Moves the persisted difficulty level with the race results: a win raises it, a loss right after
 // a loss lowers it (never below 0, never above the configuration's MaxDifficultyLevel). The level size of the
 // next level follows from it. Registers on the bus when created and leaves it when destroyed. The player
 // record must be loaded (DataManager::Init); without it the level reads 0 and writes are dropped.
-class DifficultyManager : public Component, public TARVListener, public ILevelResult {
+class DifficultyManager : public Component,
+                          public TARVListener,
+                          public Assets::Scripts::Interfaces::ILevelResult {
 public:
     // The record's level, held to 0..MaxDifficultyLevel().
     static int DifficultyLevel();
@@ -28,7 +28,9 @@ public:
     // Applies the result rule to a LevelResult_Message; any other payload is ignored.
     void I_LevelResult(const TARVPayload& data) override;
 
-    void GetInterfaceListeners(TARVListenerTable& table) override { table.Add<ILevelResult>(this); }
+    void GetInterfaceListeners(TARVListenerTable& table) override {
+        table.Add<Assets::Scripts::Interfaces::ILevelResult>(this);
+    }
 
 protected:
     void Awake() override { TARV::AddAllInterfaceListeners(*this); }

@@ -1,7 +1,6 @@
 #include "game/GameManager.h"
 
-#include <limits>
-
+#include <algorithm>
 #include "bus/TarvWrapper.h"
 #include "game/DataManager.h"
 #include "game/DifficultyManager.h"
@@ -9,10 +8,13 @@
 #include "messages/GameDataMessages.h"
 #include "outcome/ResourceManager.h"
 #include "platform/core/Random.h"
+#include "platform/core/Saturating.h"
 #include "platform/core/Time.h"
 #include "platform/device/Notifications.h"
 #include "services/AudioData.h"
 #include "services/TutorialManager.h"
+
+using namespace Assets::Scripts::Interfaces;
 
 using Assets::Scripts::Manager::ResourceManager;
 using Assets::Scripts::Utils::TarvWrapper;
@@ -121,6 +123,7 @@ Routine GameManager::RestartRoutine() {
 }
 
 void GameManager::I_StartGame_ButtonClicked(const TARVPayload&) {
+    _startedLevel = CurrentLevel();
     _analyticLevel = Progression::GetLevel(CurrentLevel());
     _analyticLevel->Start();
 }
@@ -137,15 +140,18 @@ void GameManager::I_RestartGame(const TARVPayload& data) {
             if (_analyticLevel) {
                 _analyticLevel->Complete();
             }
-            // A level read from an edited file may sit at the top of the int range.
-            PlayerSaveDataObject* record = DataManager::PlayerData();
-            if (record && record->CurrentLevel < std::numeric_limits<int>::max()) {
-                record->CurrentLevel += 1;
+            // One level up from the one played. The finish may already have raised and saved it
+            // when it paid the win; it is not raised twice. Saturating: a level read from an
+            // edited file may sit at the top of the int range.
+            if (PlayerSaveDataObject* record = DataManager::PlayerData()) {
+                const int played = _startedLevel >= 0 ? _startedLevel : record->CurrentLevel;
+                record->CurrentLevel = std::max(record->CurrentLevel, SaturatingAdd(played, 1));
             }
         } else if (_analyticLevel) {
             _analyticLevel->Failed();
         }
     }
+    _startedLevel = -1;
     StartRoutine(RestartRoutine());
 }
 

@@ -8,8 +8,6 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 
-using namespace Assets::Scripts::Interfaces;
-
 // Drives the game's life: creates the screens and managers, runs the loading routine once and the
 // restart routine after every level, keeps the pause flag, schedules the reminder notification
 // when the app goes to the background, and reports progression. The level is built by the level
@@ -17,12 +15,12 @@ using namespace Assets::Scripts::Interfaces;
 // component wakes (it creates the screens then).
 class GameManager : public Component,
                     public TARVListener,
-                    public IPlayerFail,
-                    public IGamePause,
-                    public IRestartGame,
-                    public IPlayerCompleteLevel,
-                    public IContinueGameAfterFail,
-                    public IStartGame_ButtonClicked {
+                    public Assets::Scripts::Interfaces::IPlayerFail,
+                    public Assets::Scripts::Interfaces::IGamePause,
+                    public Assets::Scripts::Interfaces::IRestartGame,
+                    public Assets::Scripts::Interfaces::IPlayerCompleteLevel,
+                    public Assets::Scripts::Interfaces::IContinueGameAfterFail,
+                    public Assets::Scripts::Interfaces::IStartGame_ButtonClicked {
 public:
     struct UIInstantiate {
         UIInstantiate(TARV::Events event, TARV::Entity entity, bool active)
@@ -75,4 +73,6 @@ private:
     bool _playerFail = false;
     bool _isRestarting = false;
     std::shared_ptr<Progression::Level> _analyticLevel;
+    // The level whose race was started last; -1 once a restart has used it.
+    int _startedLevel = -1;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outcome/ResourceType.h"
+#include "messages/ResourceType.h"
 
 // An amount of one currency, as the save file and the configuration asset store it
 // (keys "Type" as the enumeration's number, and "Count").

@@ -190,9 +190,10 @@ std::vector<std::string> PlayerSaveDataObject::BringIntoRange(int maxDifficultyL
     std::vector<std::string> changed;
     Clamp(TutorialLevel, 0, most, "TutorialLevel", changed);
     Clamp(TutorialStage, 0, most, "TutorialStage", changed);
-    Clamp(CurrentLevel, 1, most, "CurrentLevel", changed);
-    Clamp(CurrentMaxLadders, 0, most, "CurrentMaxLadders", changed);
-    Clamp(CurrentPoints, 0, most, "CurrentPoints", changed);
+    Clamp(CurrentLevel, 1, MaxAmount, "CurrentLevel", changed);
+    Clamp(CurrentMaxLadders, 0, MaxAmount, "CurrentMaxLadders", changed);
+    Clamp(CurrentPoints, 0, MaxAmount, "CurrentPoints", changed);
+    Clamp(CurrentRating, -MaxAmount, MaxAmount, "CurrentRating", changed);
     Clamp(DifficultyLevel, 0, maxDifficultyLevel < 0 ? 0 : maxDifficultyLevel, "DifficultyLevel", changed);
     std::vector<PlayerResourceType> kept;
     for (size_t i = 0; i < Resources.size(); ++i) {
@@ -209,6 +210,9 @@ std::vector<std::string> PlayerSaveDataObject::BringIntoRange(int maxDifficultyL
         if (resource.Count < 0) {
             resource.Count = 0;
             changed.push_back(where + ".Count (set to 0)");
+        } else if (resource.Count > MaxAmount) {
+            resource.Count = MaxAmount;
+            changed.push_back(where + ".Count (set to " + std::to_string(MaxAmount) + ")");
         }
         kept.push_back(resource);
     }
@@ -223,6 +227,7 @@ std::string GameSettingsDataObject::ToJson() const {
     json["EnableVibration"] = EnableVibration;
     json["LeftHanded"] = LeftHanded;
     json["ReducedMotion"] = ReducedMotion;
+    json["LargeText"] = LargeText;
     return json.dump(Indent);
 }
 
@@ -235,6 +240,7 @@ bool GameSettingsDataObject::Parse(std::string_view json, GameSettingsDataObject
         const GameSettingsDataObject defaults;
         out.LeftHanded = ReadBoolOr(in, "LeftHanded", defaults.LeftHanded);
         out.ReducedMotion = ReadBoolOr(in, "ReducedMotion", defaults.ReducedMotion);
+        out.LargeText = ReadBoolOr(in, "LargeText", defaults.LargeText);
     });
 }
 

@@ -32,10 +32,15 @@ struct PlayerSaveDataObject {
     // cause in error (keys only, never values), and record untouched. Never throws.
     static bool Parse(std::string_view json, PlayerSaveDataObject& record, std::string& error);
 
+    // Largest points, ladder capacity, level or currency amount a record keeps: far past anything
+    // played, far enough below the 32-bit edge that a race's earnings cannot reach it.
+    static constexpr int MaxAmount = 1'000'000'000;
+
     // Brings values the game never produces back into range, keeping the rest: negative tutorial
-    // values, points, ladder capacity and amounts become 0, a level below 1 becomes 1, the
-    // difficulty is held to 0..maxDifficultyLevel, and a second amount of one currency is dropped.
-    // Returns one entry per change, naming the field (empty when nothing changed).
+    // values, points, ladder capacity and amounts become 0 and values above MaxAmount become
+    // MaxAmount (the rating is held to -MaxAmount..MaxAmount), a level below 1 becomes 1, the difficulty is
+    // held to 0..maxDifficultyLevel, and a second amount of one currency is dropped. Returns one entry per
+    // change, naming the field (empty when nothing changed).
     std::vector<std::string> BringIntoRange(int maxDifficultyLevel);
 
     bool operator==(const PlayerSaveDataObject&) const = default;
@@ -51,6 +56,8 @@ struct GameSettingsDataObject {
     bool LeftHanded = false;
     // No pulsing widgets, camera glides or finish orbit.
     bool ReducedMotion = false;
+    // Labels drawn larger (the text-size setting: normal or large).
+    bool LargeText = false;
 
     std::string ToJson() const;
     // False with the cause in error when json is not this record. Never throws.

@@ -8,6 +8,8 @@
 #include "messages/TimerMessages.h"
 #include "platform/core/Time.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace Assets::Scripts::Manager {
 
 TimerManager::Timer::Timer(int id, float startTime, float finishTime, float triggeredTime,
@@ -70,7 +72,8 @@ void TimerManager::OnDestroy() {
 }
 
 void TimerManager::Update() {
-    const float frameTime = Time::DeltaTime();
+    // Unscaled: a frozen race (time scale 0) does not stop the timers; they keep their own rule.
+    const float frameTime = Time::UnscaledDeltaTime();
     CurrentTime += frameTime;
 
     // Every emit may append, remove or reorder entries, so each one is followed by finding the

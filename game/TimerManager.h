@@ -11,17 +11,15 @@ class TARVBaseMessage;
 
 namespace Assets::Scripts::Manager {
 
-using namespace Assets::Scripts::Interfaces;
-
 // Runs delayed and periodic messages on the bus. Requests arrive as SetTimer_Message,
 // RemoveTimer_Message and GetTimerProgress_Message and are answered by writing into the request
 // during the delivery. Every emitted message goes out in the global form, entity records included.
 // Registers on the bus when created and leaves it when destroyed; its timers die with it unsent.
 class TimerManager : public Component,
                      public TARVListener,
-                     public ISetTimer,
-                     public IRemoveTimer,
-                     public IGetTimerProgress {
+                     public Assets::Scripts::Interfaces::ISetTimer,
+                     public Assets::Scripts::Interfaces::IRemoveTimer,
+                     public Assets::Scripts::Interfaces::IGetTimerProgress {
 public:
     class Timer {
     public:
@@ -60,7 +58,8 @@ public:
     void I_GetTimerProgress(const TARVPayload& data) override;
 
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<ISetTimer, IRemoveTimer, IGetTimerProgress>(this);
+        table.Add<Assets::Scripts::Interfaces::ISetTimer, Assets::Scripts::Interfaces::IRemoveTimer,
+                  Assets::Scripts::Interfaces::IGetTimerProgress>(this);
     }
 
 protected:

@@ -1,6 +1,6 @@
 #include "level/LadderTrigger.h"
 
-#include "characters/ILadderCollect.h"
+#include "level/ILadderCollect.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Scene.h"
 

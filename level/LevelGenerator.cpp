@@ -11,6 +11,8 @@
 #include "platform/core/Mathf.h"
 #include "platform/scene/Scene.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;

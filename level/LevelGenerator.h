@@ -13,8 +13,6 @@
 class Ladder;
 class CylinderScaler;
 
-using namespace Assets::Scripts::Interfaces;
-
 // Builds the tower grid of a level: N columns evenly spaced on a circle around the generator's
 // position, each a stack of H cells that are ladders or gaps. Columns are child objects of the
 // generator (one object per column, holding its segments as data); pickups are children of their
@@ -22,10 +20,10 @@ using namespace Assets::Scripts::Interfaces;
 // difficulty recompute) and stay until the global destroy, whatever the difficulty does meanwhile.
 class LevelGenerator : public Component,
                        public TARVListener,
-                       public ILoadingStage,
-                       public IRestartStage,
-                       public ILoadingComplete,
-                       public IGlobalDestroy {
+                       public Assets::Scripts::Interfaces::ILoadingStage,
+                       public Assets::Scripts::Interfaces::IRestartStage,
+                       public Assets::Scripts::Interfaces::ILoadingComplete,
+                       public Assets::Scripts::Interfaces::IGlobalDestroy {
 public:
     // One grid cell; Id always equals its place in the grid.
     struct LadderArrayElement {
@@ -75,7 +73,9 @@ public:
     void I_GlobalDestroy(const TARVPayload& data) override;
 
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<ILoadingStage, IRestartStage, ILoadingComplete, IGlobalDestroy>(this);
+        table.Add<Assets::Scripts::Interfaces::ILoadingStage, Assets::Scripts::Interfaces::IRestartStage,
+                  Assets::Scripts::Interfaces::ILoadingComplete, Assets::Scripts::Interfaces::IGlobalDestroy>(
+            this);
     }
 
 protected:

@@ -1,5 +1,7 @@
 #include "level/SpineFollover.h"
 
+#include <cmath>
+
 #include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
@@ -18,7 +20,11 @@ void SpineFollover::Update() {
     if (isFirst) {
         const Vector3 goal =
             anchor + followed.Forward() * offset.z + followed.Right() * offset.x + followed.Up() * offset.y;
-        self.SetPosition(position + (goal - position) * Mathf::Clamp01(moveTime));
+        // moveTime is the share of the way closed in each thirtieth of a second, whatever the frame
+        // rate: the same trail at 30, 60 or 3 frames a second.
+        const float keep = 1.0f - Mathf::Clamp01(moveTime);
+        const float t = 1.0f - std::pow(keep, dt * ReferenceFrameRate);
+        self.SetPosition(position + (goal - position) * t);
     } else {
         const Vector3 goal = anchor + offset;
         const float t = Mathf::Clamp01(moveTime * dt);

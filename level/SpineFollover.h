@@ -14,9 +14,10 @@ public:
     Ref<SceneObject> previewLadder;
     Vector3 offset;
     bool isFirst = false;
-    // The lowest copy moves this part of the way each frame (not scaled by frame time); the others
-    // move horizontally at this rate per second.
+    // The lowest copy closes this part of the way in each 1/ReferenceFrameRate s; the others move
+    // horizontally at this rate per second.
     float moveTime = 0.1f;
+    static constexpr float ReferenceFrameRate = 30.0f;
 
 protected:
     void Update() override;

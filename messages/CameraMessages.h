@@ -3,7 +3,7 @@
 #include <concepts>
 
 #include "bus/TARVMessageBase.h"
-#include "camera/CameraTargerEnum.h"
+#include "messages/CameraTargerEnum.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bus/TARVMessageBase.h"
-#include "game/BaseDataEntity.h"
+#include "messages/BaseDataEntity.h"
 #include "messages/CameraMessages.h"
 #include "platform/core/Color.h"
 #include "platform/core/Vector3.h"

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "bus/TARVMessageBase.h"
-#include "outcome/ResourceType.h"
-#include "services/SoundTypes.h"
+#include "messages/ResourceType.h"
+#include "messages/SoundTypes.h"
 
 class Collider;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "bus/TARVMessageBase.h"
-#include "characters/InputType.h"
+#include "messages/InputType.h"
 #include "platform/core/Ray.h"
 #include "platform/core/Vector2.h"
 

@@ -20,22 +20,19 @@
 #include "outcome/ResourceManager.h"
 #include "platform/camerarig/VirtualCamera.h"
 #include "platform/core/Random.h"
+#include "platform/core/Saturating.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 #include "services/VibrationUtils.h"
 #include "utils/CommonUtils.h"
+
+using namespace Assets::Scripts::Interfaces;
 
 using Assets::Scripts::Manager::ResourceManager;
 using Assets::Scripts::Utils::TarvWrapper;
 using Assets::Scripts::Utils::VibrationUtils;
 
 namespace {
-
-const DataConfigAsset& Config() {
-    static const DataConfigAsset defaults;
-    const DataConfigAsset* config = DataManager::BaseDataSO();
-    return config ? *config : defaults;
-}
 
 void Animate(CharacterAnimationsController* animations, AnimationType type) {
     if (animations) {
@@ -46,7 +43,7 @@ void Animate(CharacterAnimationsController* animations, AnimationType type) {
 // The multiplier the finish-time ladders earn. The designer data must hold enough entries; a
 // short list is a content error, logged, and the last entry stands in rather than reading past it.
 int MultiplierFor(int totalLadder) {
-    const DataConfigAsset& config = Config();
+    const DataConfigAsset& config = DataManager::BaseDataOrDefaults();
     const int perStep = config.LaddersPerOneMultipler > 0 ? config.LaddersPerOneMultipler : 1;
     const int index =
         static_cast<int>(std::ceil(static_cast<double>(totalLadder) / static_cast<double>(perStep)));
@@ -101,7 +98,7 @@ void FinishController::SetWinner(Transform& winner, bool isPlayer) {
             return;
         }
     }
-    const DataConfigAsset& config = Config();
+    const DataConfigAsset& config = DataManager::BaseDataOrDefaults();
     WinnerType record;
     record.WinnerTransform = &object;
     record.AnimatorController = object.GetComponent<CharacterAnimationsController>();
@@ -174,7 +171,7 @@ void FinishController::SetWinner(Transform& winner, bool isPlayer) {
 }
 
 void FinishController::PrepareEndRating(int moneyMultipler) {
-    const DataConfigAsset& config = Config();
+    const DataConfigAsset& config = DataManager::BaseDataOrDefaults();
     PlayerSaveDataObject* record = DataManager::PlayerData();
     if (!record || _playerPlace < 1) {
         return;
@@ -184,7 +181,8 @@ void FinishController::PrepareEndRating(int moneyMultipler) {
     const int coins = ((record->BotsCount + 1) / _playerPlace) * config.BaseCoinsCount * moneyMultipler;
     const LadderMove* player = Player.Get();
     const int row = player ? player->Position().y : 0;
-    const int points = oldPoints + config.BasePointsCount * (row + 1);
+    // A save near the limit stays at it rather than wrapping to a negative score.
+    const int points = SaturatingAdd(oldPoints, SaturatingMul(config.BasePointsCount, row + 1));
     // A zero divisor in the asset reads as no rating per point instead of ending the game.
     const int rating =
         config.StartPlayerRating - (config.OneRatingPerPoints != 0 ? points / config.OneRatingPerPoints : 0);
@@ -192,12 +190,15 @@ void FinishController::PrepareEndRating(int moneyMultipler) {
     ResourceManager::AddResourceByType(ResourceManager::ResourceType::Coins, coins, false);
     record->CurrentRating = rating;
     record->CurrentPoints = points;
+    // The top was reached: the next level is the player's from this save on, whether or not the
+    // end screen is ever left through its button.
+    record->CurrentLevel = SaturatingAdd(record->CurrentLevel, 1);
     TARV::Emit(std::make_shared<PrepareRatingWindow_Message>(oldRating, rating, oldPoints, points, true));
     DataManager::SavePlayerData();
 }
 
 void FinishController::PlaceLadderCopy(const Vector3& position, const Transform& like) {
-    const std::string& name = Config().LadderTemplate;
+    const std::string& name = DataManager::BaseDataOrDefaults().LadderTemplate;
     if (name.empty()) {
         return;
     }
@@ -208,7 +209,7 @@ void FinishController::PlaceLadderCopy(const Vector3& position, const Transform&
 }
 
 bool FinishController::PodiumWalks() {
-    const DataConfigAsset& config = Config();
+    const DataConfigAsset& config = DataManager::BaseDataOrDefaults();
     for (std::size_t i = 0; i < _winners.size(); ++i) {
         WinnerType& record = _winners[i];
         if (!record.IsMoveOnTop) {
@@ -245,7 +246,7 @@ bool FinishController::PodiumWalks() {
 }
 
 void FinishController::MultiplierStep(WinnerType& record, Transform& player) {
-    const DataConfigAsset& config = Config();
+    const DataConfigAsset& config = DataManager::BaseDataOrDefaults();
     Animate(record.AnimatorController.Get(), AnimationType::climbUp);
     if (!CommonUtils::MoveAndRotateToTargetSlowly(player, record.MovePos, config.CharacterVerticalMoveSpeed,
                                                   0.0f, true)) {
@@ -327,6 +328,11 @@ void FinishController::I_GlobalDestroy(const TARVPayload& data) {
         player->OnClimbTop.Clear();
     }
     _winners = {};
+    // The next level starts with no place and no climb: a stale place would be paid and shown
+    // again, and a stale climb would take over the next podium record.
+    _playerPlace = 0;
+    _playerContainer = -1;
+    _isClimpPlayerOnTop = false;
     Transform& transform = GetTransform();
     for (int i = transform.ChildCount() - 1; i >= 0; --i) {
         GetScene().Destroy(transform.GetChild(i)->GetObject());

@@ -16,8 +16,6 @@ class SceneObject;
 class Transform;
 class VirtualCamera;
 
-using namespace Assets::Scripts::Interfaces;
-
 // Decides the race outcome. Every character calls SetWinner once when it stands on the cap: the
 // first three walk to podium spots around the cap's centre, later finishers play a losing
 // animation where they stand. A podium player still carrying ladders climbs the multiplier column
@@ -26,9 +24,9 @@ using namespace Assets::Scripts::Interfaces;
 // ladders and effects are children of this object and go at the global destroy.
 class FinishController : public Component,
                          public TARVListener,
-                         public ILoadingComplete,
-                         public IGlobalDestroy,
-                         public IRestartGame_ButtonClicked {
+                         public Assets::Scripts::Interfaces::ILoadingComplete,
+                         public Assets::Scripts::Interfaces::IGlobalDestroy,
+                         public Assets::Scripts::Interfaces::IRestartGame_ButtonClicked {
 public:
     struct WinnerType {
         Ref<SceneObject> WinnerTransform;
@@ -59,7 +57,8 @@ public:
     void I_GlobalDestroy(const TARVPayload& data) override;
     void I_RestartGame_ButtonClicked(const TARVPayload& data) override;
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<ILoadingComplete, IGlobalDestroy, IRestartGame_ButtonClicked>(this);
+        table.Add<Assets::Scripts::Interfaces::ILoadingComplete, Assets::Scripts::Interfaces::IGlobalDestroy,
+                  Assets::Scripts::Interfaces::IRestartGame_ButtonClicked>(this);
     }
 
 protected:

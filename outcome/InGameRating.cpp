@@ -37,10 +37,12 @@ void InGameRating::UpdateRating() {
     struct Standing {
         float Height;
         LadderMove* Character;
+        // Place in the order of arrival at the top row; past every arrival while still climbing.
+        std::size_t Arrival;
     };
     std::vector<Standing> standings;
     const auto enter = [&standings](LadderMove* character) {
-        standings.push_back({character->GetTransform().Position().y, character});
+        standings.push_back({character->GetTransform().Position().y, character, 0});
     };
     if (BotSpawner* spawner = _botSpawner.Get()) {
         for (const Ref<LadderMove>& bot : spawner->bots) {
@@ -50,14 +52,38 @@ void InGameRating::UpdateRating() {
         }
     }
     enter(player);
-    std::stable_sort(standings.begin(), standings.end(),
+    // Arrivals of this frame join in height order: the higher one stands on the cap first.
+    std::erase_if(_arrivals, [](const Ref<LadderMove>& a) { return !a; });
+    std::vector<Standing> arrived;
+    for (const Standing& standing : standings) {
+        if (standing.Character->ReachedTopRow() &&
+            std::none_of(_arrivals.begin(), _arrivals.end(),
+                         [&standing](const Ref<LadderMove>& a) { return a == standing.Character; })) {
+            arrived.push_back(standing);
+        }
+    }
+    std::stable_sort(arrived.begin(), arrived.end(),
                      [](const Standing& a, const Standing& b) { return a.Height > b.Height; });
+    for (const Standing& standing : arrived) {
+        _arrivals.emplace_back(standing.Character);
+    }
+    for (Standing& standing : standings) {
+        const auto found =
+            std::find_if(_arrivals.begin(), _arrivals.end(),
+                         [&standing](const Ref<LadderMove>& a) { return a == standing.Character; });
+        standing.Arrival = static_cast<std::size_t>(found - _arrivals.begin());
+    }
+    std::stable_sort(standings.begin(), standings.end(), [](const Standing& a, const Standing& b) {
+        return a.Arrival != b.Arrival ? a.Arrival < b.Arrival : a.Height > b.Height;
+    });
     std::vector<LadderMove*> field;
     field.reserve(standings.size());
     for (const Standing& standing : standings) {
         field.push_back(standing.Character);
     }
-    if (std::none_of(field.begin(), field.end(), [](const LadderMove* c) { return c->IsCanMove; })) {
+    // A finisher no longer moves but still holds his place.
+    const auto inRace = [](const LadderMove* c) { return c->IsCanMove || c->ReachedTopRow(); };
+    if (std::none_of(field.begin(), field.end(), inRace)) {
         return;
     }
 
@@ -65,7 +91,7 @@ void InGameRating::UpdateRating() {
     int p = 0;
     for (std::size_t i = 0; i < field.size(); ++i) {
         LadderMove* character = field[i];
-        const bool crowned = i <= 2 && character->IsCanMove;
+        const bool crowned = i <= 2 && inRace(character);
         ShowCrown(character->Crown(), crowned);
         if (crowned && character->Crown()) {
             shown.push_back(character->Crown());

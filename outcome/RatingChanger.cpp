@@ -2,16 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/DataManager.h"
 #include "messages/GameDataMessages.h"
 #include "outcome/RatingHolder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Saturating.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/RectTransform.h"
 #include "utils/CommonUtils.h"
+
+namespace {
+
+// floor(value) held to the int range (ratings near its edge do not fit a float exactly).
+int FloorToInt(double value) {
+    constexpr double low = std::numeric_limits<int>::min();
+    constexpr double high = std::numeric_limits<int>::max();
+    return std::isnan(value) ? 0 : static_cast<int>(std::clamp(std::floor(value), low, high));
+}
+
+}  // namespace
 
 namespace Mirelo::UI {
 
@@ -89,13 +102,14 @@ void RatingChanger::Prepare(int currentRating, float newRating, int currentSubsc
     _endRating = newRating;
     _startSubscribers = static_cast<float>(currentSubscribers);
     _endSubscribers = newSubscribers;
-    _rivalCurrentRating = currentRating + 2;
-    _ratingDifference = static_cast<int>(std::abs(std::floor(_startRating - _endRating)));
+    _rivalCurrentRating = SaturatingAdd(currentRating, 2);
+    // Ratings from a save can be far apart.
+    _ratingDifference = FloorToInt(std::abs(std::floor(static_cast<double>(_startRating) - _endRating)));
     // No change means no rival to overtake: the drop time only needs to be finite.
     _rivalRatingHolderDownTime =
         _ratingDifference > 0 ? ChangeRatingTime / static_cast<float>(_ratingDifference) : ChangeRatingTime;
     _rivalRatingHolderDownTime = std::max(_rivalRatingHolderDownTime, 5 * Time::DeltaTime());
-    _nextRivalRating = static_cast<int>(std::floor(_startRating)) - 1;
+    _nextRivalRating = SaturatingAdd(currentRating, -1);
     _nextRivalIndex = 3;
     _prepared = true;
     PrepareRivals(withNewRivals);
@@ -104,7 +118,7 @@ void RatingChanger::Prepare(int currentRating, float newRating, int currentSubsc
 void RatingChanger::PrepareRivals(bool withNewRivals) {
     RectTransform* parent = RivalsParent.Get();
     const int rivals = TopRivalCount + BottomRivalCount;
-    _plankCount = std::min(_ratingDifference + rivals, MaxRivalPlanks);
+    _plankCount = std::min(SaturatingAdd(_ratingDifference, rivals), MaxRivalPlanks);
     const int fresh = _plankCount - (withNewRivals ? 0 : rivals);
 
     // Names: drawn distinct from the bot names, reused in turn when there are too few of them.
@@ -123,7 +137,7 @@ void RatingChanger::PrepareRivals(bool withNewRivals) {
         return;
     }
     Transform& column = parent->GetTransform();
-    const int startFloor = static_cast<int>(std::floor(_startRating));
+    const int startFloor = FloorToInt(_startRating);
     for (int i = 0; i < _plankCount; ++i) {
         SceneObject* plankObject = nullptr;
         if (i < column.ChildCount()) {
@@ -140,7 +154,7 @@ void RatingChanger::PrepareRivals(bool withNewRivals) {
             // The slot at the player's own rating stays behind his plank.
             plank->SetActive(_rivalCurrentRating != startFloor);
         }
-        --_rivalCurrentRating;
+        _rivalCurrentRating = SaturatingAdd(_rivalCurrentRating, -1);
         if (i >= _plankCount - rivals) {
             _oldRivalsName[static_cast<std::size_t>(i - (_plankCount - rivals))] =
                 names[static_cast<std::size_t>(i)];
@@ -180,16 +194,24 @@ Routine RatingChanger::MoveRivalsRatingDown() {
         if (RectTransform* parent = RivalsParent.Get()) {
             parent->AnchoredPosition = offset * f;
         }
-        const int rating = static_cast<int>(std::floor(_startRating + (_endRating - _startRating) * f));
+        // The last step shows the new rating itself: float steps lose it near the int limits.
+        const int rating =
+            f >= 1.0f ? FloorToInt(_endRating)
+                      : FloorToInt(_startRating + (static_cast<double>(_endRating) - _startRating) * f);
         const auto points =
             static_cast<long long>(std::floor(_startSubscribers + (_endSubscribers - _startSubscribers) * f));
         if (RatingHolder* player = PlayerHolder.Get()) {
             player->UpdateRating(rating);
             player->UpdateSubscribers(points);
         }
-        if (improved && _nextRivalIndex <= lastIndex && _nextRivalRating >= rating) {
+        // A rival drops once the slide has brought him level with the player (as the count reaches
+        // his rating; a rank earlier left the row above empty), and every rival passed in this frame
+        // drops, however many ranks one frame gains.
+        const float passed = static_cast<float>(overtaken) * f;
+        while (improved && _nextRivalIndex <= lastIndex &&
+               static_cast<float>(_nextRivalIndex - 2) <= passed) {
             StartRoutine(MoveRivalRatingHolderDown(_nextRivalIndex, _nextRivalRating));
-            --_nextRivalRating;
+            _nextRivalRating = SaturatingAdd(_nextRivalRating, -1);
             ++_nextRivalIndex;
         }
         co_await NextFrame{};
@@ -216,7 +238,7 @@ Routine RatingChanger::MoveRivalRatingHolderDown(int index, int rating) {
         co_await NextFrame{};
     }
     if (held) {
-        held->UpdateRating(rating + 1);
+        held->UpdateRating(SaturatingAdd(rating, 1));
     }
 }
 

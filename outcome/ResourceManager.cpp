@@ -9,6 +9,7 @@
 #include "game/DataManager.h"
 #include "messages/GameDataMessages.h"
 #include "platform/core/Random.h"
+#include "platform/core/Saturating.h"
 
 namespace Assets::Scripts::Manager {
 
@@ -102,7 +103,7 @@ void ResourceManager::AddResourceByType(ResourceType type, int count, bool trans
     if (!amount) {
         amount = &purse->emplace_back(type, 0).second;
     }
-    *amount += count;
+    *amount = SaturatingAdd(*amount, count);
     Emit(type, *amount, transaction, true);
 }
 

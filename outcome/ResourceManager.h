@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/PlayerResourceType.h"
-#include "outcome/ResourceType.h"
+#include "messages/ResourceType.h"
 #include "utils/CommonUtils.h"
 
 namespace Assets::Scripts::Manager {

@@ -6,9 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libsdl2-dev libsdl2-mixer-dev libstb-dev fonts-dejavu-core libepoxy-dev
-  libglm-dev nlohmann-json3-dev libssl-dev openssl libcli11-dev
+  libglm-dev nlohmann-json3-dev libmbedtls-dev openssl libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 xvfb xauth xxd
+  dpkg-dev lintian help2man appstream desktop-file-utils
 )
 
 missing=()

@@ -62,11 +62,30 @@ trap 'rm -rf "$check_dir"' EXIT
 prefix=$(pwd)/build/install-check
 stage "installed program" "$logs/installed-run.log" \
   env -C "$check_dir" "$prefix/bin/rungway" --headless --frames 30 --data-dir "$check_dir/data" -v
-for file in bin/rungway share/rungway/Data.json share/applications/rungway.desktop \
-  share/icons/hicolor/64x64/apps/rungway.png; do
+for file in bin/rungway share/rungway/Data.json share/applications/io.rungway.Rungway.desktop \
+  share/metainfo/io.rungway.Rungway.metainfo.xml share/icons/hicolor/{64x64,128x128,256x256}/apps/rungway.png; do
   [ -f "$prefix/$file" ] || { echo "install: $file is missing"; exit 1; }
 done
 echo "install: $(tail -n 1 "$logs/installed-run.log") (installed program, run from $check_dir)"
+
+echo "== web"
+# The browser version in headless Chromium; the checks and their numbers are printed.
+web_start=$(date +%s)
+stage web "$logs/web.log" bash tests/web/run.sh
+grep -E '^(ok|FAIL|time) |^web: built' "$logs/web.log"
+echo "web: ok in $(($(date +%s) - web_start)) s (screenshots in build/web/test)"
+
+echo "== package"
+# The .deb as Debian would check it, unpacked into a scratch root and run from another folder.
+stage package "$logs/package.log" bash scripts/package.sh
+grep -E '^package: ' "$logs/package.log"
+deb=$(ls build/package/rungway_*.deb)
+package_root=$(mktemp -d)
+trap 'rm -rf "$check_dir" "$package_root"' EXIT
+dpkg-deb -x "$deb" "$package_root"
+stage "packaged program" "$logs/packaged-run.log" \
+  env -C "$check_dir" "$package_root/usr/games/rungway" --headless --frames 30 --data-dir "$check_dir/packaged-data" -v
+echo "package: $(tail -n 1 "$logs/packaged-run.log") (packaged program, run from $check_dir)"
 
 echo "== sanitizer build"
 # Only the tests are rebuilt with the sanitizers; the game and the benchmarks are not needed there.

@@ -11,6 +11,8 @@
 #include "messages/GameDataMessages.h"
 #include "platform/scene/Scene.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace Assets::Scripts::Manager {
 
 namespace {

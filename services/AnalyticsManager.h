@@ -5,12 +5,12 @@
 
 namespace Assets::Scripts::Manager {
 
-using namespace Assets::Scripts::Interfaces;
-
 // Writes each analytics request of the bus as one line of the diagnostic log:
 // "Anal type: <Type>, params: <name>: <value>,..." with only the values present. Registers on the
 // bus when created and leaves it when destroyed.
-class AnalyticsManager : public Component, public TARVListener, public IAnalyticsSend {
+class AnalyticsManager : public Component,
+                         public TARVListener,
+                         public Assets::Scripts::Interfaces::IAnalyticsSend {
 public:
     // Destroys this component at the end of the frame.
     void Dispose();
@@ -18,7 +18,9 @@ public:
     // Anything but an AnalyticsSend_Message is logged as an invalid cast and ignored.
     void I_AnalyticsSend(const TARVPayload& payload) override;
 
-    void GetInterfaceListeners(TARVListenerTable& table) override { table.Add<IAnalyticsSend>(this); }
+    void GetInterfaceListeners(TARVListenerTable& table) override {
+        table.Add<Assets::Scripts::Interfaces::IAnalyticsSend>(this);
+    }
 
 protected:
     void Awake() override { TARV::AddAllInterfaceListeners(*this); }

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "messages/SoundTypes.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
-#include "services/SoundTypes.h"
 
 // The game's sound-effect clips, the fallback clip, the three mixer groups (master, music,
 // effects) and the music and effect switches of the settings, applied as mixer levels in dB.

@@ -5,6 +5,8 @@
 #include "platform/scene/SceneObject.h"
 #include "services/AudioData.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace Assets::Scripts::Manager {
 
 void SFXEntity::Awake() {

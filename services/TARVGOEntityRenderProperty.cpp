@@ -4,6 +4,8 @@
 #include "platform/scene/SceneObject.h"
 #include "services/RendererPropertySetter.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace Assets::Scripts::Entities::Components {
 
 void TARVGOEntityRenderProperty::SetRunOnce(bool once) {

@@ -13,7 +13,8 @@ namespace Assets::Scripts::Entities::Components {
 // RendererPropertySetter as an addressable entity: the same maps and application, plus a colour
 // change or reset on SetRenderPropertyColor. Before a colour is first overridden it records the
 // colour the material had, so a reset can put it back on every renderer.
-class TARVGOEntityRenderProperty : public TARVEntity, public ISetRenderPropertyColor {
+class TARVGOEntityRenderProperty : public TARVEntity,
+                                   public Assets::Scripts::Interfaces::ISetRenderPropertyColor {
 public:
     ColorOverrides Colors;
     TextureOverrides Textures;

@@ -10,6 +10,7 @@
 #include "game/DataManager.h"
 #include "level/LevelGenerator.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
 
 namespace {
 
@@ -68,7 +69,11 @@ void PlayerAutopilot::Drive() {
     // A climb goes on to the middle of the rung: a sideways step from between two rungs lands
     // on a different row than the route meant.
     if (_verticalDirection != 0 && !NearRung()) {
-        if (Request(Vector2(0, static_cast<float>(_verticalDirection)))) {
+        // Aimed at the rung itself, so a long frame stops on it rather than beyond.
+        const float rung = RungHeight();
+        const float cells = move->GetTransform().Position().y / rung;
+        const float target = (_verticalDirection > 0 ? std::ceil(cells) : std::floor(cells)) * rung;
+        if (Request(Vector2(0, target - move->GetTransform().Position().y))) {
             return;
         }
         _verticalDirection = 0;

@@ -9,6 +9,7 @@
 #include "content/GameContent.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "game/RacePause.h"
 #include "level/LevelGenerator.h"
 #include "messages/FlowMessages.h"
 #include "outcome/FinishController.h"
@@ -23,6 +24,8 @@
 #include "services/AudioData.h"
 #include "sim/PlayerAutopilot.h"
 #include "utils/CommonUtils.h"
+
+using namespace Assets::Scripts::Interfaces;
 
 RaceSession::RaceSession() {
     TARV::AddAllInterfaceListeners(*this);
@@ -44,6 +47,7 @@ void RaceSession::ResetProcessState(std::uint64_t seed) {
     Notifications::Reset();
     Progression::Reset();
     Time::Reset();
+    RacePause::Reset();
     GameManager::GamePause = false;
     Random::InitState(seed);
     CommonUtils::SeedSelection(seed ^ 0x9E3779B97F4A7C15ull);

@@ -17,16 +17,14 @@ class PlayerAutopilot;
 class Scene;
 class StartController;
 
-using namespace Assets::Scripts::Interfaces;
-
 // The real game scene run headless, frame by frame, for whole races in the tests and the
 // simulator. The game content must be registered and the data folder set first; one session at
 // a time per process (the game's services are process-wide).
 class RaceSession : public TARVListener,
-                    public ILoadingComplete,
-                    public ILevelResult,
-                    public IPrepareRatingWindow,
-                    public IGlobalDestroy {
+                    public Assets::Scripts::Interfaces::ILoadingComplete,
+                    public Assets::Scripts::Interfaces::ILevelResult,
+                    public Assets::Scripts::Interfaces::IPrepareRatingWindow,
+                    public Assets::Scripts::Interfaces::IGlobalDestroy {
 public:
     RaceSession();
     ~RaceSession() override;
@@ -58,7 +56,9 @@ public:
 
     int LevelsReady() const { return _levelsReady; }
     const std::vector<bool>& LevelResults() const { return _levelResults; }
-    const std::vector<PrepareRatingWindow_Message>& Ratings() const { return _ratings; }
+    const std::vector<Assets::Scripts::Interfaces::PrepareRatingWindow_Message>& Ratings() const {
+        return _ratings;
+    }
     int GlobalDestroys() const { return _globalDestroys; }
     int Frames() const { return _frames; }
 
@@ -67,7 +67,9 @@ public:
     void I_PrepareRatingWindow(const TARVPayload& data) override;
     void I_GlobalDestroy(const TARVPayload& data) override;
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<ILoadingComplete, ILevelResult, IPrepareRatingWindow, IGlobalDestroy>(this);
+        table.Add<Assets::Scripts::Interfaces::ILoadingComplete, Assets::Scripts::Interfaces::ILevelResult,
+                  Assets::Scripts::Interfaces::IPrepareRatingWindow,
+                  Assets::Scripts::Interfaces::IGlobalDestroy>(this);
     }
 
 private:
@@ -75,7 +77,7 @@ private:
     std::unique_ptr<HeadlessLoop> _loop;
     int _levelsReady = 0;
     std::vector<bool> _levelResults;
-    std::vector<PrepareRatingWindow_Message> _ratings;
+    std::vector<Assets::Scripts::Interfaces::PrepareRatingWindow_Message> _ratings;
     int _globalDestroys = 0;
     int _frames = 0;
     mutable Ref<FinishController> _finish;

@@ -1,6 +1,7 @@
 #include "sim/Simulator.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -27,6 +29,7 @@
 #include "platform/core/Time.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/SaveWriter.h"
 #include "sim/PlayerAutopilot.h"
 #include "sim/RaceSession.h"
 
@@ -170,6 +173,37 @@ private:
     float _lastHeight = 0;
 };
 
+// Set by SIGINT or SIGTERM: every process stops after its current race and removes its folder.
+volatile std::sig_atomic_t gInterrupted = 0;
+
+void OnInterrupt(int) {
+    gInterrupted = 1;
+}
+
+// Routes SIGINT and SIGTERM to OnInterrupt while it lives (the forked jobs inherit it).
+class InterruptGuard {
+public:
+    InterruptGuard() {
+        gInterrupted = 0;
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        // No SA_RESTART: a wait in poll returns at once, so the jobs can be told.
+        ::sigaction(SIGINT, &action, &_int);
+        ::sigaction(SIGTERM, &action, &_term);
+    }
+    ~InterruptGuard() {
+        ::sigaction(SIGINT, &_int, nullptr);
+        ::sigaction(SIGTERM, &_term, nullptr);
+    }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    struct sigaction _int {};
+    struct sigaction _term {};
+};
+
 // One process's share of a run: content registered once, a private data folder.
 class Worker {
 public:
@@ -194,6 +228,8 @@ public:
         if (!DataFolder::Set(_folder, &error)) {
             return false;
         }
+        // The folder goes when the run ends: its files need no trip to the disk.
+        SaveWriter::SetDurable(false);
         RaceSession::ResetProcessState(_options.Seed);
         if (!RegisterGameContent(_options.AssetsDir)) {
             error = "sim: the game content in " + _options.AssetsDir + " cannot be loaded";
@@ -374,7 +410,7 @@ long PeakKilobytes() {
             [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
             code = 1;
         } else {
-            for (int i = job; i < options.Races; i += options.Jobs) {
+            for (int i = job; i < options.Races && !gInterrupted; i += options.Jobs) {
                 RaceRecord record;
                 std::string line;
                 if (worker.RunFixed(i, record)) {
@@ -401,7 +437,7 @@ long PeakKilobytes() {
         }
     }
     ::close(fd);
-    ::_exit(code);
+    ::_exit(gInterrupted ? InterruptedExit : code);
 }
 
 }  // namespace
@@ -478,6 +514,7 @@ int RunSimulation(const SimOptions& options, std::ostream& json, std::ostream& s
         }
     };
 
+    const InterruptGuard interrupts;
     if (options.Jobs == 1 || options.Campaign || options.Races == 1) {
         Worker worker(options);
         std::string error;
@@ -486,6 +523,10 @@ int RunSimulation(const SimOptions& options, std::ostream& json, std::ostream& s
             return 1;
         }
         for (int i = 0; i < options.Races; ++i) {
+            if (gInterrupted) {
+                summary << "sim: interrupted after " << i << " of " << options.Races << " races\n";
+                return InterruptedExit;
+            }
             RaceRecord record;
             const bool ran =
                 options.Campaign ? worker.RunCampaignLevel(i, record) : worker.RunFixed(i, record);
@@ -528,6 +569,7 @@ int RunSimulation(const SimOptions& options, std::ostream& json, std::ostream& s
         std::vector<bool> open(pipes.size(), true);
         std::string failure;
         int openCount = static_cast<int>(pipes.size());
+        bool told = false;
         while (openCount > 0) {
             std::vector<pollfd> polled;
             std::vector<std::size_t> which;
@@ -535,6 +577,13 @@ int RunSimulation(const SimOptions& options, std::ostream& json, std::ostream& s
                 if (open[j]) {
                     polled.push_back({pipes[j], POLLIN, 0});
                     which.push_back(j);
+                }
+            }
+            if (gInterrupted && !told) {
+                // A terminal's Ctrl+C reaches the jobs already; a SIGTERM to this process does not.
+                told = true;
+                for (const pid_t child : children) {
+                    ::kill(child, SIGTERM);
                 }
             }
             if (::poll(polled.data(), polled.size(), -1) < 0) {
@@ -580,6 +629,10 @@ int RunSimulation(const SimOptions& options, std::ostream& json, std::ostream& s
             int status = 0;
             ::waitpid(pid, &status, 0);
             childFailed = childFailed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+        }
+        if (gInterrupted) {
+            summary << "sim: interrupted after " << done << " of " << options.Races << " races\n";
+            return InterruptedExit;
         }
         if (!failure.empty() || childFailed || done != options.Races) {
             summary << (failure.empty() ? "sim: a job ended before its races were done" : failure) << "\n";

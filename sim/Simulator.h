@@ -61,8 +61,13 @@ std::string ValidateSimOptions(const SimOptions& options);
 // One JSON object on one line, keys in a fixed order, numbers in a fixed format.
 std::string RaceToJson(const RaceRecord& record);
 
+// Exit code of a run stopped by SIGINT or SIGTERM (128 + SIGINT, as shells report Ctrl+C).
+constexpr int InterruptedExit = 130;
+
 // Runs every race. JSON lines go to json, the summary table to summary; with progress set, a
 // progress bar with an estimate is redrawn there. Returns the exit code: 0, or 1 when the game
-// content cannot be loaded or a race cannot be set up (with one line on summary).
+// content cannot be loaded or a race cannot be set up (with one line on summary). SIGINT or
+// SIGTERM stops every job after its current race; each removes its temporary data folder, and
+// the run returns InterruptedExit with one line on summary and no JSON.
 int RunSimulation(const SimOptions& options, std::ostream& json, std::ostream& summary,
                   std::ostream* progress);

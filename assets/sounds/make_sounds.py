@@ -71,6 +71,13 @@ def click():
     return render(0.05, lambda t: env(t, 0.05, 0.001, 0.04) * tone(1800 - 8000 * t, t, "sine"))
 
 
+def stuck():
+    # Two short falling low notes: "not this way".
+    def v(t):
+        return env(t, 0.1, 0.003) * tone(note(57), t, "tri") + env(t - 0.11, 0.16, 0.003) * tone(note(52), t, "tri")
+    return render(0.3, v)
+
+
 def pickup():
     # Two rising notes, a bright little "bling".
     def v(t):
@@ -163,6 +170,7 @@ def music():
 if __name__ == "__main__":
     write("click", click(), 0.6)
     write("pickup", pickup(), 0.7)
+    write("stuck", stuck(), 0.6)
     write("ladder_placed", ladder_placed(), 0.8)
     write("punch", punch(), 0.85)
     write("fall", fall(), 0.6)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -10,6 +11,12 @@
 // Frequency() frames per second. Immutable once made; shared by the sources that play it.
 class AudioClip {
 public:
+    // What a WAV file may hold; anything outside is refused with the reason.
+    static constexpr int MinFrequency = 1000;
+    static constexpr int MaxFrequency = 384000;
+    static constexpr int MaxChannels = 8;
+    static constexpr int MaxSeconds = 600;
+
     // A silent clip of lengthSamples frames (at least 1), channels (at least 1) and frequency in Hz
     // (at least 1). Bad arguments are logged and give nullptr. stream is only recorded.
     static std::shared_ptr<AudioClip> Create(std::string name, int lengthSamples, int channels, int frequency,
@@ -19,7 +26,9 @@ public:
     // rate and channel count. The clip is named after the file's stem. Anything else is logged with
     // the reason and gives nullptr.
     static std::shared_ptr<AudioClip> LoadWav(const std::string& path);
-    // The same for the bytes of a WAV file already in memory; on failure error says why.
+    // The same for the bytes of a WAV file already in memory; on failure error says why. Chunk
+    // sizes past the end of the bytes are cut to what is there; rates, channel counts and lengths
+    // outside the limits above are refused; samples that are not finite become 0.
     static std::shared_ptr<AudioClip> ParseWav(std::string name, std::string_view bytes, std::string& error);
 
     const std::string& Name() const { return _name; }
@@ -44,3 +53,8 @@ private:
     bool _stream;
     std::vector<float> _data;
 };
+
+// The clip as 16-bit interleaved samples at a device's frequency and channel count (linear
+// resampling; missing channels repeat the clip's last one). Empty for a frequency or channel
+// count below 1.
+std::vector<std::int16_t> ConvertForDevice(const AudioClip& clip, int frequency, int channels);

@@ -6,7 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/storage/DataFolder.h"
-#include "platform/storage/FileIO.h"
+#include "platform/storage/SaveWriter.h"
 
 namespace {
 
@@ -41,10 +41,9 @@ void WriteSchedule() {
                         {"FireTimeUnix", n.FireTimeUnix},
                         {"FireTimeLocal", n.FireTimeLocal}});
     }
-    std::string error;
-    if (!FileIO::WriteAllTextAtomic(Notifications::SchedulePath(), list.dump(4), &error)) {
+    SaveWriter::Write(Notifications::SchedulePath(), list.dump(4), [](const std::string& error) {
         Log::Warning("Notifications: the schedule could not be written: " + error);
-    }
+    });
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 // makes a ball.
 class CapsuleCollider : public Collider {
 public:
-    float Radius = 0.5f;
-    float Height = 2;
-    int Direction = 1;
+    ColliderInput<float> Radius{this, 0.5f};
+    ColliderInput<float> Height{this, 2.0f};
+    ColliderInput<int> Direction{this, 1};
 
     ColliderShape WorldShape() const override;
     bool ReadShapeInputs(ShapeInputs& inputs) const override;

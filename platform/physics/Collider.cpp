@@ -405,6 +405,12 @@ Rigidbody* Collider::AttachedRigidbody() const {
     return GetObject().GetComponentInParent<Rigidbody>();
 }
 
+void Collider::InputsChanged() {
+    if (_world) {
+        _world->InputsChanged(*this);
+    }
+}
+
 void Collider::OnEnable() {
     GetScene().GetOrAddSystem<PhysicsWorld>().Enrol(*this);
 }

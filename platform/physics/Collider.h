@@ -38,6 +38,25 @@ struct ColliderShape {
     bool operator==(const ColliderShape& other) const;
 };
 
+// A collider value that its world shape or its pairs depend on: reads as a T, and setting it tells
+// the collider, which tells its physics world, so that nothing is re-read while nothing is set.
+template <class T>
+class ColliderInput {
+public:
+    ColliderInput(Collider* owner, const T& value) : _owner(owner), _value(value) {}
+    ColliderInput(const ColliderInput&) = delete;
+    ColliderInput& operator=(const ColliderInput& other) { return *this = other._value; }
+    ColliderInput& operator=(const T& value);
+
+    operator const T&() const { return _value; }
+    const T& Get() const { return _value; }
+    const T* operator->() const { return &_value; }
+
+private:
+    Collider* _owner;
+    T _value;
+};
+
 // What a ray met. collider stays valid only until that collider is destroyed: keep a Ref to it.
 struct RaycastHit {
     Collider* collider = nullptr;
@@ -54,9 +73,9 @@ public:
     ~Collider() override;
 
     // Takes part only in trigger contacts; a pair needs at least one trigger to make a contact.
-    bool IsTrigger = false;
+    ColliderInput<bool> IsTrigger{this, false};
     // Offset of the volume's centre in the object's local space (scaled and turned with it).
-    Vector3 Center;
+    ColliderInput<Vector3> Center{this, Vector3()};
 
     virtual ColliderShape WorldShape() const = 0;
 
@@ -77,6 +96,7 @@ public:
     // Fills inputs and returns true when WorldShape depends on nothing but inputs and the
     // transform's world values; the physics world then rebuilds the shape only when one of them
     // changed. Shapes that depend on anything else keep the default, false: rebuilt every step.
+    // A shape's own inputs are ColliderInput fields, which report when they are set.
     virtual bool ReadShapeInputs(ShapeInputs& inputs) const {
         (void)inputs;
         return false;
@@ -98,6 +118,9 @@ public:
     // The Rigidbody on this object or its nearest ancestor that has one; nullptr when none.
     Rigidbody* AttachedRigidbody() const;
 
+    // Tells the physics world that a value WorldShape reads, or the trigger flag, was set.
+    void InputsChanged();
+
 protected:
     // Enrolment in the physics world; final so that no shape can skip it.
     void OnEnable() final;
@@ -110,3 +133,10 @@ private:
     PhysicsWorld* _world = nullptr;
     std::uint32_t _slot = 0;
 };
+
+template <class T>
+ColliderInput<T>& ColliderInput<T>::operator=(const T& value) {
+    _value = value;
+    _owner->InputsChanged();
+    return *this;
+}

@@ -23,7 +23,10 @@ int CellCoordinate(float value, float cellSize) {
         return 0;
     }
     const float limit = static_cast<float>(kCellLimit);
-    return static_cast<int>(Mathf::Floor(Mathf::Clamp(scaled, -limit, limit)));
+    const float clamped = Mathf::Clamp(scaled, -limit, limit);
+    // Floor without a library call: truncation, one down for negative values with a fraction.
+    const int truncated = static_cast<int>(clamped);
+    return static_cast<float>(truncated) > clamped ? truncated - 1 : truncated;
 }
 
 std::uint64_t CellKey(int x, int y, int z) {
@@ -37,9 +40,10 @@ PhysicsWorld::PhysicsWorld(float cellSize) : _cellSize(cellSize > 0 ? cellSize :
 
 PhysicsWorld::~PhysicsWorld() {
     // The scene destroys its objects before its systems, so normally nothing is left here.
-    for (Slot& slot : _slots) {
-        if (Collider* collider = slot.ref.Get()) {
+    for (std::uint32_t i = 0; i < _slots.size(); ++i) {
+        if (Collider* collider = _slots[i].ref.Get()) {
             collider->_world = nullptr;
+            Unwatch(i);
         }
     }
     for (Body& body : _bodies) {
@@ -52,12 +56,57 @@ void PhysicsWorld::SetCellSize(float cellSize) {
     _cellIndex.clear();
     _cellStore.clear();
     _oversized.clear();
-    for (Slot& slot : _slots) {
+    for (std::uint32_t i = 0; i < _slots.size(); ++i) {
+        Slot& slot = _slots[i];
         slot.hashed = false;
         slot.oversized = false;
         slot.cells = CellRange{};
         slot.cellLists.clear();
+        if (slot.collider) {
+            MarkDirty(i);
+        }
     }
+}
+
+void PhysicsWorld::MarkDirty(std::uint32_t index) {
+    Slot& slot = _slots[index];
+    if (!slot.dirty) {
+        slot.dirty = true;
+        _dirty.push_back(index);
+    }
+}
+
+void PhysicsWorld::TransformChanged(std::uint32_t tag) {
+    for (std::uint32_t i = tag; i != kNoSlot; i = _slots[i].nextOnTransform) {
+        MarkDirty(i);
+    }
+}
+
+void PhysicsWorld::InputsChanged(Collider& collider) {
+    MarkDirty(collider._slot);
+}
+
+void PhysicsWorld::Unwatch(std::uint32_t index) {
+    Slot& slot = _slots[index];
+    Transform* transform = slot.transform;
+    if (!transform || transform->Watcher() != static_cast<TransformWatcher*>(this)) {
+        return;
+    }
+    if (transform->WatchTag() == index) {
+        if (slot.nextOnTransform == kNoSlot) {
+            transform->SetWatcher(nullptr, 0);
+        } else {
+            transform->SetWatcher(this, slot.nextOnTransform);
+        }
+    } else {
+        for (std::uint32_t i = transform->WatchTag(); i != kNoSlot; i = _slots[i].nextOnTransform) {
+            if (_slots[i].nextOnTransform == index) {
+                _slots[i].nextOnTransform = slot.nextOnTransform;
+                break;
+            }
+        }
+    }
+    slot.nextOnTransform = kNoSlot;
 }
 
 PhysicsWorld::PairKey PhysicsWorld::KeyOf(std::uint32_t a, std::uint32_t b) {
@@ -88,6 +137,12 @@ void PhysicsWorld::Enrol(Collider& collider) {
     slot.transform = &collider.GetTransform();
     collider._world = this;
     collider._slot = index;
+    // Colliders on one transform share its one watcher entry as a chain.
+    Transform& transform = *slot.transform;
+    slot.nextOnTransform =
+        transform.Watcher() == static_cast<TransformWatcher*>(this) ? transform.WatchTag() : kNoSlot;
+    transform.SetWatcher(this, index);
+    MarkDirty(index);
 }
 
 void PhysicsWorld::Leave(Collider& collider) {
@@ -127,6 +182,7 @@ void PhysicsWorld::LeaveBody(Rigidbody& body) {
 }
 
 void PhysicsWorld::FreeSlot(std::uint32_t index) {
+    Unwatch(index);
     Unhash(index);
     _slots[index] = Slot{};
     _views[index] = PairView{};
@@ -288,11 +344,29 @@ void PhysicsWorld::RefreshBodies() {
 }
 
 void PhysicsWorld::RefreshSlots() {
+    for (const std::uint32_t i : _changed) {
+        _views[i].changed = false;
+    }
     _changed.clear();
-    for (std::uint32_t i = 0; i < _slots.size(); ++i) {
+    if (_recheckAll) {
+        for (std::uint32_t i = 0; i < _slots.size(); ++i) {
+            if (_slots[i].collider) {
+                MarkDirty(i);
+            }
+        }
+    }
+    // In slot order, as a walk over every slot would meet them. Marks made meanwhile go to the
+    // next step.
+    _refreshing.swap(_dirty);
+    _dirty.clear();
+    std::sort(_refreshing.begin(), _refreshing.end());
+    for (const std::uint32_t i : _refreshing) {
         Slot& slot = _slots[i];
         PairView& view = _views[i];
-        view.changed = false;
+        if (!slot.dirty) {
+            continue;  // freed since it was marked, or met already
+        }
+        slot.dirty = false;
         if (!slot.collider) {
             continue;
         }
@@ -315,6 +389,10 @@ void PhysicsWorld::RefreshSlots() {
             slot.version = version;
             slot.inputs = inputs;
             slot.inputsKnown = known;
+            if (!known) {
+                // Its shape reads more than it can report: it is built again at every step.
+                MarkDirty(i);
+            }
         }
         if (!moved && trigger == view.isTrigger && !_recheckAll) {
             continue;

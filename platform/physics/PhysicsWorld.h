@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneSystem.h"
+#include "platform/scene/Transform.h"
 
 class Rigidbody;
 class Scene;
@@ -35,13 +36,13 @@ class SceneObject;
 // colliders, but must not destroy them immediately (DestroyImmediate).
 //
 // Broad phase: a uniform grid of cubic cells. A collider's world shape is built again only when
-// its transform's WorldVersion or its shape inputs changed since the last step, so one standing
-// still costs a few field reads per step and no walk up its parents. It is re-hashed only when its
+// its transform (which this world watches) or one of its ColliderInput values said it changed
+// since the last step, so one standing still costs nothing per step. It is re-hashed only when its
 // world shape differs from the one seen at the last step, and pairs are sought only from colliders
 // that changed, among the colliders sharing a cell with them; a pair of unchanged colliders keeps its
 // state. Colliders spanning more than a few hundred cells are kept out of the grid and tested
 // against every changed collider instead.
-class PhysicsWorld : public SceneSystem {
+class PhysicsWorld : public SceneSystem, private TransformWatcher {
 public:
     // cellSize in metres (the default is about a climber's sensor span); values that are not
     // positive read as 1.
@@ -77,7 +78,7 @@ private:
     // The fields read for every collider at every step come first, in one cache line.
     struct alignas(64) Slot {
         Collider* collider = nullptr;
-        const Transform* transform = nullptr;
+        Transform* transform = nullptr;
         // The same collider when it is a sphere, the commonest resting shape: its input test is
         // then inlined into the step.
         const SphereCollider* sphere = nullptr;
@@ -86,6 +87,10 @@ private:
         Collider::ShapeInputs inputs;
         bool inputsKnown = false;
         bool hashed = false;
+        // Queued in _dirty for the next step.
+        bool dirty = false;
+        // The next slot whose collider sits on the same transform: the transform names the first.
+        std::uint32_t nextOnTransform = kNoSlot;
         Ref<Collider> ref;
         // Enrolment sequence: orders delivery, and tells a reused slot from its former tenant.
         std::uint64_t order = 0;
@@ -147,6 +152,14 @@ private:
         bool detects;
     };
 
+    static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
+
+    void TransformChanged(std::uint32_t tag) override;
+    // The collider's shape inputs or trigger flag were set.
+    void InputsChanged(Collider& collider);
+    void MarkDirty(std::uint32_t slot);
+    void Unwatch(std::uint32_t slot);
+
     void Enrol(Collider& collider);
     // From the collider's OnDisable: ends its pairs and tells the other sides.
     void Leave(Collider& collider);
@@ -187,7 +200,11 @@ private:
     // A body came, went or changed DetectCollisions: every collider re-reads its body and its pairs.
     bool _recheckAll = false;
 
+    // Slots to look at in the next step: enrolled, moved, or with inputs set since the last one.
+    std::vector<std::uint32_t> _dirty;
+
     // Per-step scratch, kept to avoid allocating each step.
+    std::vector<std::uint32_t> _refreshing;
     std::vector<std::uint32_t> _changed;
     std::vector<PairKey> _found;
     std::vector<std::pair<PairKey, Told>> _retest;

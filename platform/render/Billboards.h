@@ -34,4 +34,9 @@ public:
     // Drawn up to this many world units nearer the camera along the line of sight, shrunk so that
     // it keeps its size on screen: a label just behind thin geometry then stays whole.
     float PullToCamera = 0;
+    // Above 0: never drawn with capitals shorter than this many pixels; a far label grows to it,
+    // up to MaxGrowth times its own Height, and beyond that is not drawn at all rather than shrunk
+    // to an unreadable speck.
+    float MinScreenHeight = 0;
+    float MaxGrowth = 4;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -14,7 +16,7 @@ class Material;
 
 // One mesh drawn at many points of its object's space, as one batch: for geometry that comes in
 // thousands (ladder segments) and must not cost a scene object or a draw call each. Every copy has
-// the part transform (PartPosition, PartRotation, PartScale) placed at its point. Points are kept
+// the part transform (PartPosition, PartRotation, PartScale) placed at its point. Copies are kept
 // in chunks of ChunkSize, each with its own bounds, so the renderer culls chunk by chunk.
 class InstancedRenderer : public Component {
 public:
@@ -29,19 +31,38 @@ public:
     // are skipped: on a convex body they are hidden behind it anyway.
     bool CullBackFacing = false;
     Vector3 Outward = Vector3::Forward();
+    // Zero, or the step in the object's space at which the part joins its neighbour seamlessly
+    // (the mesh's StackStep carried by the part transform): points that follow one another by it
+    // are drawn as one copy stretched over their run. Set before the points.
+    Vector3 RunStep;
 
-    // Replaces every point. Set the mesh and part transform first: chunk bounds are made here.
+    // A drawn copy: the part at Point, stretched Stretch times along RunStep.
+    struct Copy {
+        Vector3 Point;
+        float Stretch = 1;
+    };
+
+    // Replaces every point. Set the mesh and part transform first: chunk bounds are made from them.
     void SetPoints(std::vector<Vector3> points);
     void AddPoint(const Vector3& point);
     const std::vector<Vector3>& Points() const { return _points; }
-    int ChunkCount() const { return static_cast<int>(_chunkBounds.size()); }
-    // Bounds of chunk i in the object's space: its points with the part's mesh around each.
-    const Bounds& ChunkBounds(int i) const { return _chunkBounds[static_cast<std::size_t>(i)]; }
+    // One copy per point, or per run of points with RunStep set (each point once).
+    const std::vector<Copy>& Copies() const;
+    int ChunkCount() const;
+    // Bounds of chunk i in the object's space: its copies with the part's mesh around each.
+    const Bounds& ChunkBounds(int i) const;
 
 private:
-    void Rechunk(std::size_t fromChunk);
+    static constexpr std::size_t kClean = std::numeric_limits<std::size_t>::max();
+
+    void Refresh() const;
+    void BuildRuns() const;
     Bounds PartBoundsAt(const Vector3& point) const;
+    Bounds CopyBounds(const Copy& copy) const;
 
     std::vector<Vector3> _points;
-    std::vector<Bounds> _chunkBounds;
+    // Derived from the points on first use after a change, from chunk _dirtyFrom on.
+    mutable std::vector<Copy> _copies;
+    mutable std::vector<Bounds> _chunkBounds;
+    mutable std::size_t _dirtyFrom = kClean;
 };

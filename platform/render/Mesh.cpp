@@ -17,18 +17,18 @@ std::uint32_t AddVertex(Mesh& mesh, const Vector3& position, const Vector3& norm
     return static_cast<std::uint32_t>(mesh.Vertices.size() - 1);
 }
 
-// A flat ring of kSides around a centre at height y, facing up (normalY 1) or down (-1).
-void AddCap(Mesh& mesh, float y, float radius, float normalY) {
+// A flat ring of sides around a centre at height y, facing up (normalY 1) or down (-1).
+void AddCap(Mesh& mesh, float y, float radius, float normalY, int sides = kSides) {
     const Vector3 normal(0.0f, normalY, 0.0f);
     const std::uint32_t centre = AddVertex(mesh, {0.0f, y, 0.0f}, normal);
     const std::uint32_t first = static_cast<std::uint32_t>(mesh.Vertices.size());
-    for (int i = 0; i < kSides; ++i) {
-        const float angle = kTwoPi * static_cast<float>(i) / kSides;
+    for (int i = 0; i < sides; ++i) {
+        const float angle = kTwoPi * static_cast<float>(i) / sides;
         AddVertex(mesh, {radius * std::sin(angle), y, radius * std::cos(angle)}, normal);
     }
-    for (int i = 0; i < kSides; ++i) {
+    for (int i = 0; i < sides; ++i) {
         const std::uint32_t a = first + static_cast<std::uint32_t>(i);
-        const std::uint32_t b = first + static_cast<std::uint32_t>((i + 1) % kSides);
+        const std::uint32_t b = first + static_cast<std::uint32_t>((i + 1) % sides);
         if (normalY > 0) {
             AddTriangle(mesh, centre, a, b);
         } else {
@@ -38,17 +38,17 @@ void AddCap(Mesh& mesh, float y, float radius, float normalY) {
 }
 
 // The side wall between heights y0 and y1 with radii r0 and r1 (equal for a cylinder).
-void AddWall(Mesh& mesh, float y0, float r0, float y1, float r1) {
+void AddWall(Mesh& mesh, float y0, float r0, float y1, float r1, int sides = kSides) {
     const std::uint32_t first = static_cast<std::uint32_t>(mesh.Vertices.size());
-    for (int i = 0; i < kSides; ++i) {
-        const float angle = kTwoPi * static_cast<float>(i) / kSides;
+    for (int i = 0; i < sides; ++i) {
+        const float angle = kTwoPi * static_cast<float>(i) / sides;
         const Vector3 out(std::sin(angle), 0.0f, std::cos(angle));
         AddVertex(mesh, {r0 * out.x, y0, r0 * out.z}, out);
         AddVertex(mesh, {r1 * out.x, y1, r1 * out.z}, out);
     }
-    for (int i = 0; i < kSides; ++i) {
+    for (int i = 0; i < sides; ++i) {
         const std::uint32_t a = first + static_cast<std::uint32_t>(2 * i);
-        const std::uint32_t b = first + static_cast<std::uint32_t>(2 * ((i + 1) % kSides));
+        const std::uint32_t b = first + static_cast<std::uint32_t>(2 * ((i + 1) % sides));
         AddTriangle(mesh, a, b, a + 1);
         AddTriangle(mesh, b, b + 1, a + 1);
     }
@@ -95,12 +95,13 @@ std::shared_ptr<const Mesh> MakeDisc() {
     return Finish(mesh);
 }
 
-std::shared_ptr<const Mesh> MakeCapsule() {
+// sides around and rings in each hemisphere.
+std::shared_ptr<const Mesh> MakeCapsule(int sides, int rings, std::shared_ptr<const Mesh> lod,
+                                        float lodPixels) {
     Mesh mesh;
     mesh.Name = "Capsule";
     constexpr float radius = 0.25f;
     constexpr float half = 0.5f - radius;
-    constexpr int rings = 4;
     // Hemispheres as stacked bands from the pole to the equator, then the straight wall.
     for (int end = 0; end < 2; ++end) {
         const float sign = end == 0 ? 1.0f : -1.0f;
@@ -110,19 +111,31 @@ std::shared_ptr<const Mesh> MakeCapsule() {
             const float y0 = sign * (half + radius * std::cos(a0));
             const float y1 = sign * (half + radius * std::cos(a1));
             if (sign > 0) {
-                AddWall(mesh, y1, radius * std::sin(a1), y0, radius * std::sin(a0));
+                AddWall(mesh, y1, radius * std::sin(a1), y0, radius * std::sin(a0), sides);
             } else {
-                AddWall(mesh, y0, radius * std::sin(a0), y1, radius * std::sin(a1));
+                AddWall(mesh, y0, radius * std::sin(a0), y1, radius * std::sin(a1), sides);
             }
         }
     }
-    AddWall(mesh, -half, radius, half, radius);
+    AddWall(mesh, -half, radius, half, radius, sides);
+    mesh.Lod = std::move(lod);
+    mesh.LodBelowPixels = lodPixels;
     return Finish(mesh);
 }
 
 }  // namespace
 
 void Mesh::RecalculateBounds() {
+    _sharedNormal = Vector3::Zero();
+    if (!Normals.empty() && Normals.size() == Vertices.size()) {
+        _sharedNormal = Normals.front();
+        for (const Vector3& n : Normals) {
+            if ((n - Normals.front()).SqrMagnitude() > 1e-8f) {
+                _sharedNormal = Vector3::Zero();
+                break;
+            }
+        }
+    }
     if (Vertices.empty()) {
         _bounds = Bounds();
         return;
@@ -152,7 +165,11 @@ std::shared_ptr<const Mesh> Mesh::Disc() {
 }
 
 std::shared_ptr<const Mesh> Mesh::Capsule() {
-    static const std::shared_ptr<const Mesh> mesh = MakeCapsule();
+    // A polygon of n sides strays from its circle by 1 - cos(pi / n) of the radius, and a quarter
+    // circle in k rings by 1 - cos(pi / 4k): each stand-in stays within about three quarters of a
+    // pixel of the round shape below its size (the radius in pixels).
+    static const std::shared_ptr<const Mesh> mesh = MakeCapsule(
+        kSides, 4, MakeCapsule(12, 3, MakeCapsule(6, 2, MakeCapsule(4, 1, nullptr, 0), 2.5f), 5.0f), 20.0f);
     return mesh;
 }
 

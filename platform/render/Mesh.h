@@ -19,9 +19,26 @@ public:
     std::vector<Vector3> Normals;
     // Three vertex indices per triangle, wound so that Cross(b - a, c - a) points outward.
     std::vector<std::uint32_t> Triangles;
+    // A lighter stand-in (which may have its own) drawn instead while the thinnest half-extent of
+    // this mesh's bounds, as placed (a limb's radius, a ladder's depth), covers fewer than
+    // LodBelowPixels pixels on screen: detail smaller than a pixel costs vertex work and shows
+    // nothing. Null: this mesh at every size.
+    std::shared_ptr<const Mesh> Lod;
+    float LodBelowPixels = 0;
+    // Lighter versions for an eye above the top of this mesh's bounds (FromAbove: without the
+    // faces turned down, which it cannot see) or below their bottom (FromBelow: without the faces
+    // turned up), along the mesh's own y axis. Null: this mesh from anywhere.
+    std::shared_ptr<const Mesh> FromAbove;
+    std::shared_ptr<const Mesh> FromBelow;
+    // Zero, or the step at which copies of the mesh join without a seam (it spans exactly one step
+    // along it and has no faces at its two ends): a run of copies can be one copy stretched.
+    Vector3 StackStep;
 
     // The box around the vertices, as of the last RecalculateBounds.
     const Bounds& LocalBounds() const { return _bounds; }
+    // The normal every vertex has, as of the last RecalculateBounds; zero when they differ. Such a
+    // mesh is invisible from behind the plane of each of its faces (back faces are culled).
+    const Vector3& SharedNormal() const { return _sharedNormal; }
     void RecalculateBounds();
 
     // Shared, immutable built-ins (24 sides around the round ones).
@@ -34,4 +51,5 @@ public:
 
 private:
     Bounds _bounds;
+    Vector3 _sharedNormal;
 };

@@ -3,19 +3,17 @@
 #include "platform/core/Time.h"
 #include "platform/routine/RoutineRecord.h"
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> self) noexcept {
+void Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> self) noexcept {
     promise_type& promise = self.promise();
-    if (promise.Parent) {
-        if (promise.Record) {
-            promise.Record->Leaf = promise.Parent;
-        }
-        return promise.Parent;
+    if (!promise.Record) {
+        return;
     }
-    if (promise.Record) {
+    // With a parent, Waiting stays Running: the runner resumes the parent next.
+    if (promise.Parent) {
+        promise.Record->Leaf = promise.Parent;
+    } else {
         promise.Record->Waiting = RoutineRecord::Wait::Done;
     }
-    return std::noop_coroutine();
 }
 
 Routine& Routine::operator=(Routine&& other) noexcept {
@@ -35,15 +33,19 @@ Routine::~Routine() {
     }
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+bool Routine::await_suspend(Handle parent) noexcept {
     RoutineRecord* record = parent.promise().Record;
     _handle.promise().Record = record;
     _handle.promise().Parent = parent;
     if (record) {
         record->Leaf = _handle;
         record->Waiting = RoutineRecord::Wait::Running;
+        return true;
     }
-    return _handle;
+    // Outside a runner nothing would resume the child: it runs here, and the parent goes on at
+    // once when it ended.
+    _handle.resume();
+    return !_handle.done();
 }
 
 void Routine::await_resume() {

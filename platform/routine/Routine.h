@@ -1,9 +1,10 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
+
+#include "platform/routine/Coroutine.h"
 
 struct RoutineRecord;
 
@@ -28,7 +29,7 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> self) noexcept;
+            void await_suspend(std::coroutine_handle<promise_type> self) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -47,8 +48,10 @@ public:
     bool Valid() const { return static_cast<bool>(_handle); }
 
     // Awaiting a routine from another runs it as a child; a failure inside it is rethrown here.
+    // Neither awaiting nor ending resumes the next routine itself: the runner does, so nesting
+    // needs no tail calls (which not every WebAssembly engine has) and the stack stays flat.
     bool await_ready() const noexcept { return !_handle || _handle.done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    bool await_suspend(Handle parent) noexcept;
     void await_resume();
 
     // For the runner: takes over the coroutine frame.

@@ -63,7 +63,11 @@ RoutineHandle RoutineRunner::Start(Routine routine, const void* owner) {
 void RoutineRunner::Resume(RoutineRecord& record) {
     record.Waiting = RoutineRecord::Wait::Running;
     ++_depth;
-    record.Leaf.resume();
+    // A routine that starts a child, or a child that ends, suspends with Waiting still Running and
+    // the routine to go on with in Leaf: the hand-over happens here, one resume after another.
+    do {
+        record.Leaf.resume();
+    } while (record.Waiting == RoutineRecord::Wait::Running);
     --_depth;
     // The root's failure ends the routine; nested failures were rethrown into their parents.
     if (record.Waiting == RoutineRecord::Wait::Done && record.Root.promise().Failure) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/storage/SaveWriter.h"
 
 namespace {
 Scene* gActive = nullptr;
@@ -346,6 +347,10 @@ void Scene::SendApplicationPause(bool paused) {
             component->_object->_activeInHierarchy) {
             component->OnApplicationPause(paused);
         }
+    }
+    if (paused) {
+        // In the background the system may end the process without another word.
+        SaveWriter::Flush();
     }
 }
 

@@ -136,6 +136,9 @@ void Transform::Detach() {
 void Transform::Invalidate() {
     // The start reaches its children whatever it keeps: a root keeps no rotation or scale, while
     // its children may.
+    if (_versionRead) {
+        TellWatcher();
+    }
     _versionRead = false;
     _positionKept = false;
     _rotationKept = false;
@@ -156,6 +159,7 @@ void Transform::InvalidatePosition() {
     if (!_versionRead) {
         return;
     }
+    TellWatcher();
     _versionRead = false;
     _positionKept = false;
     for (Transform* child : _children) {

@@ -11,6 +11,17 @@ class SceneObject;
 
 enum class Space { World, Self };
 
+// Told when the world values of a watched transform may have changed since its WorldVersion was
+// last read: once per change after a read, so a watcher that reads the version when it handles
+// the call hears of the next change too. Must not change any transform from inside the call.
+class TransformWatcher {
+public:
+    virtual void TransformChanged(std::uint32_t tag) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 // Position, rotation and scale of a scene object, relative to its parent, and its place in the
 // hierarchy. World values are derived through the parent chain and kept until this transform or
 // an ancestor changes, so repeated reads cost a flag test. Scale is applied per axis, so a world
@@ -106,6 +117,15 @@ public:
     // test when nothing in the parent chain was set since the last read.
     std::uint64_t WorldVersion() const { return _versionRead ? _worldVersion : AdvanceVersion(); }
 
+    // One watcher per transform, with a tag it chooses; nullptr stops the calls. The watcher must
+    // stop watching before either of them is destroyed.
+    void SetWatcher(TransformWatcher* watcher, std::uint32_t tag) {
+        _watcher = watcher;
+        _watchTag = tag;
+    }
+    TransformWatcher* Watcher() const { return _watcher; }
+    std::uint32_t WatchTag() const { return _watchTag; }
+
 private:
     friend class SceneObject;
     friend class Scene;
@@ -119,6 +139,12 @@ private:
     // Only the local position changed: world rotations and scales of the subtree are kept.
     void InvalidatePosition();
     std::uint64_t AdvanceVersion() const;
+    // Called where a read version is about to go stale.
+    void TellWatcher() const {
+        if (_watcher) {
+            _watcher->TransformChanged(_watchTag);
+        }
+    }
 
     SceneObject* _owner;
     Transform* _parent = nullptr;
@@ -130,6 +156,8 @@ private:
     // chain read since its last change too, so Invalidate may stop at a subtree already marked.
     mutable std::uint64_t _worldVersion = 0;
     mutable bool _versionRead = false;
+    TransformWatcher* _watcher = nullptr;
+    std::uint32_t _watchTag = 0;
     // World values kept since the last change. A kept position implies _versionRead, and a kept
     // rotation or scale implies the same kept under a parent that has a parent, so a walk may stop
     // below its start at a transform that keeps nothing.

@@ -1,11 +1,13 @@
 #include "platform/storage/Crypto.h"
 
-#include <openssl/err.h>
-#include <openssl/evp.h>
+#include <mbedtls/aes.h>
+#include <mbedtls/error.h>
+#include <mbedtls/md.h>
+#include <mbedtls/pkcs5.h>
 
 #include <array>
 #include <climits>
-#include <memory>
+#include <cstring>
 
 namespace {
 
@@ -18,17 +20,25 @@ void SetError(std::string* error, std::string text) {
     }
 }
 
-// The library's reason for the latest failure; it describes the operation, never the data.
-std::string LibraryError(const char* what) {
-    const unsigned long code = ERR_get_error();
-    ERR_clear_error();
-    if (code == 0) {
-        return std::string(what) + " failed";
-    }
-    std::array<char, 256> text{};
-    ERR_error_string_n(code, text.data(), text.size());
+// The library's reason for a failure; it describes the operation, never the data.
+std::string LibraryError(const char* what, int code) {
+    std::array<char, 128> text{};
+    mbedtls_strerror(code, text.data(), text.size());
     return std::string(what) + " failed: " + text.data();
 }
+
+// Clears the key schedule however the operation ends.
+class AesContext {
+public:
+    AesContext() { mbedtls_aes_init(&_context); }
+    ~AesContext() { mbedtls_aes_free(&_context); }
+    AesContext(const AesContext&) = delete;
+    AesContext& operator=(const AesContext&) = delete;
+    mbedtls_aes_context* Get() { return &_context; }
+
+private:
+    mbedtls_aes_context _context;
+};
 
 bool Aes128Cbc(bool encrypt, std::span<const uint8_t> key, std::span<const uint8_t> iv,
                std::span<const uint8_t> input, std::vector<uint8_t>& out, std::string* error) {
@@ -51,27 +61,25 @@ bool Aes128Cbc(bool encrypt, std::span<const uint8_t> key, std::span<const uint8
         return true;
     }
 
-    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
-                                                                                  &EVP_CIPHER_CTX_free);
     const char* what = encrypt ? "AES-128-CBC encryption" : "AES-128-CBC decryption";
-    if (!context ||
-        EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, key.data(), iv.data(),
-                          encrypt ? 1 : 0) != 1 ||
-        EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1) {
-        SetError(error, LibraryError(what));
+    AesContext context;
+    const int keyed = encrypt ? mbedtls_aes_setkey_enc(context.Get(), key.data(), 128)
+                              : mbedtls_aes_setkey_dec(context.Get(), key.data(), 128);
+    if (keyed != 0) {
+        SetError(error, LibraryError(what, keyed));
         return false;
     }
-    out.resize(input.size() + AesBlockBytes);
-    int written = 0;
-    int finalWritten = 0;
-    if (EVP_CipherUpdate(context.get(), out.data(), &written, input.data(), static_cast<int>(input.size())) !=
-            1 ||
-        EVP_CipherFinal_ex(context.get(), out.data() + written, &finalWritten) != 1) {
+    // The library advances the IV in place; the caller's stays as it was.
+    std::array<unsigned char, AesBlockBytes> chain{};
+    std::memcpy(chain.data(), iv.data(), chain.size());
+    out.resize(input.size());
+    const int done = mbedtls_aes_crypt_cbc(context.Get(), encrypt ? MBEDTLS_AES_ENCRYPT : MBEDTLS_AES_DECRYPT,
+                                           input.size(), chain.data(), input.data(), out.data());
+    if (done != 0) {
         out.clear();
-        SetError(error, LibraryError(what));
+        SetError(error, LibraryError(what, done));
         return false;
     }
-    out.resize(static_cast<size_t>(written + finalWritten));
     return true;
 }
 
@@ -95,15 +103,21 @@ std::vector<uint8_t> Pbkdf2HmacSha1(std::string_view password, std::string_view 
         salt.size() > static_cast<size_t>(INT_MAX) || keyLength > static_cast<size_t>(INT_MAX)) {
         return {};
     }
+    const mbedtls_md_info_t* sha1 = mbedtls_md_info_from_type(MBEDTLS_MD_SHA1);
+    mbedtls_md_context_t context;
+    mbedtls_md_init(&context);
     std::vector<uint8_t> key(keyLength);
     // A null pointer with length 0 is not accepted for an empty password or salt on every version.
-    const char emptyText = 0;
-    const char* passwordData = password.empty() ? &emptyText : password.data();
-    const auto* saltData = reinterpret_cast<const unsigned char*>(salt.empty() ? &emptyText : salt.data());
-    if (PKCS5_PBKDF2_HMAC(passwordData, static_cast<int>(password.size()), saltData,
-                          static_cast<int>(salt.size()), iterations, EVP_sha1(), static_cast<int>(keyLength),
-                          key.data()) != 1) {
-        ERR_clear_error();
+    const unsigned char emptyText = 0;
+    const auto* passwordData =
+        password.empty() ? &emptyText : reinterpret_cast<const unsigned char*>(password.data());
+    const auto* saltData = salt.empty() ? &emptyText : reinterpret_cast<const unsigned char*>(salt.data());
+    const bool derived = sha1 && mbedtls_md_setup(&context, sha1, 1) == 0 &&
+                         mbedtls_pkcs5_pbkdf2_hmac(&context, passwordData, password.size(), saltData,
+                                                   salt.size(), static_cast<unsigned int>(iterations),
+                                                   static_cast<uint32_t>(keyLength), key.data()) == 0;
+    mbedtls_md_free(&context);
+    if (!derived) {
         return {};
     }
     return key;

@@ -5,23 +5,39 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "platform/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
-FileIO::FailurePoint injectedFailure = FileIO::FailurePoint::None;
+// In a browser the files live in memory: the page copies them to IndexedDB when asked (and when
+// it is hidden or closed). Every finished change asks.
+void Persist() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (Module.rungwayPersist) {
+            Module.rungwayPersist();
+        }
+    });
+#endif
+}
+
+// Atomic: a background writer may be the one to consume it.
+std::atomic<FileIO::FailurePoint> injectedFailure = FileIO::FailurePoint::None;
 
 // Consumes the injected failure if it is the one asked about.
 bool Injected(FileIO::FailurePoint point) {
-    if (injectedFailure != point) {
-        return false;
-    }
-    injectedFailure = FileIO::FailurePoint::None;
-    return true;
+    FileIO::FailurePoint expected = point;
+    return point != FileIO::FailurePoint::None &&
+           injectedFailure.compare_exchange_strong(expected, FileIO::FailurePoint::None);
 }
 
 std::string SystemError(const std::string& what, const std::string& path, int code) {
@@ -101,7 +117,7 @@ private:
 
 }  // namespace
 
-ReadResult FileIO::ReadAllText(const std::string& path) {
+ReadResult FileIO::ReadAllText(const std::string& path, std::size_t limit) {
     ReadResult result;
     // O_NONBLOCK keeps open from waiting on a pipe; it changes nothing for a regular file.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -125,6 +141,13 @@ ReadResult FileIO::ReadAllText(const std::string& path) {
             "cannot read '" + path + "': " + (S_ISDIR(info.st_mode) ? "it is a folder" : "not a file");
         return result;
     }
+    if (static_cast<unsigned long long>(info.st_size) > limit) {
+        ::close(fd);
+        result.TooLarge = true;
+        result.Error = "'" + path + "' is " + std::to_string(info.st_size) + " bytes, more than the " +
+                       std::to_string(limit) + " such a file may have";
+        return result;
+    }
     std::string text;
     text.reserve(static_cast<size_t>(info.st_size));
     char buffer[16384];
@@ -143,6 +166,14 @@ ReadResult FileIO::ReadAllText(const std::string& path) {
             return result;
         }
         text.append(buffer, static_cast<size_t>(count));
+        if (text.size() > limit) {
+            // It grew while being read.
+            ::close(fd);
+            result.TooLarge = true;
+            result.Error =
+                "'" + path + "' is more than the " + std::to_string(limit) + " bytes such a file may have";
+            return result;
+        }
     }
     ::close(fd);
     result.Status = ReadResult::Status::Ok;
@@ -151,6 +182,11 @@ ReadResult FileIO::ReadAllText(const std::string& path) {
 }
 
 bool FileIO::WriteAllTextAtomic(const std::string& path, std::string_view text, std::string* error) {
+    return WriteAllTextAtomic(path, text, error, WriteOptions{});
+}
+
+bool FileIO::WriteAllTextAtomic(const std::string& path, std::string_view text, std::string* error,
+                                const WriteOptions& options) {
     Temporary temporary(path);
     if (!temporary.Open()) {
         SetError(error, SystemError("cannot create a temporary file next to", path, temporary.OpenError()));
@@ -166,7 +202,7 @@ bool FileIO::WriteAllTextAtomic(const std::string& path, std::string_view text, 
         SetError(error, SystemError("cannot write", temporary.Name(), code));
         return false;
     }
-    if (::fsync(temporary.Fd()) != 0) {
+    if (options.Sync && ::fsync(temporary.Fd()) != 0) {
         const int code = errno;
         SetError(error, SystemError("cannot sync", temporary.Name(), code));
         return false;
@@ -186,17 +222,27 @@ bool FileIO::WriteAllTextAtomic(const std::string& path, std::string_view text, 
         return false;
     }
     temporary.Keep();
-
+#ifdef __EMSCRIPTEN__
+    Persist();
+#else
+    if (!options.Sync) {
+        return true;
+    }
     // Makes the rename itself durable; without it a power cut can bring the old entry back.
     const std::string folder = FolderOf(path);
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0 || ::fsync(folderFd) != 0) {
-        const int code = errno;
-        Log::Warning(SystemError("cannot sync folder", folder, code));
+        const std::string warning = SystemError("cannot sync folder", folder, errno);
+        if (options.Warning) {
+            *options.Warning = warning;
+        } else {
+            Log::Warning(warning);
+        }
     }
     if (folderFd >= 0) {
         ::close(folderFd);
     }
+#endif
     return true;
 }
 
@@ -209,13 +255,25 @@ bool FileIO::CopyFile(const std::string& from, const std::string& to, std::strin
     return WriteAllTextAtomic(to, source.Text, error);
 }
 
+bool FileIO::MoveFile(const std::string& from, const std::string& to, std::string* error) {
+    if (::rename(from.c_str(), to.c_str()) == 0) {
+        return true;
+    }
+    SetError(error, SystemError("cannot rename", from, errno) + " to '" + to + "'");
+    return false;
+}
+
 bool FileIO::Exists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
 }
 
 bool FileIO::RemoveFile(const std::string& path, std::string* error) {
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
+    if (::unlink(path.c_str()) == 0) {
+        Persist();
+        return true;
+    }
+    if (errno == ENOENT) {
         return true;
     }
     const int code = errno;
@@ -233,6 +291,23 @@ std::string NameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+// True for anything + ".tmp-XXXXXX".
+bool HasTemporarySuffix(std::string_view name) {
+    if (name.size() <= TemporarySuffix.size() + TemporaryTail) {
+        return false;
+    }
+    for (const char c : name.substr(name.size() - TemporaryTail)) {
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alnum) {
+            return false;
+        }
+    }
+    return name.substr(name.size() - TemporaryTail - TemporarySuffix.size(), TemporarySuffix.size()) ==
+           TemporarySuffix;
+}
+
+int RemoveTemporariesMatching(const std::string& folder, const std::string& base);
 
 // True for base + ".tmp-XXXXXX" and base + "." + anything + ".tmp-XXXXXX".
 bool IsTemporaryOf(std::string_view name, std::string_view base) {
@@ -257,9 +332,18 @@ bool IsTemporaryOf(std::string_view name, std::string_view base) {
 
 }  // namespace
 
+int FileIO::RemoveStaleTemporariesIn(const std::string& folder) {
+    return RemoveTemporariesMatching(folder, {});
+}
+
 int FileIO::RemoveStaleTemporaries(const std::string& path) {
-    const std::string folder = FolderOf(path);
-    const std::string base = NameOf(path);
+    return RemoveTemporariesMatching(FolderOf(path), NameOf(path));
+}
+
+namespace {
+
+// Every temporary of base in folder, or every temporary at all when base is empty.
+int RemoveTemporariesMatching(const std::string& folder, const std::string& base) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
         if (errno != ENOENT) {
@@ -270,7 +354,7 @@ int FileIO::RemoveStaleTemporaries(const std::string& path) {
     // Collect first: removing entries while readdir walks the folder may skip or repeat some.
     std::vector<std::string> stale;
     while (const dirent* entry = ::readdir(dir)) {
-        if (IsTemporaryOf(entry->d_name, base)) {
+        if (base.empty() ? HasTemporarySuffix(entry->d_name) : IsTemporaryOf(entry->d_name, base)) {
             stale.emplace_back(entry->d_name);
         }
     }
@@ -291,6 +375,8 @@ int FileIO::RemoveStaleTemporaries(const std::string& path) {
     return removed;
 }
 
+}  // namespace
+
 void FileIO::SetFailureForTests(FailurePoint point) {
-    injectedFailure = point;
+    injectedFailure.store(point);
 }

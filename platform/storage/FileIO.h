@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,13 +13,16 @@ struct ReadResult {
     std::string Text;
     // Why it was not Ok: path and system message.
     std::string Error;
+    // Failed because the file is larger than the reader's limit (nothing of it was read).
+    bool TooLarge = false;
 };
 
 // Whole-file I/O on POSIX (open, write, fsync, rename): the targets are Linux and Android.
 // Paths are plain byte strings. Main thread only: a failed folder sync goes to the log.
 class FileIO {
 public:
-    static ReadResult ReadAllText(const std::string& path);
+    // A file larger than limit bytes is not read: Failed with TooLarge set.
+    static ReadResult ReadAllText(const std::string& path, std::size_t limit = SIZE_MAX);
 
     // Replaces path with text so that a crash or power cut leaves either the old file or the new
     // one, never a mix: writes a uniquely named temporary in the same folder, fsyncs it, renames it
@@ -28,9 +33,22 @@ public:
     static bool WriteAllTextAtomic(const std::string& path, std::string_view text,
                                    std::string* error = nullptr);
 
+    // Sync false skips both fsyncs, for a scratch folder whose files need not outlive a power
+    // cut. With Warning set, a failed folder sync goes there instead of the log, so that the write
+    // may run on another thread.
+    struct WriteOptions {
+        bool Sync = true;
+        std::string* Warning = nullptr;
+    };
+    static bool WriteAllTextAtomic(const std::string& path, std::string_view text, std::string* error,
+                                   const WriteOptions& options);
+
     // Writes a copy of from to to (atomically, as above). False with the cause when from cannot be
     // read or to cannot be written.
     static bool CopyFile(const std::string& from, const std::string& to, std::string* error = nullptr);
+
+    // Renames from to to, replacing any file there (same file system). False with the cause.
+    static bool MoveFile(const std::string& from, const std::string& to, std::string* error = nullptr);
 
     // True when anything (file or folder) is at path.
     static bool Exists(const std::string& path);
@@ -43,10 +61,13 @@ public:
     // suffix of WriteAllTextAtomic. Returns how many were removed; failures are logged and skipped.
     // Only for a folder that no other process is writing to at the moment.
     static int RemoveStaleTemporaries(const std::string& path);
+    // The same for every file in folder: each regular file whose name ends with the ".tmp-XXXXXX"
+    // suffix. Only for a folder that no other process is writing to at the moment.
+    static int RemoveStaleTemporariesIn(const std::string& folder);
 
     // Makes the next WriteAllTextAtomic fail at this point as if the system had refused: Write
     // after part of the text reached the temporary, Rename after the temporary is complete and
-    // synced. One-shot; tests only.
+    // synced. One-shot, whichever thread writes next; tests only.
     enum class FailurePoint { None, Write, Rename };
     static void SetFailureForTests(FailurePoint point);
 };

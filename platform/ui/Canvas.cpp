@@ -21,6 +21,9 @@ float Canvas::ScaleFactor() const {
     if (ReferenceResolution.x <= 0 || ReferenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) {
         return 1;
     }
+    if (Mode == ScaleMode::Expand) {
+        return std::min(screen.x / ReferenceResolution.x, screen.y / ReferenceResolution.y);
+    }
     const float w = std::log2(screen.x / ReferenceResolution.x);
     const float h = std::log2(screen.y / ReferenceResolution.y);
     const float m = std::clamp(MatchWidthOrHeight, 0.0f, 1.0f);

@@ -1,5 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
+#include <algorithm>
+
 #include <utility>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/ModalScope.h"
 #include "platform/ui/UIRenderer.h"
 
 namespace {
@@ -25,6 +28,8 @@ std::vector<Registration>& Tests() {
 int gNextHandle = 1;
 PointerEventData gPointer;
 Ref<Selectable> gSelected;
+// The selectable under the mouse.
+Ref<Selectable> gHovered;
 // Objects a shortcut key pressed, per key, to release them with the key.
 std::vector<Ref<SceneObject>> gKeyPressed[static_cast<int>(Input::Key::Count)];
 
@@ -63,10 +68,40 @@ void Execute(SceneObject* object, F call) {
     }
 }
 
+// The interactable selectable at or above the topmost target under the point.
+Selectable* SelectableAt(const Vector2& position) {
+    for (SceneObject* at = EventSystem::Raycast(position); at;) {
+        if (auto* s = at->GetComponent<Selectable>(); s && s->IsActiveAndEnabled() && s->IsInteractable()) {
+            return s;
+        }
+        Transform* parent = at->GetTransform().Parent();
+        at = parent ? &parent->GetObject() : nullptr;
+    }
+    return nullptr;
+}
+
+void UpdateHover(const Vector2& position) {
+    Selectable* over = SelectableAt(position);
+    if (gHovered.Get() == over) {
+        return;
+    }
+    if (Selectable* was = gHovered.Get()) {
+        was->SetHovered(false);
+    }
+    gHovered = over;
+    if (over) {
+        over->SetHovered(true);
+    }
+}
+
 void ProcessPointer() {
     const Vector2 position = Input::PointerPosition();
     gPointer.Delta = position - gPointer.Position;
     gPointer.Position = position;
+    // The hover follows the mouse, and lets go of a widget that went away under it.
+    if (gPointer.Delta.SqrMagnitude() > 0 || (gHovered && !gHovered->IsActiveAndEnabled())) {
+        UpdateHover(position);
+    }
     if (Input::PointerPressedThisFrame()) {
         gPointer.Delta = Vector2();
         gPointer.PressPosition = position;
@@ -119,11 +154,14 @@ void ProcessPointer() {
     }
 }
 
+// The selectables the keys can reach: every shown one, or only those of the open modal.
 std::vector<Selectable*> ShownSelectables() {
     std::vector<Selectable*> found;
+    const ModalScope* modal = ModalScope::Top();
     for (Canvas* canvas : Canvas::ActiveCanvases()) {
         for (Selectable* s : canvas->GetObject().GetComponentsInChildren<Selectable>()) {
-            if (s->IsActiveAndEnabled() && s->IsInteractable()) {
+            if (s->IsActiveAndEnabled() && s->IsInteractable() &&
+                (!modal || modal->Contains(s->GetObject()))) {
                 found.push_back(s);
             }
         }
@@ -159,20 +197,33 @@ void ProcessKeys() {
             }
         }
     }
-    if (Input::KeyPressedThisFrame(Input::Key::Next)) {
-        const std::vector<Selectable*> shown = ShownSelectables();
-        if (!shown.empty()) {
-            std::size_t next = 0;
-            for (std::size_t i = 0; i < shown.size(); ++i) {
-                if (shown[i] == gSelected.Get()) {
-                    next = (i + 1) % shown.size();
-                }
+    // Tab steps forward; inside a dialog the D-pad's down and up step forward and back too (a
+    // dialog has no direction buttons of its own).
+    const bool inModal = ModalScope::Top() != nullptr;
+    int step = 0;
+    if (Input::KeyPressedThisFrame(Input::Key::Next) ||
+        (inModal && Input::KeyPressedThisFrame(Input::Key::Down))) {
+        step = 1;
+    } else if (inModal && Input::KeyPressedThisFrame(Input::Key::Up)) {
+        step = -1;
+    }
+    const std::vector<Selectable*> reachable = ShownSelectables();
+    if (step != 0 && !reachable.empty()) {
+        const auto count = static_cast<long>(reachable.size());
+        long next = step > 0 ? 0 : count - 1;
+        for (long i = 0; i < count; ++i) {
+            if (reachable[static_cast<std::size_t>(i)] == gSelected.Get()) {
+                next = ((i + step) % count + count) % count;
             }
-            shown[next]->Select();
         }
+        reachable[static_cast<std::size_t>(next)]->Select();
     }
     if (Input::KeyPressedThisFrame(Input::Key::Submit)) {
         Selectable* target = gSelected.Get();
+        // A focus left behind a dialog that opened over it does not count.
+        if (target && std::find(reachable.begin(), reachable.end(), target) == reachable.end()) {
+            target = nullptr;
+        }
         if (!target || !target->IsActiveAndEnabled() || !target->IsInteractable()) {
             target = nullptr;
             for (Selectable* s : ShownSelectables()) {
@@ -267,6 +318,7 @@ void EventSystem::Reset() {
     Tests().clear();
     gPointer = PointerEventData();
     gSelected = nullptr;
+    gHovered = nullptr;
     for (auto& pressed : gKeyPressed) {
         pressed.clear();
     }

@@ -15,7 +15,11 @@ void Selectable::OnEnable() {
 
 void Selectable::OnDisable() {
     _pointerDown = false;
+    _hovered = false;
     _hasState = false;
+    if (FocusMark) {
+        FocusMark->SetEnabled(false);
+    }
     // Gone widgets show no tint when they come back.
     if (TargetGraphic) {
         TargetGraphic->CrossFadeColor(Color::White(), 0, true, true);
@@ -46,7 +50,15 @@ Selectable::SelectionState Selectable::CurrentState() const {
     if (EventSystem::Selected() == this) {
         return SelectionState::Selected;
     }
-    return SelectionState::Normal;
+    return _hovered ? SelectionState::Highlighted : SelectionState::Normal;
+}
+
+void Selectable::SetHovered(bool hovered) {
+    if (_hovered == hovered) {
+        return;
+    }
+    _hovered = hovered;
+    RefreshState();
 }
 
 void Selectable::Select() {
@@ -82,6 +94,9 @@ void Selectable::RefreshState(bool instant) {
 }
 
 void Selectable::DoStateTransition(SelectionState state, bool instant) {
+    if (FocusMark) {
+        FocusMark->SetEnabled(state == SelectionState::Selected);
+    }
     if (Transition != TransitionMode::ColorTint || !TargetGraphic) {
         return;
     }

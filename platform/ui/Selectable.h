@@ -20,8 +20,10 @@ struct ColorBlock {
 };
 
 // A widget the player can press or reach with the keyboard and gamepad. It tints TargetGraphic by
-// state. Selected is the keyboard focus (EventSystem::Selected). Shortcut lets a navigation key
-// act as a press of this widget while it is interactable and shown.
+// state. Selected is the keyboard focus (EventSystem::Selected), Highlighted the mouse over it
+// (EventSystem sets the hover). FocusMark, when set, is drawn only while the widget has the focus:
+// a ring that a tint alone could not make plain enough. Shortcut lets a navigation key act as a
+// press of this widget while it is interactable and shown.
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
 public:
     enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
@@ -30,6 +32,7 @@ public:
     TransitionMode Transition = TransitionMode::ColorTint;
     ColorBlock Colors;
     Ref<Graphic> TargetGraphic;
+    Ref<Graphic> FocusMark;
     // Enter, Space or the gamepad's A presses the default button when nothing has the focus.
     bool IsDefault = false;
     bool HasShortcut = false;
@@ -39,6 +42,8 @@ public:
     void SetInteractable(bool interactable);
     SelectionState CurrentState() const;
     bool IsPressed() const { return _pointerDown; }
+    bool IsHovered() const { return _hovered; }
+    void SetHovered(bool hovered);
     // Takes the keyboard focus.
     void Select();
 
@@ -59,6 +64,7 @@ protected:
 private:
     bool _interactable = true;
     bool _pointerDown = false;
+    bool _hovered = false;
     bool _hasState = false;
     SelectionState _shown = SelectionState::Normal;
 };

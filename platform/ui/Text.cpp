@@ -44,18 +44,34 @@ Vector2 Text::PreferredSize() const {
     return {width, FontSize * static_cast<float>(lines.size())};
 }
 
+float Text::DrawnFontSize(const Rect& box) const {
+    if (SizeScale <= 1) {
+        return FontSize;
+    }
+    float size = FontSize * SizeScale;
+    const Vector2 natural = PreferredSize();
+    if (natural.x > 0) {
+        size = std::min(size, FontSize * box.width / natural.x);
+    }
+    if (natural.y > 0) {
+        size = std::min(size, FontSize * box.height / natural.y);
+    }
+    return std::max(size, FontSize);
+}
+
 void Text::Populate(UIMesh& mesh, const RectTransform::Frame& frame) const {
     const UIAtlas& atlas = UIAtlas::Get();
     if (!atlas.HasFont() || Content.empty()) {
         return;
     }
-    const float scale = FontSize / atlas.BakedLineHeight();
+    const float lineHeight = DrawnFontSize(frame.Local);
+    const float scale = lineHeight / atlas.BakedLineHeight();
     const std::vector<Line> lines = Lines(Content, scale);
     const int anchor = static_cast<int>(Alignment);
     const int column = anchor % 3;
     const int row = anchor / 3;
     const Rect& r = frame.Local;
-    const float blockHeight = FontSize * static_cast<float>(lines.size());
+    const float blockHeight = lineHeight * static_cast<float>(lines.size());
     float top = r.y + r.height;
     if (row == 1) {
         top = r.y + (r.height + blockHeight) * 0.5f;
@@ -64,7 +80,7 @@ void Text::Populate(UIMesh& mesh, const RectTransform::Frame& frame) const {
     }
     // The baseline sits so that a line's ascent and descent are centred in its line height.
     const float ascent = atlas.Ascent() * scale;
-    const float baselineDrop = ascent + (FontSize - ascent * 1.22f) * 0.5f;
+    const float baselineDrop = ascent + (lineHeight - ascent * 1.22f) * 0.5f;
     const Color color = DrawColor();
     const Texture* texture = atlas.AtlasTexture().get();
     auto draw = [&](const Vector2& offset, const Color& c) {
@@ -85,11 +101,11 @@ void Text::Populate(UIMesh& mesh, const RectTransform::Frame& frame) const {
                 }
                 x += g->Advance * scale;
             }
-            y -= FontSize;
+            y -= lineHeight;
         }
     };
     if (Shadow) {
-        draw(Vector2(FontSize * 0.04f, -FontSize * 0.06f), Color(0, 0, 0, color.a * 0.45f));
+        draw(Vector2(lineHeight * 0.04f, -lineHeight * 0.06f), Color(0, 0, 0, color.a * 0.45f));
     }
     draw(Vector2(), color);
 }

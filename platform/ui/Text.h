@@ -20,6 +20,10 @@ public:
         LowerRight
     };
 
+    // The player's text size for every label (1 normal, above 1 larger). A larger label grows
+    // only as far as its box holds it, so it never spills onto its neighbours.
+    static inline float SizeScale = 1;
+
     std::string Content;
     float FontSize = 60;
     Anchor Alignment = Anchor::MiddleCenter;
@@ -30,6 +34,8 @@ public:
     void SetText(std::string text) { Content = std::move(text); }
     // Width of the widest line and height of all lines, in canvas units.
     Vector2 PreferredSize() const;
+    // The line height drawn in a box of that size: FontSize, grown by SizeScale within the box.
+    float DrawnFontSize(const Rect& box) const;
 
     void Populate(UIMesh& mesh, const RectTransform::Frame& frame) const override;
     // Labels take no pointer unless asked: a button's label must not hide the button.

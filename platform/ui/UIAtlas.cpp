@@ -4,11 +4,12 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
+#include "platform/storage/AssetFile.h"
+#include "platform/storage/Text.h"
+#include "platform/ui/SafeFont.h"
 #include "platform/ui/UISprites.h"
 
 namespace {
@@ -26,15 +27,6 @@ std::string& FontPath() {
 std::unique_ptr<UIAtlas>& Instance() {
     static std::unique_ptr<UIAtlas>* instance = new std::unique_ptr<UIAtlas>();
     return *instance;
-}
-
-bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !bytes.empty();
 }
 
 struct Range {
@@ -57,6 +49,15 @@ Rect Sprite::UV() const {
 
 void UIAtlas::SetFontPath(std::string path) {
     FontPath() = std::move(path);
+}
+
+bool& UIAtlas::FontEnabled() {
+    static bool enabled = true;
+    return enabled;
+}
+
+void UIAtlas::SetFontEnabled(bool enabled) {
+    FontEnabled() = enabled;
 }
 
 UIAtlas& UIAtlas::Get() {
@@ -111,17 +112,47 @@ UIAtlas::UIAtlas() {
     }
 }
 
+std::vector<char32_t> UIAtlas::CodePoints() {
+    std::vector<char32_t> codes;
+    for (const Range& r : Ranges) {
+        for (int i = 0; i < r.Count; ++i) {
+            codes.push_back(static_cast<char32_t>(r.First + i));
+        }
+    }
+    return codes;
+}
+
 void UIAtlas::BakeFont(std::vector<std::uint8_t>& pixels, int width, int height, int top) {
+    if (!FontEnabled()) {
+        return;
+    }
+    // The font as stb_truetype will see it: rebuilt from a file that passed every check.
     std::vector<unsigned char> font;
     std::string path = FontPath();
-    if (path.empty() || !ReadFile(path, font)) {
+    auto usable = [&font](const std::string& candidate, std::string& why) {
+        const ReadResult read = AssetFile::Read(candidate, AssetFile::FontLimit);
+        if (read.Status != ReadResult::Status::Ok) {
+            why = read.Status == ReadResult::Status::Missing ? "there is no such file" : read.Error;
+            return false;
+        }
+        const SafeFont safe = RebuildFont(read.Text, CodePoints());
+        if (safe.Bytes.empty()) {
+            why = safe.Error;
+            return false;
+        }
+        font.assign(safe.Bytes.begin(), safe.Bytes.end());
+        return true;
+    };
+    std::string why;
+    if (path.empty() || !usable(path, why)) {
         if (!path.empty()) {
-            Log::Warning("UIAtlas: font " + path + " cannot be read; using " + SystemFont);
+            Log::Warning("UIAtlas: font " + EscapedForLog(path) + " cannot be used (" + EscapedForLog(why) +
+                         "); using " + SystemFont);
         }
         path = SystemFont;
-        if (!ReadFile(path, font)) {
-            Log::Error(std::string("UIAtlas: no UI font (") + SystemFont +
-                       " is missing; install fonts-dejavu-core): texts are not drawn");
+        if (!usable(path, why)) {
+            Log::Error(std::string("UIAtlas: no UI font (") + SystemFont + ": " + EscapedForLog(why) +
+                       "; install fonts-dejavu-core): texts are not drawn");
             return;
         }
     }

@@ -14,7 +14,8 @@ class Texture;
 // The one texture the whole UI draws from, so a screen costs a handful of draw calls: the UI
 // sprites (drawn by code, UISprites) and the glyphs of the UI font baked with stb_truetype (ASCII,
 // Latin-1, Latin Extended-A, Cyrillic). Built on first use; without a readable font the sprites
-// are there and texts draw nothing (logged once). Main thread only.
+// are there and texts draw nothing (logged once). Fonts are checked and rebuilt (SafeFont) before
+// stb_truetype reads them; a font that fails falls back to the system font. Main thread only.
 class UIAtlas {
 public:
     struct Glyph {
@@ -27,6 +28,11 @@ public:
     // The font file: set before first use (the content sets the shipped copy); the system's
     // DejaVu Sans is the fallback.
     static void SetFontPath(std::string path);
+    // Off: no font is read and texts draw nothing (programs that draw no text: headless, sim).
+    // On by default; set before first use.
+    static void SetFontEnabled(bool enabled);
+    // The code points baked into the atlas.
+    static std::vector<char32_t> CodePoints();
     static UIAtlas& Get();
     static void Reset();
 
@@ -51,6 +57,7 @@ public:
 
 private:
     UIAtlas();
+    static bool& FontEnabled();
     void BakeFont(std::vector<std::uint8_t>& pixels, int width, int height, int top);
 
     std::shared_ptr<const Texture> _texture;

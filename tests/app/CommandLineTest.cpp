@@ -174,8 +174,8 @@ TEST(CommandLineTest, TheLogChoiceSetsBothThresholds) {
         int Kept;  // of one game info line, one warning and one error
     };
     for (const Case& c :
-         std::vector<Case>{{LogChoice::Error, LogLevel::Error, LogSystem::LogImportance::unimportant, 1},
-                           {LogChoice::Warning, LogLevel::Warning, LogSystem::LogImportance::unimportant, 2},
+         std::vector<Case>{{LogChoice::Error, LogLevel::Error, LogSystem::LogImportance::important, 1},
+                           {LogChoice::Warning, LogLevel::Warning, LogSystem::LogImportance::important, 2},
                            {LogChoice::Info, LogLevel::Info, LogSystem::LogImportance::unimportant, 3},
                            {LogChoice::Events, LogLevel::Info, LogSystem::LogImportance::events, 3}}) {
         LogCapture capture;
@@ -188,6 +188,10 @@ TEST(CommandLineTest, TheLogChoiceSetsBothThresholds) {
         LogSystem::Log("an error", LogSystem::LogImportance::important, LogSystem::NotificationType::Error);
         EXPECT_EQ(static_cast<int>(capture.Entries().size()), c.Kept);
         EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+        // The unimportant trail (analytics) is a warning that only -v shows.
+        LogSystem::Log("a trail", LogSystem::LogImportance::unimportant,
+                       LogSystem::NotificationType::Warning);
+        EXPECT_EQ(capture.Count("a trail"), c.Platform == LogLevel::Info ? 1 : 0);
         Log::SetThreshold(LogLevel::Info);
         LogSystem::Reset();
     }

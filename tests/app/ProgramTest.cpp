@@ -133,15 +133,39 @@ TEST_F(ProgramTest, StartUpFailuresAreOneLine) {
     }
 }
 
+TEST_F(ProgramTest, AWindowWithNoDisplayToShowItFailsInOneLine) {
+    // No X11 or Wayland display: SDL would fall back on its offscreen driver and run unseen.
+    const Result run =
+        Rungway("--frames 30 --data-dir '" + In("data") + "'",
+                "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR='" + In("cwd") + "'");
+    EXPECT_EQ(run.Exit, 1) << run.Output;
+    EXPECT_EQ(run.Output.rfind("[error] rungway: no usable display", 0), 0u) << run.Output;
+    EXPECT_EQ(run.Output.find('\n'), run.Output.size() - 1) << run.Output;
+    EXPECT_NE(run.Output.find("--headless"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("--screenshot"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << run.Output;
+}
+
 TEST_F(ProgramTest, TheLogLevelChoosesWhatIsPrinted) {
     const std::string game = "--headless --frames 30 --data-dir '" + In("data") + "' ";
-    Result run = Rungway(game);
+    // A first start on a new folder, long enough for the level to start: the notes about the new
+    // files and the analytics trail are for -v; by default nothing is printed at all.
+    const std::string firstStart = "--headless --frames 120 --data-dir '" + In("data") + "' ";
+    Result run = Rungway(firstStart);
     ASSERT_EQ(run.Exit, 0) << run.Output;
     EXPECT_EQ(run.Output.find("[info]"), std::string::npos) << run.Output;
+    EXPECT_EQ(run.Output.find("Anal type"), std::string::npos) << run.Output;
+    EXPECT_EQ(run.Output.find("starting a new one"), std::string::npos) << run.Output;
+    EXPECT_EQ(run.Output, "");
 
-    run = Rungway(game + "-v");
+    fs::remove_all(In("data"));
+    run = Rungway(firstStart + "-v");
     ASSERT_EQ(run.Exit, 0) << run.Output;
-    EXPECT_NE(run.Output.find("[info] rungway: ran 30 frames"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("[info] rungway: ran 120 frames"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("Anal type: StartLevel, params: LevelNumber: 1"), std::string::npos)
+        << run.Output;
+    EXPECT_NE(run.Output.find("[info] DataManager: there is no player file at"), std::string::npos)
+        << run.Output;
     EXPECT_EQ(run.Output.find("Emmiting event:"), std::string::npos) << run.Output;
 
     run = Rungway(game + "--log-level=events");
@@ -151,6 +175,108 @@ TEST_F(ProgramTest, TheLogLevelChoosesWhatIsPrinted) {
     run = Rungway(game + "--frames 3000000000");
     EXPECT_EQ(run.Exit, 2) << run.Output;
     EXPECT_EQ(run.Output.find('\n'), run.Output.size() - 1) << run.Output;
+}
+
+// Names in folder that end like the temporaries of an atomic write.
+std::vector<std::string> Temporaries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp-") != std::string::npos) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+TEST_F(ProgramTest, EveryProgramThatOpensTheFolderRemovesLeftoverTemporaries) {
+    const std::string data = "--data-dir '" + In("data") + "'";
+    ASSERT_EQ(Rungway("save reset " + data).Exit, 0);
+    const std::vector<std::string> leftovers = {"pp.dat.tmp-Ab12Cd", "pp.dat.bak.tmp-000000",
+                                                "notifications.json.tmp-zzzzzz", "gs.dat.tmp-QQQQQQ"};
+    struct Case {
+        const char* What;
+        std::string Arguments;
+    };
+    const Case cases[] = {
+        {"save show", "save show " + data},
+        {"save write", "save write '" + In("progress.json") + "' " + data},
+        {"save reset", "save reset " + data},
+        {"the game", "--headless --frames 5 " + data},
+    };
+    PlayerSaveDataObject progress;
+    progress.CurrentLevel = 4;
+    ASSERT_TRUE(FileIO::WriteAllTextAtomic(In("progress.json"), progress.ToJson()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        for (const std::string& name : leftovers) {
+            ASSERT_TRUE(FileIO::WriteAllTextAtomic(In("data/" + name), "half a file"));
+        }
+        const Result run = Rungway(c.Arguments);
+        EXPECT_EQ(run.Exit, 0) << run.Output;
+        EXPECT_EQ(Temporaries(In("data")), std::vector<std::string>{});
+        EXPECT_TRUE(fs::exists(In("data/pp.dat")));
+    }
+}
+
+TEST_F(ProgramTest, KillsDuringSaveWriteLeaveNothingAfterTheNextStart) {
+    const std::string data = "--data-dir '" + In("data") + "'";
+    PlayerSaveDataObject progress;
+    progress.CurrentLevel = 9;
+    ASSERT_TRUE(FileIO::WriteAllTextAtomic(In("progress.json"), progress.ToJson()));
+    ASSERT_EQ(Rungway("save write '" + In("progress.json") + "' " + data).Exit, 0);
+    // Killed at ever later moments; some kills land inside a write, none may leave a trace.
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const std::string delay = "0.0" + std::to_string(i % 10) + std::to_string(i / 10);
+        RunIn(In("cwd"), "'" + std::string(RUNGWAY_PROGRAM) + "' save write '" + In("progress.json") + "' " +
+                             data + " & pid=$!; sleep " + delay + "; kill -9 $pid; wait $pid");
+        const std::string next = i % 2 == 0 ? "save show " + data : "--headless --frames 2 " + data;
+        const Result run = Rungway(next);
+        EXPECT_EQ(run.Exit, 0) << run.Output;
+        EXPECT_EQ(Temporaries(In("data")), std::vector<std::string>{});
+    }
+}
+
+TEST_F(ProgramTest, ASecondGameOnOneDataFolderStopsWithOneLine) {
+    const std::string data = "--data-dir '" + In("data") + "'";
+    ASSERT_EQ(Rungway("save reset " + data).Exit, 0);
+    // The first game runs until it is stopped; the lock file tells when it holds the folder.
+    const std::string first = "'" + std::string(RUNGWAY_PROGRAM) + "' --headless " + data;
+    const Result both = RunIn(
+        In("cwd"), "{ " + first + " >/dev/null 2>&1 & pid=$!; for i in $(seq 100); do [ -e '" +
+                       In("data/.lock") + "' ] && break; sleep 0.05; done; sleep 0.3; '" + RUNGWAY_PROGRAM +
+                       "' --headless --frames 2 " + data + "; echo \"game=$?\"; '" + RUNGWAY_PROGRAM +
+                       "' save reset " + data + "; echo \"reset=$?\"; '" + RUNGWAY_PROGRAM + "' save show " +
+                       data + " >/dev/null; echo \"show=$?\"; kill -TERM $pid; wait $pid; }");
+    EXPECT_NE(
+        both.Output.find("rungway: the game is already running with the data folder " + In("data") + "\n"),
+        std::string::npos)
+        << both.Output;
+    EXPECT_NE(both.Output.find("game=1"), std::string::npos) << both.Output;
+    EXPECT_NE(both.Output.find("the game is running with the data folder"), std::string::npos) << both.Output;
+    EXPECT_NE(both.Output.find("reset=1"), std::string::npos) << both.Output;
+    EXPECT_NE(both.Output.find("show=0"), std::string::npos) << both.Output;
+    // Once it has stopped the folder is free again.
+    EXPECT_EQ(Rungway("--headless --frames 2 " + data).Exit, 0);
+}
+
+TEST_F(ProgramTest, WithoutHomeTheCurrentFolderIsUsedAndSaidAndSaveShowFindsIt) {
+    const Result run = Rungway("--headless --frames 2", "-u HOME -u XDG_DATA_HOME");
+    EXPECT_EQ(run.Exit, 0) << run.Output;
+    EXPECT_NE(run.Output.find("HOME is not set; saving in the current folder " + In("cwd")),
+              std::string::npos)
+        << run.Output;
+    ASSERT_TRUE(fs::exists(In("cwd/pp.dat")));
+    EXPECT_EQ(Rungway("save show", "-u HOME -u XDG_DATA_HOME").Exit, 0);
+}
+
+TEST_F(ProgramTest, AnEmptyXdgDataHomeCountsAsUnset) {
+    const std::string environment = "HOME='" + In("home") + "' XDG_DATA_HOME=";
+    const Result run = Rungway("--headless --frames 2", environment);
+    EXPECT_EQ(run.Exit, 0) << run.Output;
+    EXPECT_TRUE(fs::exists(In("home/.local/share/Rungway/pp.dat")));
+    EXPECT_EQ(Rungway("save show", environment).Exit, 0);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "app/SaveTool.h"
 #include "content/DataConfigLoader.h"
 #include "game/PlayerFile.h"
-#include "tests/game/SaveTestSupport.h"
+#include "tests/support/SaveFolder.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/render/ImageFile.h"
 #include "platform/scene/Scene.h"
 #include "services/AudioData.h"
-#include "tests/game/SaveTestSupport.h"
+#include "tests/support/BootedGame.h"
 #include "tests/support/WindowedGame.h"
 
 namespace {
@@ -72,15 +72,10 @@ float Changed(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
     return total ? static_cast<float>(changed) / static_cast<float>(total) : 0.0f;
 }
 
-class ScreenshotTest : public SaveFolderTest {
+class ScreenshotTest : public GameServicesTest {
 protected:
     void SetUp() override {
-        SaveFolderTest::SetUp();
-        Time::Reset();
-        GameManager::GamePause = false;
-        AudioData::Reset();
-        Notifications::Reset();
-        Progression::Reset();
+        GameServicesTest::SetUp();
         std::string why;
         if (!game.Start(why)) {
             GTEST_SKIP() << "screenshots need an OpenGL ES 3 context (Mesa's llvmpipe with "
@@ -90,13 +85,6 @@ protected:
         ASSERT_TRUE(game.Boot(RUNGWAY_ASSETS_DIR));
         ASSERT_TRUE(game.RunUntilReady());
         std::filesystem::create_directories(RUNGWAY_ARTIFACT_DIR);
-    }
-    void TearDown() override {
-        AudioData::Reset();
-        Notifications::Reset();
-        Progression::Reset();
-        Time::Reset();
-        SaveFolderTest::TearDown();
     }
 
     void Save(const Image& image, const std::string& name) {

@@ -87,4 +87,28 @@ TEST_F(SimProgramTest, BadOptionsAreOneLineAndExitTwo) {
     }
 }
 
+TEST_F(SimProgramTest, AnInterruptedRunRemovesItsTemporaryDataFolders) {
+    fs::create_directories(_root + "/tmp");
+    struct Case {
+        const char* What;
+        const char* Signal;
+        int Jobs;
+    };
+    const Case cases[] = {{"Ctrl+C, one job", "INT", 1}, {"SIGTERM, three jobs", "TERM", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        // The run is stopped once its jobs have made their folders and started racing.
+        const std::string script = "TMPDIR='" + _root + "/tmp' '" + std::string(RUNGWAY_PROGRAM) +
+                                   "' sim --races 400 --jobs " + std::to_string(c.Jobs) + " --out '" + _root +
+                                   "/races.jsonl' & pid=$!; for i in $(seq 200); do [ \"$(ls '" + _root +
+                                   "/tmp' | wc -l)\" -ge " + std::to_string(c.Jobs) +
+                                   " ] && break; sleep 0.02; done; sleep 0.3; kill -" + c.Signal +
+                                   " $pid; wait $pid; echo \"exit=$?\"";
+        const Result run = RunCommand("{ " + script + "; }");
+        EXPECT_NE(run.Output.find("exit=130"), std::string::npos) << run.Output;
+        EXPECT_NE(run.Output.find("sim: interrupted after"), std::string::npos) << run.Output;
+        EXPECT_TRUE(fs::is_empty(_root + "/tmp")) << run.Output;
+    }
+}
+
 }  // namespace

@@ -43,4 +43,35 @@ TEST(WindowOptionsTest, ScreenshotAndFrameRateReachTheWindow) {
     }
 }
 
+TEST(WindowOptionsTest, TheWindowSizeIsWidthByHeight) {
+    struct Case {
+        std::vector<std::string> Words;
+        int Exit;  // -1: parsed
+        int Width, Height;
+    };
+    const Case cases[] = {
+        {{}, -1, 0, 0},
+        {{"--window", "1920x1080"}, -1, 1920, 1080},
+        {{"--window=400X400", "--screenshot", "s.png"}, -1, 400, 400},
+        {{"--window", "540x960"}, -1, 540, 960},
+        {{"--window", "1920"}, 2, 0, 0},
+        {{"--window", "x1080"}, 2, 0, 0},
+        {{"--window", "100x100"}, 2, 0, 0},
+        {{"--window", "1920x1080x3"}, 2, 0, 0},
+        {{"--window", "-5x400"}, 2, 0, 0},
+        {{"--headless", "--window", "800x600"}, 2, 0, 0},
+        {{"sim", "--window", "800x600"}, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CommandLine line;
+        std::ostringstream out;
+        std::ostringstream err;
+        const std::optional<int> exit = ParseCommandLine(c.Words, line, out, err);
+        const std::string what = c.Words.empty() ? "(nothing)" : c.Words[0] + " " + c.Words.back();
+        EXPECT_EQ(exit.value_or(-1), c.Exit) << what << ": " << err.str();
+        EXPECT_EQ(line.WindowWidth, c.Width) << what;
+        EXPECT_EQ(line.WindowHeight, c.Height) << what;
+    }
+}
+
 }  // namespace

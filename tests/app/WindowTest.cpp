@@ -9,7 +9,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIO.h"
 #include "services/AudioData.h"
-#include "tests/game/SaveTestSupport.h"
+#include "tests/support/BootedGame.h"
 #include "tests/support/WindowedGame.h"
 
 namespace {
@@ -22,15 +22,10 @@ void PushWindowEvent(Uint8 kind) {
 }
 
 // The game in a window, driven by window events as a player's desktop sends them.
-class WindowTest : public SaveFolderTest {
+class WindowTest : public GameServicesTest {
 protected:
     void SetUp() override {
-        SaveFolderTest::SetUp();
-        Time::Reset();
-        GameManager::GamePause = false;
-        AudioData::Reset();
-        Notifications::Reset();
-        Progression::Reset();
+        GameServicesTest::SetUp();
         std::string why;
         if (!game.Start(why)) {
             GTEST_SKIP() << "no OpenGL ES 3 window here: " << why;
@@ -39,13 +34,6 @@ protected:
         ASSERT_TRUE(game.RunUntilReady());
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
-    void TearDown() override {
-        AudioData::Reset();
-        Notifications::Reset();
-        Progression::Reset();
-        Time::Reset();
-        SaveFolderTest::TearDown();
-    }
 
     WindowedGame game;
 };
@@ -53,6 +41,7 @@ protected:
 TEST_F(WindowTest, FocusLossSchedulesTheReminderAndFocusRegainedCancelsIt) {
     ASSERT_TRUE(Notifications::Pending().empty());
     std::error_code ignored;
+    SaveWriter::Flush();
     std::filesystem::remove(DataFolder::Path() + "/pp.dat", ignored);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     game.Frames(1);
@@ -70,6 +59,7 @@ TEST_F(WindowTest, FocusLossSchedulesTheReminderAndFocusRegainedCancelsIt) {
 TEST_F(WindowTest, ClosingTheWindowSavesAndStopsTheLoop) {
     const std::string save = DataFolder::Path() + "/pp.dat";
     std::error_code ignored;
+    SaveWriter::Flush();
     std::filesystem::remove(save, ignored);
     PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     EXPECT_EQ(RunFrames(game.Backend(), game.GetScene(), 10), 0);

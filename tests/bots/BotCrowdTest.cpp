@@ -10,6 +10,8 @@
 #include "platform/core/Time.h"
 #include "tests/bots/BotTestSupport.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace {
 
 using Assets::Scripts::Manager::DifficultyManager;

@@ -10,6 +10,8 @@
 #include "platform/physics/SphereCollider.h"
 #include "tests/bots/BotTestSupport.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace {
 
 using P = BotPatternType;
@@ -85,10 +87,10 @@ TEST_F(BotSensorTest, ClosestPickupSortsByDistanceAndDropsTakenOnes) {
     LadderMove& bot = SpawnBot({3, 2}, {});
     loop.Step();
     BotSensor& sensor = SensorOf(bot);
-    LadderTrigger& far = Pickup({6, 6});    // 5
-    LadderTrigger& tieA = Pickup({3, 4});   // 2
-    LadderTrigger& tieB = Pickup({5, 2});   // 2, entered after tieA
-    LadderTrigger& gone = Pickup({3, 3});   // 1, destroyed before the query
+    LadderTrigger& far = Pickup({6, 6});   // 5
+    LadderTrigger& tieA = Pickup({3, 4});  // 2
+    LadderTrigger& tieB = Pickup({5, 2});  // 2, entered after tieA
+    LadderTrigger& gone = Pickup({3, 3});  // 1, destroyed before the query
     for (LadderTrigger* item : {&far, &tieA, &tieB, &gone}) {
         sensor.OnTriggerEnter(VolumeOf(*item));
     }
@@ -143,7 +145,8 @@ TEST_F(BotSpawnerTest, SixteenColumnsAndThreeBotsStandOnColumnsFourEightTwelve) 
     EXPECT_EQ(cells, (std::vector<Vector2Int>{{4, 0}, {8, 0}, {12, 0}}));
     EXPECT_EQ(names.size(), 3u);
     for (const std::string& name : names) {
-        EXPECT_NE(std::find(config->BotsNames.begin(), config->BotsNames.end(), name), config->BotsNames.end())
+        EXPECT_NE(std::find(config->BotsNames.begin(), config->BotsNames.end(), name),
+                  config->BotsNames.end())
             << name;
     }
 }
@@ -196,11 +199,12 @@ TEST(BotSpawnerDraw, ChanceTableWalk) {
         int Draw;
         int Entry;  // −1: none, the template's list stays
     };
-    const Case cases[] = {{&table, 0, 0},   {&table, 29, 0},   {&table, 30, 1},  {&table, 99, 1},
-                          {&short_, 29, 0}, {&short_, 49, 1},  {&short_, 50, -1}, {&short_, 99, -1}};
+    const Case cases[] = {{&table, 0, 0},   {&table, 29, 0},  {&table, 30, 1},   {&table, 99, 1},
+                          {&short_, 29, 0}, {&short_, 49, 1}, {&short_, 50, -1}, {&short_, 99, -1}};
     for (const Case& c : cases) {
         const PatternsChance* picked = BotSpawner::PickEntry(*c.Table, c.Draw);
-        const PatternsChance* expected = c.Entry < 0 ? nullptr : &(*c.Table)[static_cast<std::size_t>(c.Entry)];
+        const PatternsChance* expected =
+            c.Entry < 0 ? nullptr : &(*c.Table)[static_cast<std::size_t>(c.Entry)];
         EXPECT_EQ(picked, expected) << "draw " << c.Draw;
     }
 }
@@ -248,8 +252,10 @@ TEST(BotPatternTable, BadTablesNameTheField) {
         {R"({"patterns": [{"pattenrs": ["slow"]}]})", "patterns[0].chance"},
         {R"({"patterns": [{"chance": 120, "pattenrs": ["slow"]}]})", "patterns[0].chance is 120"},
         {R"({"patterns": [{"chance": 10, "pattenrs": []}]})", "patterns[0].pattenrs is missing or empty"},
-        {R"({"patterns": [{"chance": 10, "pattenrs": ["slow", "fast"]}]})", "patterns[0].pattenrs[1] is \"fast\""},
-        {R"({"patterns": [{"chance": 60, "pattenrs": [4]}, {"chance": 60, "pattenrs": [1]}]})", "add up to 120"},
+        {R"({"patterns": [{"chance": 10, "pattenrs": ["slow", "fast"]}]})",
+         "patterns[0].pattenrs[1] is \"fast\""},
+        {R"({"patterns": [{"chance": 60, "pattenrs": [4]}, {"chance": 60, "pattenrs": [1]}]})",
+         "add up to 120"},
         {"{", "not valid JSON"},
     };
     for (const Case& c : cases) {
@@ -257,7 +263,8 @@ TEST(BotPatternTable, BadTablesNameTheField) {
         EXPECT_FALSE(table.Ok) << c.Json;
         EXPECT_NE(table.Error.find(c.Names), std::string::npos) << table.Error;
     }
-    const BotPatternTableResult numbers = ParseBotPatternTable(R"({"patterns": [{"chance": 40, "pattenrs": [7, "slow"]}]})", "T");
+    const BotPatternTableResult numbers =
+        ParseBotPatternTable(R"({"patterns": [{"chance": 40, "pattenrs": [7, "slow"]}]})", "T");
     ASSERT_TRUE(numbers.Ok) << numbers.Error;
     EXPECT_EQ(numbers.Patterns[0].pattenrs, (std::vector<P>{P::MoveUpOnStart, P::slow}));
 }

@@ -16,53 +16,31 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Scene.h"
-#include "tests/game/SaveTestSupport.h"
+#include "tests/support/LevelScene.h"
 #include "utils/CommonUtils.h"
 
-using Cell = LevelGenerator::LadderArrayElement::LadderCellEnum;
-
 // A first run with the shipped configuration asset (assets/Data.json), the level templates and
-// the level objects of the game scene. Build sets the level size in the player record, as the
-// difficulty recompute does, and builds the tower over the bus.
-class BotLevelTest : public SaveFolderTest {
+// the level objects of the game scene; Build builds the tower over the bus.
+class BotLevelTest : public LevelSceneTest {
 protected:
     void SetUp() override {
-        SaveFolderTest::SetUp();
-        Random::InitState(1234);
+        LevelSceneTest::SetUp();
         CommonUtils::SeedSelection(4321);
         const DataConfigLoadResult loaded =
             LoadDataConfigFile(std::string(RUNGWAY_ASSETS_DIR) + "/Data.json");
         ASSERT_TRUE(loaded.Ok) << loaded.Error;
         config = std::make_shared<DataConfigAsset>(*loaded.Asset);
-        ResourceCatalogue::RegisterAsset<DataConfigAsset>("Data", config);
-        ResourceCatalogue::RegisterText("data",
-                                        R"({"ResourceAvailableAtNewGame": [], "MaxTutorialLevel": 3})");
-        DataManager::Init();
-        RegisterLevelTemplates();
-        generator = &BuildLevelObjects(scene.CreateObject("Level").GetTransform());
+        StartLevel();
     }
 
-    void Build(int columns, int cells, bool complete = false) {
-        DataManager::PlayerData()->LadderCount = columns;
-        DataManager::PlayerData()->LadderHeightSegments = cells;
-        TARV::Emit(std::make_shared<LoadingStage_Message>(1));
-        if (complete) {
-            TARV::Emit(std::make_shared<LoadingComplete_Message>());
-        }
-    }
+    void Build(int columns, int cells, bool complete = false) { BuildLevel(columns, cells, complete); }
     // The level goes at the end of the frame; the next Build may follow at once.
     void DestroyLevel() {
-        TARV::Emit(std::make_shared<GlobalDestroy_Message>());
+        TARV::Emit(std::make_shared<Assets::Scripts::Interfaces::GlobalDestroy_Message>());
         loop.Step();
     }
 
     bool IsLadder(int x, int y) const { return generator->GetElement({x, y}).Cell == Cell::Ladder; }
-
-    std::shared_ptr<DataConfigAsset> config;
-    LogCapture log;
-    Scene scene;
-    HeadlessLoop loop{scene};
-    LevelGenerator* generator = nullptr;
 };
 
 #include "bots/BotController.h"

@@ -10,15 +10,17 @@
 #include "bus/TARVMessageBase.h"
 #include "platform/core/Log.h"
 
-using namespace Assets::Scripts::Interfaces;
-
 // A listener that writes "name:Event" for every delivery and can run a hook inside it.
-class Probe : public TARVListener, public IUpdate, public IEntitySetActive, public ILateUpdate {
+class Probe : public TARVListener,
+              public Assets::Scripts::Interfaces::IUpdate,
+              public Assets::Scripts::Interfaces::IEntitySetActive,
+              public Assets::Scripts::Interfaces::ILateUpdate {
 public:
     Probe(std::string name, std::vector<std::string>& trace) : Name(std::move(name)), _trace(trace) {}
 
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<IUpdate, IEntitySetActive, ILateUpdate>(this);
+        table.Add<Assets::Scripts::Interfaces::IUpdate, Assets::Scripts::Interfaces::IEntitySetActive,
+                  Assets::Scripts::Interfaces::ILateUpdate>(this);
     }
     void I_Update(const TARVPayload& data) override { Record("Update", data); }
     void I_EntitySetActive(const TARVPayload& data) override { Record("EntitySetActive", data); }

@@ -3,8 +3,10 @@
 #include "bus/CustomUpdate.h"
 #include "bus/FabricManger.h"
 #include "bus/TARVManager.h"
-#include "utils/CommonUtils.h"
 #include "tests/entities/EntityFixture.h"
+#include "utils/CommonUtils.h"
+
+using namespace Assets::Scripts::Interfaces;
 
 namespace {
 

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 
 #include "bus/TARVMessage.h"
 #include "tests/bus/BusProbes.h"
 #include "tests/support/AllocationCounter.h"
+
+using namespace Assets::Scripts::Interfaces;
 
 namespace {
 
@@ -383,6 +387,71 @@ TEST(EntityMessageBase, AddressDefaultsToAnyInstance) {
     auto custom = std::make_shared<EntityCustomData>(3);
     EntityMessage addressed(TARV::Entity::UITextCoinsCounter, custom, TARV::Events::UISetText);
     EXPECT_EQ(addressed.CustomData, custom);
+}
+
+// Registrations and removals in random order, some from inside deliveries, over enough listeners
+// that removed entries are dropped many times over: every emit reaches exactly the listeners
+// registered when it began, in the order they registered, globally and at their address.
+TEST_F(BusTest, RandomRegistrationsAndRemovalsKeepTheDeliveryOrder) {
+    std::mt19937 random(515);
+    std::vector<std::unique_ptr<EntityProbe>> probes;
+    for (int i = 0; i < 60; ++i) {
+        probes.push_back(std::make_unique<EntityProbe>(
+            "p" + std::to_string(i), trace, i % 2 ? TARV::Entity::UIHUDScreen : TARV::Entity::UIEndScreen));
+    }
+    // The registered probes, oldest first.
+    std::vector<EntityProbe*> order;
+    const auto toggle = [&](EntityProbe& probe) {
+        if (TARV::IsRegistered(probe)) {
+            TARV::RemoveAllInterfaceListeners(probe);
+            order.erase(std::find(order.begin(), order.end(), &probe));
+        } else {
+            TARV::AddAllInterfaceListeners(probe);
+            order.push_back(&probe);
+        }
+    };
+    const auto expected = [&](const std::vector<EntityProbe*>& listeners, const char* event,
+                              const TARV::Entity* address) {
+        Strings lines;
+        for (const EntityProbe* probe : listeners) {
+            if (!address || probe->Address == *address) {
+                lines.push_back(probe->Name + ":" + event);
+            }
+        }
+        return lines;
+    };
+    for (int round = 0; round < 400; ++round) {
+        for (int edits = static_cast<int>(random() % 8); edits > 0; --edits) {
+            toggle(*probes[random() % probes.size()]);
+        }
+        // Now and then the first listener reached changes the registrations mid-delivery.
+        const std::vector<EntityProbe*> before = order;
+        EntityProbe* hooked = nullptr;
+        if (round % 5 == 0 && !order.empty()) {
+            hooked = order.front();
+            hooked->Hook = [&](const TARVPayload&) {
+                for (int k = 0; k < 4; ++k) {
+                    toggle(*probes[random() % probes.size()]);
+                }
+                hooked->Hook = nullptr;
+            };
+        }
+        trace.clear();
+        TARV::Emit(TARV::Events::Update);
+        ASSERT_EQ(trace, expected(before, "Update", nullptr)) << "round " << round;
+
+        trace.clear();
+        const TARV::Entity hud = TARV::Entity::UIHUDScreen;
+        TARV::Emit(TARV::Events::EntitySetActive, hud);
+        ASSERT_EQ(trace, expected(order, "EntitySetActive", &hud)) << "round " << round;
+    }
+    for (auto& probe : probes) {
+        TARV::RemoveAllInterfaceListeners(*probe);
+    }
+    trace.clear();
+    TARV::Emit(TARV::Events::Update);
+    TARV::Emit(TARV::Events::EntitySetActive, TARV::Entity::UIEndScreen);
+    EXPECT_TRUE(trace.empty());
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "tests/camera/CameraFixture.h"
 #include "tests/support/MathExpect.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace {
 
 class CameraManagerTest : public CameraFixture {

@@ -6,6 +6,8 @@
 #include "tests/camera/CameraFixture.h"
 #include "tests/support/MathExpect.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace {
 
 class CameraTargetTest : public CameraFixture {

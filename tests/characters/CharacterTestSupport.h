@@ -27,13 +27,15 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/Scene.h"
-#include "tests/game/SaveTestSupport.h"
+#include "tests/support/BaseData.h"
+#include "tests/support/SaveFolder.h"
 
-using namespace Assets::Scripts::Interfaces;
 using Cell = LevelGenerator::LadderArrayElement::LadderCellEnum;
 
 // Writes down what reaches one entity address: "text <t>" and "active <0|1>".
-class EntityRecorder : public TARVListener, public IUISetText, public IEntitySetActive {
+class EntityRecorder : public TARVListener,
+                       public Assets::Scripts::Interfaces::IUISetText,
+                       public Assets::Scripts::Interfaces::IEntitySetActive {
 public:
     EntityRecorder(TARV::Entity address, std::vector<std::string>& trace) : _address(address), _trace(trace) {
         TARV::AddAllInterfaceListeners(*this);
@@ -41,19 +43,22 @@ public:
     ~EntityRecorder() override { TARV::RemoveAllInterfaceListeners(*this); }
 
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<IUISetText, IEntitySetActive>(this);
+        table.Add<Assets::Scripts::Interfaces::IUISetText, Assets::Scripts::Interfaces::IEntitySetActive>(
+            this);
     }
     bool TryGetEntityAddress(TARV::Entity& entity) const override {
         entity = _address;
         return true;
     }
     void I_UISetText(const TARVPayload& data) override {
-        if (auto* m = PayloadAs<UISetText_Message>(data); m && m->Entity == _address) {
+        if (auto* m = PayloadAs<Assets::Scripts::Interfaces::UISetText_Message>(data);
+            m && m->Entity == _address) {
             _trace.push_back(std::string(TARV::Name(_address)) + " text " + m->Text);
         }
     }
     void I_EntitySetActive(const TARVPayload& data) override {
-        if (auto* m = PayloadAs<EntitySetActive_Message>(data); m && m->Entity == _address) {
+        if (auto* m = PayloadAs<Assets::Scripts::Interfaces::EntitySetActive_Message>(data);
+            m && m->Entity == _address) {
             _trace.push_back(std::string(TARV::Name(_address)) + " active " + (m->Active ? "1" : "0"));
         }
     }
@@ -65,34 +70,36 @@ private:
 
 // Keeps the game-wide messages that movement and death send.
 class OutcomeRecorder : public TARVListener,
-                        public ILevelResult,
-                        public IPrepareRatingWindow,
-                        public ISetCameraTargetController {
+                        public Assets::Scripts::Interfaces::ILevelResult,
+                        public Assets::Scripts::Interfaces::IPrepareRatingWindow,
+                        public Assets::Scripts::Interfaces::ISetCameraTargetController {
 public:
     OutcomeRecorder() { TARV::AddAllInterfaceListeners(*this); }
     ~OutcomeRecorder() override { TARV::RemoveAllInterfaceListeners(*this); }
 
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<ILevelResult, IPrepareRatingWindow, ISetCameraTargetController>(this);
+        table
+            .Add<Assets::Scripts::Interfaces::ILevelResult, Assets::Scripts::Interfaces::IPrepareRatingWindow,
+                 Assets::Scripts::Interfaces::ISetCameraTargetController>(this);
     }
     void I_LevelResult(const TARVPayload& data) override {
-        if (auto* m = PayloadAs<LevelResult_Message>(data)) {
+        if (auto* m = PayloadAs<Assets::Scripts::Interfaces::LevelResult_Message>(data)) {
             Results.push_back(m->IsLose);
         }
     }
     void I_PrepareRatingWindow(const TARVPayload& data) override {
-        if (auto* m = PayloadAs<PrepareRatingWindow_Message>(data)) {
+        if (auto* m = PayloadAs<Assets::Scripts::Interfaces::PrepareRatingWindow_Message>(data)) {
             Ratings.push_back(*m);
         }
     }
     void I_SetCameraTargetController(const TARVPayload& data) override {
-        if (auto* m = PayloadAs<SetCameraTargetController_Message>(data)) {
+        if (auto* m = PayloadAs<Assets::Scripts::Interfaces::SetCameraTargetController_Message>(data)) {
             Cameras.emplace_back(m->CameraTarget, m->Force);
         }
     }
 
     std::vector<bool> Results;
-    std::vector<PrepareRatingWindow_Message> Ratings;
+    std::vector<Assets::Scripts::Interfaces::PrepareRatingWindow_Message> Ratings;
     std::vector<std::pair<CameraTargerEnum, bool>> Cameras;
 };
 
@@ -135,9 +142,7 @@ protected:
 
     // Registers config and loads the first-run record; then builds the grid.
     void StartLevel(int columns = Columns, int cells = Cells) {
-        ResourceCatalogue::RegisterAsset<DataConfigAsset>("Data", std::make_shared<DataConfigAsset>(config));
-        ResourceCatalogue::RegisterText("data",
-                                        R"({"ResourceAvailableAtNewGame": [], "MaxTutorialLevel": 2})");
+        test_data::RegisterGameData(2, std::make_shared<DataConfigAsset>(config));
         DataManager::Init();
         Assets::Scripts::Manager::ResourceManager::Init();
         PlayerSaveDataObject& record = *DataManager::PlayerData();

@@ -1,9 +1,13 @@
 #include <algorithm>
+#include <limits>
 
+#include "bots/BotController.h"
 #include "characters/CharacterAnimationsController.h"
 #include "characters/DieTimer.h"
 #include "platform/storage/FileIO.h"
 #include "tests/characters/CharacterTestSupport.h"
+
+using namespace Assets::Scripts::Interfaces;
 
 namespace {
 
@@ -57,6 +61,54 @@ TEST_F(CombatTest, APunchHitsOnlyWithinSevenTenthsOfHeight) {
         loop.Step();
         column += 2;
     }
+}
+
+TEST_F(CombatTest, TheShippedBodiesKnockOffWithinSevenTenthsOfHeightWithOneRequest) {
+    struct Case {
+        float AttackerY;
+        float RivalY;
+        bool Hit;
+    };
+    // Heights 2.0 and 2.5 hit, 2.0 and 2.75 do not; a rival a rung and more above is still in
+    // reach although the bodies (0.3 each, columns 0.5 apart) do not touch.
+    const Case cases[] = {{2.0f, 2.5f, true},  {2.0f, 2.75f, false}, {2.75f, 2.0f, false},
+                          {2.5f, 2.0f, true},  {2.0f, 2.0f, true},   {2.0f, 2.69f, true},
+                          {2.0f, 1.31f, true}, {2.0f, 1.25f, false}};
+    StartLevel();
+    int column = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.AttackerY << " / " << c.RivalY);
+        LadderMove& attacker = Spawn("Bot", {column, 4}, "Attacker");
+        LadderMove& rival = Spawn("Bot", {column + 1, 4}, "Rival");
+        ASSERT_FLOAT_EQ(attacker.GetObject().GetComponent<SphereCollider>()->Radius, 0.3f);
+        SetHeight(attacker, c.AttackerY);
+        SetHeight(rival, c.RivalY);
+        loop.Step();
+
+        // A single tap: one request starts the step and must decide the hit.
+        ASSERT_TRUE(attacker.SetMove({1.0f, 0.0f}));
+        EXPECT_EQ(rival.IsAlive(), !c.Hit);
+        EXPECT_TRUE(attacker.IsAlive());
+        scene.Destroy(attacker.GetObject());
+        scene.Destroy(rival.GetObject());
+        loop.Step();
+        column = (column + 2) % (Columns - 1);
+    }
+}
+
+TEST_F(CombatTest, AFallenBotLosesItsControllerAtTheFall) {
+    StartLevel();
+    LadderMove& attacker = Spawn("Bot", {3, 4}, "Attacker");
+    LadderMove& rival = Spawn("Bot", {4, 4}, "Rival");
+    rival.GetObject().AddComponent<BotController>();
+    loop.Step();
+    ASSERT_NE(rival.GetObject().GetComponent<BotController>(), nullptr);
+    Ref<SceneObject> body(&rival.GetObject());
+    ASSERT_TRUE(attacker.SetMove({1.0f, 0.0f}));
+    loop.Step();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->GetComponent<BotController>(), nullptr);
+    EXPECT_EQ(body->GetComponent<LadderMove>(), nullptr);
 }
 
 TEST_F(CombatTest, OnlyTheFirstListedRivalOfTheTargetColumnIsHit) {
@@ -210,6 +262,18 @@ TEST_F(PlayerDeathTest, ThePlayersFallEndsTheLevelWithTheFailOutcome) {
     EXPECT_EQ(DataManager::PlayerData()->CurrentRating, 996);
     EXPECT_EQ(Coins(), coinsBefore + 7);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(PlayerDeathTest, PointsNearTheLimitStayAtItInsteadOfWrapping) {
+    PlayerSaveDataObject& record = *DataManager::PlayerData();
+    record.CurrentPoints = std::numeric_limits<int>::max() - 50;
+    LadderMove& player = Spawn("Player", {1, 9}, "Player");
+    LadderMove& bot = Spawn("Bot", {0, 9}, "Bot");
+    loop.Step();
+    ASSERT_TRUE(bot.SetMove({1.0f, 0.0f}));
+    ASSERT_FALSE(player.IsAlive());
+    EXPECT_EQ(DataManager::PlayerData()->CurrentPoints, std::numeric_limits<int>::max());
+    EXPECT_EQ(DataManager::PlayerData()->CurrentRating, 1000 - std::numeric_limits<int>::max() / 50);
 }
 
 TEST_F(PlayerDeathTest, ABotsFallChangesNoUiAndNoSavedData) {

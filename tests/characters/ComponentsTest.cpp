@@ -5,8 +5,8 @@
 
 #include "characters/BuffMoving.h"
 #include "characters/DieTimer.h"
-#include "characters/Notification.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/Notification.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,27 @@
 #include "tests/characters/CharacterTestSupport.h"
 #include "tests/support/UITestSupport.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 using Assets::Scripts::Entities::UI::Components::TARVUIEntityButton;
 using Assets::Scripts::Manager::InputManager;
 using Assets::Scripts::Manager::JoystickControl;
 using Assets::Scripts::Manager::PlayerMovingInput;
 
 namespace {
+
+// Runs its work in every frame's Update.
+class EachFrame : public Component {
+public:
+    std::function<void()> Work;
+
+protected:
+    void Update() override {
+        if (Work) {
+            Work();
+        }
+    }
+};
 
 // Every input message as a short line: "input DOWN touch", "stick Move 0.5,0.5", "hold 3", ...
 class InputRecorder : public TARVListener,
@@ -96,7 +112,8 @@ protected:
     LadderMove& MakePlayer() {
         StartLevel();
         LadderMove& move = Spawn("Player", {5, 4}, "Player");
-        move.GetObject().AddComponent<PlayerMovingInput>().ladderMove = move;
+        // The template carries the input component; a second one would pass every gesture twice.
+        EXPECT_NE(move.GetObject().GetComponent<PlayerMovingInput>(), nullptr);
         loop.Run(2);
         return move;
     }
@@ -224,13 +241,14 @@ TEST_F(InputTest, KeysReachTheSameButtonMessagesAsTouch) {
     entity.Init();
 
     const Vector2 on = ui_test::ScreenAt({300, -700});
-    for (int i = 0; i < 7; ++i) {
+    // Ten frames of 1/50 s: held 4/30 s from the eighth on.
+    for (int i = 0; i < 10; ++i) {
         Frame(on, true);
     }
     Frame(on, false);
     const std::vector<std::string> touch = recorder.Seen;
     recorder.Seen.clear();
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 10; ++i) {
         Frame({0, 0}, false, Input::Bit(Input::Key::Right));
     }
     Frame({0, 0}, false);
@@ -271,6 +289,121 @@ TEST_F(InputTest, EscapeOrTheStartButtonTogglesThePause) {
     Frame({0, 0}, false, Input::Bit(Input::Key::Cancel));
     EXPECT_EQ(recorder.Seen, (std::vector<std::string>{"pause on", "pause off"}));
     GameManager::GamePause = false;
+}
+
+TEST_F(InputTest, AStickClassifiedAsUpClimbsInItsColumn) {
+    LadderMove& player = MakePlayer();
+    MakeManager(InputType::Joystick);
+    const float startY = Height(player);
+    struct Case {
+        Vector2 Stick;
+    };
+    // 17.5 to 30 degrees off vertical, either side: up, though |x| is above the side-step limit.
+    const Case cases[] = {{{0.4f, 0.92f}}, {{-0.45f, 0.89f}}};
+    TARV::Emit(std::make_shared<JoystickInput_Message>(JoystickInputType::Start, Vector2()));
+    for (const Case& c : cases) {
+        for (int i = 0; i < 10; ++i) {
+            TARV::Emit(std::make_shared<JoystickInput_Message>(JoystickInputType::Move, c.Stick));
+            loop.Step();
+        }
+        EXPECT_FALSE(player.IsHorizontalMove());
+        EXPECT_EQ(player.Position().x, 5);
+    }
+    // 20 frames of 0.02 s at 2 m/s.
+    EXPECT_NEAR(Height(player), startY + 0.8f, 1e-3f);
+}
+
+TEST_F(InputTest, AtMostOneRequestPerFrameWhateverTheSources) {
+    struct Case {
+        bool Stick;
+        bool Button;
+        bool Tap;
+    };
+    const Case cases[] = {
+        {true, false, false}, {false, true, false}, {true, true, false}, {true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Stick << c.Button << c.Tap);
+        LadderMove& player = MakePlayer();
+        MakeManager(InputType::Joystick);
+        const float startY = Height(player);
+        TARV::Emit(std::make_shared<JoystickInput_Message>(JoystickInputType::Start, Vector2()));
+        // Every source reports inside the frame's work, as the event system and the stick do.
+        auto& sources = scene.CreateObject("Sources").AddComponent<EachFrame>();
+        sources.Work = [&] {
+            if (c.Stick) {
+                TARV::Emit(std::make_shared<JoystickInput_Message>(JoystickInputType::Move, Vector2(0, 1)));
+            }
+            if (c.Button) {
+                TARV::Emit(TARV::Events::UIHold,
+                           std::make_shared<UIHold_Message>(TARV::Events::Controll_ButtonClicked,
+                                                            std::make_shared<EntityCustomData>(0)));
+            }
+            if (c.Tap) {
+                TARV::Emit(TARV::Events::Controll_ButtonClicked, std::make_shared<EntityCustomData>(0));
+            }
+        };
+        loop.Run(15);
+        scene.Destroy(sources.GetObject());
+        // One source's climb: 15 frames of 0.02 s at 2 m/s. With a tap among them a frame may
+        // end on the rung it aims at, short of a full step, never beyond.
+        const float gain = Height(player) - startY;
+        if (c.Tap) {
+            EXPECT_LE(gain, 0.6f + 1e-3f);
+            EXPECT_GE(gain, 0.5f);
+        } else {
+            EXPECT_NEAR(gain, 0.6f, 1e-3f);
+        }
+        TARV::Emit(std::make_shared<JoystickInput_Message>(JoystickInputType::End, Vector2()));
+        scene.Destroy(player.GetObject());
+        scene.Destroy(*scene.FindObjectOfType<InputManager>());
+        scene.Destroy(generator->GetObject());
+        loop.Step();
+        DataManager::Reset();
+    }
+}
+
+TEST_F(InputTest, ATapOnAnArrowClimbsToTheNextRungAtEveryFrameRate) {
+    struct Case {
+        int Fps;
+        int Id;
+        int Row;
+    };
+    const Case cases[] = {{30, 0, 5}, {60, 0, 5}, {30, 1, 3}, {60, 1, 3}, {3, 0, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Fps << " fps, arrow " << c.Id);
+        Time::SetTargetFrameRate(c.Fps);
+        LadderMove& player = MakePlayer();
+        ASSERT_EQ(player.Position().y, 4);
+        TARV::Emit(TARV::Events::Controll_ButtonClicked, std::make_shared<EntityCustomData>(c.Id));
+        loop.RunSeconds(1.0f);
+        EXPECT_EQ(player.Position().y, c.Row);
+        EXPECT_NEAR(Height(player), 0.5f * static_cast<float>(c.Row), 1e-4f);
+        scene.Destroy(player.GetObject());
+        scene.Destroy(generator->GetObject());
+        loop.Step();
+        DataManager::Reset();
+    }
+}
+
+TEST_F(InputTest, TheClickThatEndsAHoldDoesNotClimbOn) {
+    LadderMove& player = MakePlayer();
+    auto& sources = scene.CreateObject("Sources").AddComponent<EachFrame>();
+    sources.Work = [] {
+        TARV::Emit(TARV::Events::UIHold,
+                   std::make_shared<UIHold_Message>(TARV::Events::Controll_ButtonClicked,
+                                                    std::make_shared<EntityCustomData>(0)));
+    };
+    // Five held frames of 0.02 s: 0.2 m, between two rungs.
+    loop.Run(5);
+    sources.Work = [] {
+        TARV::Emit(TARV::Events::Controll_ButtonClicked, std::make_shared<EntityCustomData>(0));
+    };
+    loop.Step();
+    sources.Work = nullptr;
+    const float released = Height(player);
+    loop.RunSeconds(1.0f);
+    EXPECT_NEAR(Height(player), released, 1e-5f);
+    EXPECT_NEAR(Height(player), 2.0f + 0.2f, 1e-3f);
 }
 
 }  // namespace

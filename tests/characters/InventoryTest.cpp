@@ -4,6 +4,8 @@
 #include "platform/animation/Animator.h"
 #include "tests/characters/CharacterTestSupport.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace {
 
 using Strings = std::vector<std::string>;

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "characters/CharacterAnimationsController.h"
+#include "game/RacePause.h"
 #include "level/CylinderScaler.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -83,6 +84,125 @@ TEST_F(MovementTest, SideStepIntoAGapOrTheTopRowIsRefused) {
     EXPECT_FALSE(player.IsCanStandOnCell({3, 4}));
 }
 
+// Frames of 1/3 s carry a climber 0.67 m, more than a rung: what it meets on the way must be
+// what it meets at 30 or 60 frames a second.
+class LongFrameTest : public MovementTest {
+protected:
+    void TearDown() override {
+        Time::SetTargetFrameRate(50);
+        MovementTest::TearDown();
+    }
+    // Climbs up for three seconds of frames at that rate.
+    void ClimbFor3Seconds(LadderMove& player, int fps) {
+        Time::SetTargetFrameRate(fps);
+        for (int frame = 0; frame < 3 * fps; ++frame) {
+            player.SetMove({0.0f, 1.0f});
+            loop.Step();
+        }
+    }
+    static constexpr int Rates[] = {3, 30, 60};
+};
+
+TEST_F(LongFrameTest, NoGapIsClimbedThroughWithoutSpendingALadder) {
+    StartLevel();
+    int column = 1;
+    for (int fps : Rates) {
+        SCOPED_TRACE(testing::Message() << fps << " fps");
+        // One-row gap at 6.
+        SetCells(column, 6, 6, Cell::Empty);
+        LadderMove& player = Spawn("Player", {column, 4}, "Player");
+        loop.Step();
+        ClimbFor3Seconds(player, fps);
+        EXPECT_EQ(player.Position().y, 5);
+        EXPECT_LT(Height(player), 2.75f);
+        EXPECT_EQ(generator->GetElement({column, 6}).Cell, Cell::Empty);
+        scene.Destroy(player.GetObject());
+        loop.Step();
+        column += 3;
+    }
+}
+
+TEST_F(LongFrameTest, EachGapOnTheWaySpendsOneLadderAndTheRowFollowsTheBody) {
+    StartLevel();
+    int column = 1;
+    for (int fps : Rates) {
+        SCOPED_TRACE(testing::Message() << fps << " fps");
+        SetCells(column, 6, 6, Cell::Empty);
+        SetCells(column, 8, 8, Cell::Empty);
+        LadderMove& player = Spawn("Player", {column, 4}, "Player");
+        InventoryOf(player).SetLaddersCount(1);
+        loop.Step();
+        ClimbFor3Seconds(player, fps);
+        EXPECT_EQ(generator->GetElement({column, 6}).Cell, Cell::Ladder);
+        EXPECT_EQ(generator->GetElement({column, 8}).Cell, Cell::Empty);
+        EXPECT_EQ(InventoryOf(player).LaddersCount(), 0);
+        EXPECT_EQ(player.Position().y, 7);
+        EXPECT_LT(Height(player), 3.75f);
+        scene.Destroy(player.GetObject());
+        loop.Step();
+        column += 3;
+    }
+}
+
+TEST_F(LongFrameTest, ARivalAboveHoldsTheClimberAtEveryFrameRate) {
+    StartLevel();
+    int column = 1;
+    for (int fps : Rates) {
+        SCOPED_TRACE(testing::Message() << fps << " fps");
+        LadderMove& player = Spawn("Player", {column, 4}, "Player");
+        // Just out of touch (the bodies reach 0.6): the climb brings them together.
+        LadderMove& rival = Spawn("Bot", {column, 5}, "Rival");
+        rival.IsCanMove = false;
+        SetHeight(rival, 2.65f);
+        loop.Step();
+        ClimbFor3Seconds(player, fps);
+        EXPECT_LT(Height(player), Height(rival));
+        EXPECT_GT(Height(rival) - Height(player), 0.5f);
+        EXPECT_TRUE(player.PathBlocked);
+        EXPECT_TRUE(rival.IsAlive());
+        scene.Destroy(player.GetObject());
+        scene.Destroy(rival.GetObject());
+        loop.Step();
+        column += 3;
+    }
+}
+
+TEST_F(MovementTest, ASideStepStraightAfterPlacingALadderLeavesFromTheNewRow) {
+    StartLevel();
+    // Column 3 has a gap at 5 and a ladder at 6: only a character in row 6 can step into it.
+    SetCells(2, 6, 6, Cell::Empty);
+    SetCells(3, 5, 5, Cell::Empty);
+    LadderMove& player = Spawn("Player", {2, 5}, "Player");
+    InventoryOf(player).SetLaddersCount(1);
+    loop.Step();
+    ClimbUntil(
+        player, {0.0f, 1.0f}, [&] { return InventoryOf(player).LaddersCount() == 0; }, 100);
+    ASSERT_EQ(generator->GetElement({2, 6}).Cell, Cell::Ladder);
+    EXPECT_EQ(player.Position().y, 6);
+    EXPECT_TRUE(player.SetMove({1.0f, 0.0f}));
+    EXPECT_EQ(player.Position(), Vector2Int(3, 6));
+}
+
+TEST_F(MovementTest, APausedRaceTakesNoRequestAndStandsStill) {
+    StartLevel();
+    LadderMove& player = Spawn("Player", {2, 4}, "Player");
+    loop.Step();
+    const Vector3 before = player.GetTransform().Position();
+    RacePause::Pause();
+    for (const Vector2 d : {Vector2(0, 1), Vector2(1, 0), Vector2(0, -1)}) {
+        EXPECT_FALSE(player.SetMove(d));
+        loop.Step();
+    }
+    EXPECT_EQ(player.GetTransform().Position(), before);
+    EXPECT_EQ(player.Position(), Vector2Int(2, 4));
+    EXPECT_FALSE(player.IsHorizontalMove());
+    RacePause::Resume();
+    // The clock runs again from the next frame on.
+    loop.Step();
+    EXPECT_TRUE(player.SetMove({0.0f, 1.0f}));
+    EXPECT_GT(Height(player), before.y);
+}
+
 TEST_F(MovementTest, GapIsRefusedWithoutLaddersAndClosedWithOne) {
     StartLevel();
     SetCells(2, 6, 8, Cell::Empty);
@@ -109,8 +229,8 @@ TEST_F(MovementTest, GapIsRefusedWithoutLaddersAndClosedWithOne) {
     EXPECT_TRUE(player.SetMove({0.0f, 1.0f}));
     EXPECT_EQ(generator->GetElement({2, 6}).Cell, Cell::Ladder);
     EXPECT_EQ(inventory.LaddersCount(), 0);
-    // The partial step stays; the next request finds the ladder.
-    EXPECT_EQ(player.Position().y, 5);
+    // The partial step stays and the row is the body's at once: nothing lags for a side step.
+    EXPECT_EQ(player.Position().y, 6);
     EXPECT_GE(Height(player), 2.75f);
     EXPECT_TRUE(player.SetMove({0.0f, 1.0f}));
     EXPECT_EQ(player.Position().y, 6);

@@ -6,6 +6,8 @@
 #include "platform/camerarig/VirtualCamera.h"
 #include "tests/outcome/RaceTestSupport.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace {
 
 class RaceStartTest : public RaceTest {

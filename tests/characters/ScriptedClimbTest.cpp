@@ -13,6 +13,8 @@
 #include "platform/core/Random.h"
 #include "tests/characters/CharacterTestSupport.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace {
 
 using Assets::Scripts::Manager::DifficultyManager;

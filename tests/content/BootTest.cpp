@@ -16,7 +16,7 @@
 #include "platform/device/Progression.h"
 #include "platform/scene/Scene.h"
 #include "services/AudioData.h"
-#include "tests/game/SaveTestSupport.h"
+#include "tests/support/BootedGame.h"
 
 using namespace Assets::Scripts::Interfaces;
 using Assets::Scripts::Entities::Components::TARVEntity;
@@ -66,33 +66,18 @@ public:
     }
 };
 
-class BootTest : public SaveFolderTest {
+class BootTest : public BootedGameTest {
 protected:
     void SetUp() override {
-        SaveFolderTest::SetUp();
-        Time::Reset();
-        GameManager::GamePause = false;
-        TarvWrapper::Reset();
-        AudioData::Reset();
-        Notifications::Reset();
-        Progression::Reset();
-        ASSERT_TRUE(RegisterGameContent(RUNGWAY_ASSETS_DIR));
-        TARV::AddAllInterfaceListeners(recorder);
-        scene = std::make_unique<Scene>();
-        loop = std::make_unique<HeadlessLoop>(*scene);
-        BuildGameScene(*scene);
+        BootedGameTest::SetUp();
         manager = scene->FindObjectOfType<GameManager>();
     }
+    void BeforeBuild() override { TARV::AddAllInterfaceListeners(recorder); }
     void TearDown() override {
         loop.reset();
         scene.reset();
         TARV::RemoveAllInterfaceListeners(recorder);
-        AudioData::Reset();
-        Notifications::Reset();
-        Progression::Reset();
-        TarvWrapper::Reset();
-        Time::Reset();
-        SaveFolderTest::TearDown();
+        BootedGameTest::TearDown();
     }
 
     // Runs frames until the main screen is shown after a load or restart (at most ten seconds).
@@ -116,8 +101,6 @@ protected:
     }
 
     FlowRecorder recorder;
-    std::unique_ptr<Scene> scene;
-    std::unique_ptr<HeadlessLoop> loop;
     GameManager* manager = nullptr;
     LogCapture log;
 };
@@ -140,6 +123,7 @@ TEST_F(BootTest, FirstBootLoadsTheLevelInOrderBehindTheLoadingScreen) {
     expected.push_back("complete");
     EXPECT_EQ(recorder.Seen, expected);
 
+    SaveWriter::Flush();
     EXPECT_TRUE(FileIO::Exists(DataFolder::Path() + "/pp.dat"));
     EXPECT_TRUE(FileIO::Exists(DataFolder::Path() + "/gs.dat"));
     EXPECT_TRUE(log.Contains("Anal type: StartLevel, params: LevelNumber: 1"));

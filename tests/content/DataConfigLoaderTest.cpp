@@ -216,8 +216,8 @@ TEST(DataConfigLoaderTest, EveryFieldIsHeldToWhatTheGameCanRunWith) {
         {"points", [](Json& j) { j["BasePointsCount"] = -1; }, {"BasePointsCount is -1"}},
         {"rating", [](Json& j) { j["StartPlayerRating"] = -3; }, {"StartPlayerRating is -3"}},
         {"pick-up spacing",
-         [](Json& j) { j["OffsetLadderItemsHorizontal"] = 0; },
-         {"OffsetLadderItemsHorizontal is 0"}},
+         [](Json& j) { j["OffsetLadderItemsHorizontal"] = -1; },
+         {"OffsetLadderItemsHorizontal is -1"}},
         {"pick-up rows",
          [](Json& j) { j["OffsetLadderItemsVertical"] = -3; },
          {"OffsetLadderItemsVertical is -3"}},
@@ -237,6 +237,18 @@ TEST(DataConfigLoaderTest, EveryFieldIsHeldToWhatTheGameCanRunWith) {
         {"difficulty cap past the grid",
          [](Json& j) { j["MaxDifficultyLevel"] = 10000000; },
          {"MaxDifficultyLevel is 10000000", "cells"}},
+        {"a tower of twenty million rows",
+         [](Json& j) { j["BaseCylinderHeight"] = 20000000; },
+         {"BaseCylinderHeight is 20000000", "past the 2048 a tower may have"}},
+        {"a tower of two hundred thousand rows",
+         [](Json& j) { j["BaseCylinderHeight"] = 200000; },
+         {"BaseCylinderHeight is 200000", "2048"}},
+        {"rows grown past the limit by the height step",
+         [](Json& j) { j["CylinderHeightStep"] = 100; },
+         {"CylinderHeightStep is 100", "2080 cells a column", "2048"}},
+        {"a column cap past the limit",
+         [](Json& j) { j["LadderWidthCap"]["Max"] = 100000; },
+         {"LadderWidthCap.Max is 100000", "at most 256 columns"}},
         {"negative start zone",
          [](Json& j) { j["StartLadderSafeZone"] = -1; },
          {"StartLadderSafeZone is -1"}},
@@ -305,6 +317,17 @@ TEST(DataConfigLoaderTest, RangesAtTheirEdgesLoad) {
          }},
         {"no difficulty growth", [](Json& j) { j["MaxDifficultyLevel"] = 0; }},
         {"zero ladder capacity", [](Json& j) { j["BaseLadderCapacity"] = 0; }},
+        {"no pick-ups across", [](Json& j) { j["OffsetLadderItemsHorizontal"] = 0; }},
+        {"no pick-ups up", [](Json& j) { j["OffsetLadderItemsVertical"] = 0; }},
+        {"the largest tower",
+         [](Json& j) {
+             j["LadderWidthCap"]["Max"] = 256;
+             j["BaseCylinderHeight"] = 2048 - 5 * 20;
+             j["BotsNames"] = Json::array();
+             for (int i = 0; i < 63; ++i) {
+                 j["BotsNames"].push_back("Bot" + std::to_string(i));
+             }
+         }},
     };
     const Json shipped = Shipped();
     for (const Case& c : cases) {

@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bus/TARV.h"
 #include "bus/TarvWrapper.h"
@@ -13,6 +16,7 @@
 #include "content/GameContent.h"
 #include "content/GameVisuals.h"
 #include "content/ScreenTemplates.h"
+#include "content/UIBuilder.h"
 #include "game/GameManager.h"
 #include "messages/Messages.h"
 #include "outcome/RatingHolder.h"
@@ -35,7 +39,7 @@
 #include "platform/ui/UIAtlas.h"
 #include "platform/ui/UIImage.h"
 #include "services/AudioData.h"
-#include "tests/game/SaveTestSupport.h"
+#include "tests/support/OffscreenGame.h"
 
 using namespace Assets::Scripts::Interfaces;
 using Assets::Scripts::Utils::TarvWrapper;
@@ -55,66 +59,19 @@ struct Rgb {
     int R, G, B;
 };
 
-// The game in an offscreen window of 540 x 960 (canvas scale 0.5), booted from the shipped content.
-class ScreensTest : public SaveFolderTest {
+class ScreensTest : public OffscreenGameTest {
 protected:
-    static constexpr int Width = 540;
-    static constexpr int Height = 960;
-
     void SetUp() override {
-        SaveFolderTest::SetUp();
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Time::Reset();
-        GameManager::GamePause = false;
-        TarvWrapper::Reset();
-        AudioData::Reset();
-        Notifications::Reset();
-        Progression::Reset();
-        Input::Reset();
-        EventSystem::Reset();
-        SdlBackendOptions options;
-        options.Width = Width;
-        options.Height = Height;
-        options.VSync = false;
-        options.Audio = false;
-        options.SleepInBackground = false;
-        options.FrameRate = 1000;
-        // Frames of the game's own length, however long the software renderer takes to draw them.
-        options.FixedFrameTime = 1.0f / 30.0f;
-        backend = std::make_unique<SdlBackend>(options);
-        if (!backend->Init()) {
-            backend.reset();
-            GTEST_SKIP() << "no GLES 3 context with SDL_VIDEODRIVER=offscreen (EGL with Mesa is needed); "
-                            "the screens are not drawn here";
+        OffscreenGameTest::SetUp();
+        if (Started()) {
+            TARV::AddAllInterfaceListeners(recorder);
         }
-        ASSERT_TRUE(RegisterGameContent(RUNGWAY_ASSETS_DIR));
-        RegisterGameVisuals();
-        Time::SetTargetFrameRate(30);
-        scene = std::make_unique<Scene>();
-        BuildGameScene(*scene);
-        BuildStage(*scene);
-        TARV::AddAllInterfaceListeners(recorder);
     }
 
     void TearDown() override {
         TARV::RemoveAllInterfaceListeners(recorder);
-        scene.reset();
-        if (backend) {
-            backend->Shutdown();
-        }
-        backend.reset();
-        Input::Reset();
-        Input::SetFrameHook(nullptr);
-        EventSystem::Reset();
-        AudioData::Reset();
-        Notifications::Reset();
-        Progression::Reset();
-        TarvWrapper::Reset();
-        Time::Reset();
-        SaveFolderTest::TearDown();
+        OffscreenGameTest::TearDown();
     }
-
-    void Run(int frames) { RunFrames(*backend, *scene, frames); }
 
     // Boots until the main screen is up and the loading cover has gone (frames run in real time).
     void Boot() {
@@ -246,8 +203,6 @@ protected:
     }
 
     static constexpr float K = 0.5f;
-    std::unique_ptr<SdlBackend> backend;
-    std::unique_ptr<Scene> scene;
     Image shot;
     StartRecorder recorder;
     LogCapture log;
@@ -272,7 +227,7 @@ TEST_F(ScreensTest, TheMainScreenShowsTheStartButtonLevelCoinsAndToggles) {
     }
     Capture("MainScreen");
     ExpectPlaced("StartButton", {270, 500 * K}, {680 * K, 200 * K});
-    ExpectColour(Pixel(FacePoint({270, 500 * K}, {680 * K, 200 * K})), Color(0.16f, 0.78f, 0.35f), 30,
+    ExpectColour(Pixel(FacePoint({270, 500 * K}, {680 * K, 200 * K})), ui_build::Palette::Start, 30,
                  "start button face");
     ExpectPlaced("Coins", {540 - 200 * K, 960 - 120 * K}, {320 * K, 110 * K});
     ExpectPlaced("SettingsButton", {110 * K, 960 - 120 * K}, {130 * K, 130 * K});
@@ -283,12 +238,57 @@ TEST_F(ScreensTest, TheMainScreenShowsTheStartButtonLevelCoinsAndToggles) {
     Find("SettingsButton")->GetComponent<Button>()->Press();
     Run(2);
     Capture("MainScreenSettings");
-    ExpectPlaced("MusicToggle", {270, 480 + (100 + 230) * K}, {600 * K, 110 * K});
-    ExpectPlaced("ReducedMotionToggle", {270, 480 + (100 + 230 - 4 * 135) * K}, {600 * K, 110 * K});
+    ExpectPlaced("MusicToggle", {270, 480 + (150 + 310) * K}, {600 * K, 100 * K});
+    ExpectPlaced("ReducedMotionToggle", {270, 480 + (150 + 310 - 4 * 115) * K}, {600 * K, 100 * K});
     EXPECT_EQ(TextOf("Label"), "OK");
     Find("CloseButton")->GetComponent<Button>()->Press();
     Run(1);
     EXPECT_EQ(Find("SoundToggle"), nullptr);
+}
+
+// Colour difference as the Euclidean distance of two pixels in 8-bit RGB (0 to 441).
+double Distance(Rgb a, Rgb b) {
+    return std::sqrt(
+        double((a.R - b.R) * (a.R - b.R) + (a.G - b.G) * (a.G - b.G) + (a.B - b.B) * (a.B - b.B)));
+}
+
+TEST_F(ScreensTest, TheFocusRingAndTheHoverAreSeenOnTheSettingsButtons) {
+    Boot();
+    Find("SettingsButton")->GetComponent<Button>()->Press();
+    Run(3);
+    const Rect music = Find("MusicToggle")->GetComponent<RectTransform>()->ScreenRect();
+    // Points in the ring's band just outside the face: left, right and below its middle.
+    const Vector2 band[] = {{music.x - 5, music.Center().y},
+                            {music.x + music.width + 5, music.Center().y},
+                            {music.Center().x, music.y - 5}};
+    const Vector2 face = FacePoint(music.Center(), {music.width, music.height});
+    Capture("SettingsUnfocused");
+    std::vector<Rgb> before;
+    for (Vector2 p : band) {
+        before.push_back(Pixel(p));
+    }
+    const Rgb faceBefore = Pixel(face);
+
+    // The focus (Tab or the D-pad) draws the ring: at least 150 of 441 from what was there.
+    Find("MusicToggle")->GetComponent<Button>()->Select();
+    Run(4);
+    Capture("SettingsFocused");
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_GE(Distance(Pixel(band[i]), before[i]), 150.0) << "ring point " << i;
+    }
+
+    // The mouse over another toggle darkens its face by at least 20 of 441.
+    EventSystem::SetSelected(nullptr);
+    const Rect sound = Find("SoundToggle")->GetComponent<RectTransform>()->ScreenRect();
+    const Vector2 soundFace = FacePoint(sound.Center(), {sound.width, sound.height});
+    Run(4);
+    Capture("SettingsNoHover");
+    const Rgb soundBefore = Pixel(soundFace);
+    EXPECT_LT(Distance(Pixel(face), faceBefore), 6.0) << "the focus went with its ring";
+    PushMouse(SDL_MOUSEMOTION, WindowPoint(sound.Center()));
+    Run(6);
+    Capture("SettingsHover");
+    EXPECT_GE(Distance(Pixel(soundFace), soundBefore), 20.0);
 }
 
 TEST_F(ScreensTest, ClickingTheStartButtonWithTheMouseStartsTheGame) {
@@ -324,7 +324,7 @@ TEST_F(ScreensTest, TheTitleScreenShowsTheLogoOverTheSky) {
     Boot();
     Show(TARV::Entity::UITitleScreen);
     Capture("TitleScreen");
-    ExpectColour(Pixel({10, 10}), Color(0.33f, 0.62f, 0.95f), 6, "sky");
+    ExpectColour(Pixel({10, 10}), ui_build::Palette::Sky, 6, "sky");
     ExpectPlaced("Logo", {270, 480 + 180 * K}, {1000 * K, 200 * K});
     ExpectPlaced("Crown", {270, 480 + 420 * K}, {260 * K, 260 * K});
 }
@@ -340,15 +340,16 @@ TEST_F(ScreensTest, TheHudShowsCountersPlacingStickAndDirectionButtons) {
     Run(2);
     Capture("GameHud");
     ExpectPlaced("Ladders", {200 * K, 960 - 120 * K}, {320 * K, 110 * K});
-    ExpectPlaced("Joystick", {HudLayout::StickX * K, HudLayout::StickY * K},
+    // The right-handed default: the stick on the right, the direction buttons on the left.
+    ExpectPlaced("Joystick", {540 - HudLayout::StickX * K, HudLayout::StickY * K},
                  {HudLayout::StickSize * K, HudLayout::StickSize * K});
-    const Vector2 arrows{540 - HudLayout::ArrowsX * K, HudLayout::ArrowsY * K};
+    const Vector2 arrows{HudLayout::ArrowsX * K, HudLayout::ArrowsY * K};
     ExpectPlaced("Up", arrows + Vector2(0, HudLayout::ArrowGap * K),
                  {HudLayout::ArrowSize * K, HudLayout::ArrowSize * K});
     ExpectPlaced("Right", arrows + Vector2(HudLayout::ArrowGap * K, 0),
                  {HudLayout::ArrowSize * K, HudLayout::ArrowSize * K});
     // The stick's handle is a bright disc at its centre.
-    const Rgb handle = Pixel({HudLayout::StickX * K, HudLayout::StickY * K});
+    const Rgb handle = Pixel({540 - HudLayout::StickX * K, HudLayout::StickY * K});
     EXPECT_GT(handle.R + handle.G + handle.B, 3 * 200);
     EXPECT_EQ(TextOf("LadderCount"), "3/9");
 }
@@ -370,7 +371,7 @@ TEST_F(ScreensTest, TheEndScreenShowsHeadlinePlaceCoinsRatingAndContinue) {
     Run(20);
     Capture("EndScreen");
     ExpectPlaced("RestartButton", {270, 200 * K}, {640 * K, 180 * K});
-    ExpectColour(Pixel(FacePoint({270, 200 * K}, {640 * K, 180 * K})), Color(0.98f, 0.62f, 0.12f), 30,
+    ExpectColour(Pixel(FacePoint({270, 200 * K}, {640 * K, 180 * K})), ui_build::Palette::Restart, 30,
                  "continue button face");
     ExpectPlaced("Headline", {270, 480 + 700 * K}, {900 * K, 140 * K});
     ExpectPlaced("PlayerPlank", {270, 480 - 200 * K}, {860 * K, 116 * K});
@@ -383,6 +384,31 @@ TEST_F(ScreensTest, TheEndScreenShowsHeadlinePlaceCoinsRatingAndContinue) {
     EXPECT_EQ(amount->GetComponent<::Text>()->Alignment, ::Text::Anchor::MiddleLeft);
     EXPECT_GT(amountRect.x, coinRect.x + coinRect.width);
     EXPECT_NEAR(amountRect.Center().y, coinRect.Center().y, 1.0f);
+
+    // Each number has its word: the place beside the badge, the coins before the coin on their
+    // line, rating and points over their columns of the player's plank.
+    EXPECT_EQ(TextOf("PlaceCaption"), "Place");
+    EXPECT_EQ(TextOf("CoinsCaption"), "Coins");
+    EXPECT_EQ(TextOf("RatingCaption"), "Rating");
+    EXPECT_EQ(TextOf("PointsCaption"), "Points");
+    const Rect coinsWord = Find("CoinsCaption")->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_LT(coinsWord.x + coinsWord.width, coinRect.x);
+    EXPECT_NEAR(coinsWord.Center().y, coinRect.Center().y, 1.0f);
+    const Rect plankRect = plank->GetComponent<RectTransform>()->ScreenRect();
+    const Rect rating = plank->GetComponent<Mirelo::UI::RatingHolder>()
+                            ->Rating->GetObject()
+                            .GetComponent<RectTransform>()
+                            ->ScreenRect();
+    const Rect points = plank->GetComponent<Mirelo::UI::RatingHolder>()
+                            ->Subscribers->GetObject()
+                            .GetComponent<RectTransform>()
+                            ->ScreenRect();
+    for (const auto& [word, column] :
+         {std::pair{"RatingCaption", rating}, std::pair{"PointsCaption", points}}) {
+        const Rect head = Find(word)->GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_NEAR(head.Center().x, column.Center().x, 1.0f) << word;
+        EXPECT_GT(head.y, plankRect.y + plankRect.height) << word << " stands above the table";
+    }
 }
 
 TEST_F(ScreensTest, TheFailScreenOffersContinueAndRestart) {
@@ -390,7 +416,7 @@ TEST_F(ScreensTest, TheFailScreenOffersContinueAndRestart) {
     Show(TARV::Entity::UIFailScreen);
     Capture("FailScreen");
     ExpectPlaced("ContinueButton", {270, 480 - 140 * K}, {600 * K, 170 * K});
-    ExpectColour(Pixel(FacePoint({270, 480 - 140 * K}, {600 * K, 170 * K})), Color(0.16f, 0.78f, 0.35f), 30,
+    ExpectColour(Pixel(FacePoint({270, 480 - 140 * K}, {600 * K, 170 * K})), ui_build::Palette::Start, 30,
                  "continue button face");
     ExpectPlaced("RestartButton", {270, 480 - 330 * K}, {600 * K, 150 * K});
     // Both buttons sit on the card, clear of its edge.

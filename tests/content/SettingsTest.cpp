@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "bus/TARV.h"
 #include "bus/TarvWrapper.h"
@@ -12,17 +14,20 @@
 #include "game/DataManager.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScaleTween.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "services/AudioData.h"
-#include "tests/game/SaveTestSupport.h"
+#include "tests/support/SaveFolder.h"
 
 namespace {
 
@@ -43,6 +48,7 @@ protected:
         scene.reset();
         AudioData::Reset();
         ScaleTween::ReduceMotion = false;
+        ::Text::SizeScale = 1;
         EventSystem::Reset();
         Time::Reset();
         SaveFolderTest::TearDown();
@@ -124,11 +130,14 @@ TEST_F(SettingsTest, AnOlderSettingsFileLoadsWithTheNewSwitchesAtTheirDefaults) 
     EXPECT_FALSE(settings.EnableVibration);
     EXPECT_FALSE(settings.LeftHanded);
     EXPECT_FALSE(settings.ReducedMotion);
+    EXPECT_FALSE(settings.LargeText);
     EXPECT_FALSE(std::filesystem::exists(In("gs.dat.bad")));
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
 
-TEST_F(SettingsTest, LeftHandedSwapsTheStickAndTheDirectionButtons) {
+// Left hand puts the stick, which moves the player, on the left; the right-handed default has it
+// on the right, under the right thumb.
+TEST_F(SettingsTest, LeftHandedPutsTheStickOnTheLeft) {
     SceneObject* hud = scene->Instantiate("GameHud");
     ASSERT_NE(hud, nullptr);
     auto centreOf = [&](const char* name) {
@@ -140,18 +149,50 @@ TEST_F(SettingsTest, LeftHandedSwapsTheStickAndTheDirectionButtons) {
         ADD_FAILURE() << name;
         return Vector2();
     };
-    EXPECT_NEAR(centreOf("Joystick").x, HudLayout::StickX, 0.5f);
-    EXPECT_NEAR(centreOf("DirectionButtons").x, 1080 - HudLayout::ArrowsX, 0.5f);
+    EXPECT_NEAR(centreOf("Joystick").x, 1080 - HudLayout::StickX, 0.5f);
+    EXPECT_NEAR(centreOf("DirectionButtons").x, HudLayout::ArrowsX, 0.5f);
 
     SceneObject* main = scene->Instantiate("MainScreen");
     ASSERT_NE(main, nullptr);
+    EXPECT_EQ(Toggle(*main, "LeftHandedToggle")->Label->GetText(), "Left hand: Off (stick right)");
     Toggle(*main, "LeftHandedToggle")->Toggle();
     EXPECT_TRUE(DataManager::GameSettings()->LeftHanded);
+    EXPECT_EQ(Toggle(*main, "LeftHandedToggle")->Label->GetText(), "Left hand: On (stick left)");
     hud->SetActive(false);
     hud->SetActive(true);
-    EXPECT_NEAR(centreOf("Joystick").x, 1080 - HudLayout::StickX, 0.5f);
-    EXPECT_NEAR(centreOf("DirectionButtons").x, HudLayout::ArrowsX, 0.5f);
+    EXPECT_NEAR(centreOf("Joystick").x, HudLayout::StickX, 0.5f);
+    EXPECT_NEAR(centreOf("DirectionButtons").x, 1080 - HudLayout::ArrowsX, 0.5f);
     EXPECT_NEAR(centreOf("Joystick").y, HudLayout::StickY, 0.5f);
+}
+
+TEST_F(SettingsTest, LargeTextGrowsTheLabelsWithinTheirBoxesAndIsKept) {
+    SceneObject* main = scene->Instantiate("MainScreen");
+    ASSERT_NE(main, nullptr);
+    SettingsToggle* large = Toggle(*main, "TextSizeToggle");
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large->Label->GetText(), "Large text: Off");
+    const ::Text& label = *large->Label;
+    const Rect box = label.GetObject().GetComponent<RectTransform>()->LocalRect();
+    EXPECT_FLOAT_EQ(label.DrawnFontSize(box), label.FontSize);
+    large->Toggle();
+    EXPECT_EQ(large->Label->GetText(), "Large text: On");
+    EXPECT_TRUE(DataManager::GameSettings()->LargeText);
+    // Larger, but never wider or taller than its box.
+    const float drawn = label.DrawnFontSize(box);
+    EXPECT_GT(drawn, label.FontSize * 1.1f);
+    EXPECT_LE(label.PreferredSize().x * drawn / label.FontSize, box.width + 0.01f);
+    EXPECT_LE(drawn, box.height + 0.01f);
+
+    GameSettingsDataObject saved;
+    std::string error;
+    ASSERT_TRUE(GameSettingsDataObject::Parse(Read("gs.dat"), saved, error)) << error;
+    EXPECT_TRUE(saved.LargeText);
+    ::Text::SizeScale = 1;
+    StartProgram();
+    SceneObject* again = scene->Instantiate("MainScreen");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Toggle(*again, "TextSizeToggle")->Label->GetText(), "Large text: On");
+    EXPECT_FLOAT_EQ(::Text::SizeScale, SettingsToggle::LargeTextScale);
 }
 
 TEST_F(SettingsTest, ReducedMotionKeepsTweensAtRest) {
@@ -166,6 +207,153 @@ TEST_F(SettingsTest, ReducedMotionKeepsTweensAtRest) {
     loop->Run(5);
     EXPECT_FALSE(pulse->IsPlaying());
     EXPECT_EQ(pulse->GetTransform().LocalScale(), Vector3::One());
+}
+
+}  // namespace
+
+namespace {
+
+// The main screen's settings panel driven by keys and the pointer, headless on a 1080 x 1920 screen.
+class SettingsPanelTest : public SettingsTest {
+protected:
+    void Keys(std::uint32_t held) {
+        loop->GetBackend().SetInputScript([=, this](Scene&) {
+            Input::SetKeys(held);
+            Input::SetPointer(pointer, false);
+        });
+        loop->Step();
+    }
+    void Tap(Input::Key key) {
+        Keys(Input::Bit(key));
+        Keys(0);
+    }
+    void Pointer(Vector2 at, bool pressed) {
+        pointer = at;
+        loop->GetBackend().SetInputScript([=](Scene&) {
+            Input::SetKeys(0);
+            Input::SetPointer(at, pressed);
+        });
+        loop->Step();
+    }
+    SceneObject* Named(SceneObject& root, const std::string& name) {
+        for (RectTransform* r : root.GetComponentsInChildren<RectTransform>(true)) {
+            if (r->GetObject().Name == name) {
+                return &r->GetObject();
+            }
+        }
+        ADD_FAILURE() << "no " << name;
+        return nullptr;
+    }
+    Vector2 pointer{5, 5};
+};
+
+TEST_F(SettingsPanelTest, TheOpenPanelKeepsTheFocusAndThePointerAndClosesWithItsScreen) {
+    SceneObject* main = scene->Instantiate("MainScreen");
+    ASSERT_NE(main, nullptr);
+    loop->Step();
+    SceneObject* panel = Named(*main, "SettingsPanel");
+    Button* start = Named(*main, "StartButton")->GetComponent<Button>();
+    Button* gear = Named(*main, "SettingsButton")->GetComponent<Button>();
+    int starts = 0;
+    start->OnClick.AddListener([&] { ++starts; });
+
+    // Tab round the menu to the gear and Enter opens the panel, with the focus inside it.
+    for (int i = 0; i < 4 && EventSystem::Selected() != gear; ++i) {
+        Tap(Input::Key::Next);
+    }
+    ASSERT_EQ(EventSystem::Selected(), gear);
+    Tap(Input::Key::Submit);
+    ASSERT_TRUE(panel->ActiveSelf());
+    ASSERT_NE(EventSystem::Selected(), nullptr);
+    EXPECT_EQ(EventSystem::Selected()->GetObject().Name, "MusicToggle");
+
+    // Tab, and the D-pad down and up, visit the panel's seven buttons and nothing else.
+    for (const Input::Key key : {Input::Key::Next, Input::Key::Down, Input::Key::Up}) {
+        std::set<std::string> visited;
+        for (int i = 0; i < 14; ++i) {
+            Tap(key);
+            Selectable* focus = EventSystem::Selected();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_TRUE(focus->GetObject().GetTransform().IsChildOf(panel->GetTransform()))
+                << "the focus left the panel for " << focus->GetObject().Name;
+            visited.insert(focus->GetObject().Name);
+        }
+        EXPECT_EQ(visited.size(), 7u) << static_cast<int>(key);
+    }
+
+    // A click on the start button behind the panel lands on the backdrop.
+    const Vector2 startCentre = start->GetObject().GetComponent<RectTransform>()->ScreenRect().Center();
+    Pointer(startCentre, true);
+    Pointer(startCentre, false);
+    EXPECT_EQ(starts, 0);
+    EXPECT_TRUE(panel->ActiveSelf());
+
+    // The click took the focus away; Tab brings it back inside, to the first toggle, and Enter
+    // presses that toggle, never the start button behind.
+    EXPECT_EQ(EventSystem::Selected(), nullptr);
+    Tap(Input::Key::Next);
+    ASSERT_NE(EventSystem::Selected(), nullptr);
+    EXPECT_EQ(EventSystem::Selected()->GetObject().Name, "MusicToggle");
+    const bool music = DataManager::GameSettings()->EnableMusic;
+    Tap(Input::Key::Submit);
+    EXPECT_NE(DataManager::GameSettings()->EnableMusic, music);
+    EXPECT_EQ(starts, 0);
+    // Up from the first button wraps to OK, which closes the panel and gives the focus back to the gear.
+    Tap(Input::Key::Up);
+    EXPECT_EQ(EventSystem::Selected()->GetObject().Name, "CloseButton");
+    Tap(Input::Key::Submit);
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_EQ(EventSystem::Selected(), gear);
+    EXPECT_EQ(starts, 0);
+
+    // With nothing focused, Enter in the open panel is its OK.
+    gear->Press();
+    EventSystem::SetSelected(nullptr);
+    ASSERT_TRUE(panel->ActiveSelf());
+    Tap(Input::Key::Submit);
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_EQ(starts, 0);
+
+    // The panel open when its screen hides is closed at the next visit.
+    gear->Press();
+    ASSERT_TRUE(panel->ActiveSelf());
+    main->SetActive(false);
+    loop->Step();
+    main->SetActive(true);
+    loop->Step();
+    EXPECT_FALSE(panel->ActiveSelf());
+    // With the panel closed the start button takes the pointer again.
+    Pointer(startCentre, true);
+    Pointer(startCentre, false);
+    EXPECT_EQ(starts, 1);
+}
+
+TEST_F(SettingsPanelTest, TheMouseOverAButtonHighlightsItAndTheFocusShowsItsRing) {
+    SceneObject* main = scene->Instantiate("MainScreen");
+    ASSERT_NE(main, nullptr);
+    loop->Step();
+    main->GetComponent<PanelSwitch>()->SetOpen(true);
+    loop->Step();
+    Button* music = Named(*main, "MusicToggle")->GetComponent<Button>();
+    Button* sound = Named(*main, "SoundToggle")->GetComponent<Button>();
+    const Vector2 over = music->GetObject().GetComponent<RectTransform>()->ScreenRect().Center();
+    Pointer(over, false);
+    EXPECT_TRUE(music->IsHovered());
+    EXPECT_EQ(music->CurrentState(), Selectable::SelectionState::Highlighted);
+    EXPECT_EQ(sound->CurrentState(), Selectable::SelectionState::Normal);
+    Pointer(sound->GetObject().GetComponent<RectTransform>()->ScreenRect().Center(), false);
+    EXPECT_FALSE(music->IsHovered());
+    EXPECT_TRUE(sound->IsHovered());
+
+    // The ring is drawn only on the focused button.
+    ASSERT_NE(music->FocusMark.Get(), nullptr);
+    EXPECT_FALSE(music->FocusMark->IsEnabled());
+    music->Select();
+    EXPECT_TRUE(music->FocusMark->IsEnabled());
+    EXPECT_FALSE(sound->FocusMark->IsEnabled());
+    sound->Select();
+    EXPECT_FALSE(music->FocusMark->IsEnabled());
+    EXPECT_TRUE(sound->FocusMark->IsEnabled());
 }
 
 }  // namespace

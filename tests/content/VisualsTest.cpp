@@ -14,6 +14,7 @@
 #include "content/GameContent.h"
 #include "content/GameVisuals.h"
 #include "content/LadderColumnView.h"
+#include "content/RaceOverlay.h"
 #include "content/SoundCues.h"
 #include "content/StageCamera.h"
 #include "game/GameManager.h"
@@ -34,39 +35,21 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
 #include "services/AudioData.h"
-#include "tests/game/SaveTestSupport.h"
+#include "tests/support/BootedGame.h"
 
 namespace {
 
 // The game booted headless with its looks and sounds, as the window runs it.
-class VisualsTest : public SaveFolderTest {
+class VisualsTest : public BootedGameTest {
 protected:
     void SetUp() override {
-        SaveFolderTest::SetUp();
-        Time::Reset();
-        GameManager::GamePause = false;
-        Assets::Scripts::Utils::TarvWrapper::Reset();
-        AudioData::Reset();
-        Notifications::Reset();
-        Progression::Reset();
-        ASSERT_TRUE(RegisterGameContent(RUNGWAY_ASSETS_DIR));
+        BootedGameTest::SetUp();
+        BuildStage(*scene);
+    }
+    void BeforeBuild() override {
         RegisterGameVisuals();
         RegisterGameVisuals();  // harmless twice
         RegisterGameSounds(RUNGWAY_ASSETS_DIR);
-        scene = std::make_unique<Scene>();
-        loop = std::make_unique<HeadlessLoop>(*scene);
-        BuildGameScene(*scene);
-        BuildStage(*scene);
-    }
-    void TearDown() override {
-        loop.reset();
-        scene.reset();
-        AudioData::Reset();
-        Notifications::Reset();
-        Progression::Reset();
-        Assets::Scripts::Utils::TarvWrapper::Reset();
-        Time::Reset();
-        SaveFolderTest::TearDown();
     }
 
     void RunUntilReady() {
@@ -84,8 +67,6 @@ protected:
     }
 
     LogCapture log;
-    std::unique_ptr<Scene> scene;
-    std::unique_ptr<HeadlessLoop> loop;
 };
 
 TEST_F(VisualsTest, EveryColumnDrawsItsSegmentsAndFollowsNewLadders) {
@@ -257,6 +238,88 @@ TEST_F(VisualsTest, SoundCuesFollowButtonsAndThePlayersLadders) {
     loop->Step();
     loop->Step();
     EXPECT_EQ(cues->Played(), afterSpawn + 2) << "a pickup, then a ladder placed, nothing while idle";
+}
+
+TEST_F(VisualsTest, AClimbRefusedAtAGapForWantOfALadderSoundsOnceAndShowsTheHint) {
+    RunUntilReady();
+    auto* cues = scene->FindObjectOfType<SoundCues>();
+    ASSERT_NE(cues, nullptr);
+    Assets::Scripts::Utils::TarvWrapper::ChangeUIStateWithoutPreloadScreen(TARV::Entity::UIHUDScreen);
+    loop->Step();
+    auto* hint = scene->FindObjectOfType<StuckHint>();
+    ASSERT_NE(hint, nullptr);
+    LadderMove* player = nullptr;
+    for (LadderMove* move : scene->FindObjectsOfType<LadderMove>()) {
+        player = move->IsPlayer && !player ? move : player;
+    }
+    ASSERT_NE(player, nullptr);
+    auto* generator = scene->FindObjectOfType<LevelGenerator>();
+    const Vector2Int at = player->Position();
+    Ladder& column = *generator->LadderParentList.at(static_cast<std::size_t>(at.x)).Get();
+    column.LadderCellsList->at(static_cast<std::size_t>(at.y + 1)).Cell =
+        LevelGenerator::LadderArrayElement::LadderCellEnum::Empty;
+    player->GetComponent<CharacterInventory>()->SetLaddersCount(0);
+    player->GetTransform().SetPosition(generator->GetCellWorldPosition(at));
+    player->IsCanMove = true;
+    loop->Step();
+    const int before = cues->Played();
+    bool refused = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        refused = !player->SetMove({0, 1}) || refused;
+        loop->Step();
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(hint->IsShown());
+    EXPECT_EQ(cues->Played(), before + 1) << "one cue for a held push, not one a frame";
+}
+
+}  // namespace
+
+namespace {
+
+// Where a point falls in a view standing at eye, looking at target (x stays 0), as fractions of the
+// view: x from the centre line (0.5 is the edge), y from the bottom.
+struct ViewPoint {
+    float HalfX, Y;
+};
+ViewPoint Project(const Vector3& eye, const Vector3& target, float fieldOfView, float aspect,
+                  const Vector3& p) {
+    const float fy = target.y - eye.y, fz = target.z - eye.z;
+    const float length = std::sqrt(fy * fy + fz * fz);
+    const float forwardY = fy / length, forwardZ = fz / length;
+    // Up, square to forward in the y-z plane.
+    const float upY = -forwardZ, upZ = forwardY;
+    const float dy = p.y - eye.y, dz = p.z - eye.z;
+    const float depth = dy * forwardY + dz * forwardZ;
+    const float up = dy * (upY < 0 ? -upY : upY) + dz * (upY < 0 ? -upZ : upZ);
+    const float halfHeight = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+    return {std::abs(p.x - eye.x) / depth / (halfHeight * aspect) * 0.5f,
+            0.5f + 0.5f * up / depth / halfHeight};
+}
+
+TEST(StageCameraTest, EveryWindowShapeSeesTheTowerAndTheWholeCrowdInFrontOfIt) {
+    const float fov = 55;
+    const float radius = 0.5f * 60 / (2 * Mathf::PI);
+    // Portrait phone, landscape monitor, laptop and square window.
+    for (const float aspect : {540.0f / 960, 1920.0f / 1080, 1280.0f / 720, 1.0f}) {
+        Vector3 eye, target;
+        StageCamera::Frame(radius, aspect, fov, eye, target);
+        // The player stands 2.5 in front of the wall, 1.9 tall; the crowd beside him.
+        const ViewPoint feet = Project(eye, target, fov, aspect, Vector3(0, 0, radius + 2.5f));
+        const ViewPoint head = Project(eye, target, fov, aspect, Vector3(0, 1.9f, radius + 2.5f));
+        EXPECT_GT(feet.Y, 0.02f) << aspect;
+        EXPECT_LT(head.Y, 0.6f) << aspect;
+        // Seen whole and from far enough back that he is no giant: 6% to 25% of the height.
+        EXPECT_GT(head.Y - feet.Y, 0.06f) << aspect;
+        EXPECT_LT(head.Y - feet.Y, 0.25f) << aspect;
+        const ViewPoint foot = Project(eye, target, fov, aspect, Vector3(0, 0, radius));
+        EXPECT_GT(foot.Y, 0.05f) << aspect;
+        EXPECT_LT(foot.Y, 0.35f) << aspect;
+        // The tower's sides and a bot two steps beside the player are inside the width.
+        EXPECT_LT(Project(eye, target, fov, aspect, Vector3(radius, 5, 0)).HalfX, 0.45f) << aspect;
+        EXPECT_LT(Project(eye, target, fov, aspect, Vector3(2.5f, 1.9f, radius + 2.2f)).HalfX, 0.48f)
+            << aspect;
+    }
 }
 
 }  // namespace

@@ -16,28 +16,27 @@
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 
-using namespace Assets::Scripts::Interfaces;
 using Assets::Scripts::Entities::Components::TARVEntity;
 
 // An entity that also records the texts it is sent and every show/hide it obeys.
-class RecordingEntity : public TARVEntity, public IUISetText {
+class RecordingEntity : public TARVEntity, public Assets::Scripts::Interfaces::IUISetText {
 public:
     std::vector<std::string> Seen;
 
     void I_UISetText(const TARVPayload& data) override {
-        if (auto* message = Addressed<UISetText_Message>(data)) {
+        if (auto* message = Addressed<Assets::Scripts::Interfaces::UISetText_Message>(data)) {
             Seen.push_back("text " + message->Text);
         }
     }
     void I_EntitySetActive(const TARVPayload& data) override {
-        if (auto* message = Addressed<EntitySetActive_Message>(data)) {
+        if (auto* message = Addressed<Assets::Scripts::Interfaces::EntitySetActive_Message>(data)) {
             Seen.push_back(message->Active ? "show" : "hide");
         }
         TARVEntity::I_EntitySetActive(data);
     }
     void GetInterfaceListeners(TARVListenerTable& table) override {
         TARVEntity::GetInterfaceListeners(table);
-        table.Add<IUISetText>(this);
+        table.Add<Assets::Scripts::Interfaces::IUISetText>(this);
     }
 };
 

@@ -8,7 +8,7 @@
 #include "bus/TARV.h"
 #include "entities/TARVUIEntityGrid.h"
 #include "entities/TARVUIEntitySimpleGrid.h"
-#include "game/BaseDataEntity.h"
+#include "messages/BaseDataEntity.h"
 #include "messages/Messages.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"

@@ -7,6 +7,8 @@
 #include "tests/entities/EntityFixture.h"
 #include "tests/support/MathExpect.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace {
 
 using Strings = std::vector<std::string>;

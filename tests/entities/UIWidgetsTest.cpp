@@ -30,8 +30,9 @@
 #include "platform/ui/Text.h"
 #include "services/AudioData.h"
 #include "services/SFXEntity.h"
-#include "tests/game/SaveTestSupport.h"
 #include "tests/platform/audio/RecordingAudioDevice.h"
+#include "tests/support/BaseData.h"
+#include "tests/support/SaveFolder.h"
 #include "tests/support/UITestSupport.h"
 
 using namespace Assets::Scripts::Interfaces;
@@ -96,9 +97,7 @@ protected:
         ResourceCatalogue::RegisterAsset<AudioMixer>("AudioMixer", mixer);
         ResourceCatalogue::RegisterAsset<AudioClip>("silence",
                                                     AudioClip::Create("silence", 4410, 1, 44100, false));
-        ResourceCatalogue::RegisterAsset<DataConfigAsset>("Data", std::make_shared<DataConfigAsset>());
-        ResourceCatalogue::RegisterText("data",
-                                        R"({"ResourceAvailableAtNewGame": [], "MaxTutorialLevel": 0})");
+        test_data::RegisterGameData(0);
         {
             LogCapture firstRun;
             DataManager::Init();
@@ -155,16 +154,31 @@ protected:
     WidgetRecorder recorder;
 };
 
-TEST_F(UIWidgetsTest, HoldReportsFromTheFifthFrameAndStopsWhenTheButtonIsHidden) {
+TEST_F(UIWidgetsTest, HoldReportsStartAfterTheHoldDelayInSecondsAndStopWhenTheButtonIsHidden) {
     TARVUIEntityButton& button = MakeEntityButton(*canvas, {0, 0});
     const Vector2 on = ui_test::ScreenAt({0, 0});
-    for (int i = 0; i < 7; ++i) {
-        Frame(on, true);
+    // 4/30 s: the fifth frame at 30 frames a second, the ninth at 60.
+    struct Case {
+        int fps;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {30, {"down 1", "hold 5", "hold 6", "hold 7", "up 8", "start 7"}},
+        {60, {"down 1", "hold 9", "hold 10", "up 11", "start 7"}},
+    };
+    for (const Case& c : cases) {
+        Time::SetTargetFrameRate(c.fps);
+        recorder.Seen.clear();
+        recorder.Frame = 0;
+        const int held = c.fps == 30 ? 7 : 10;
+        for (int i = 0; i < held; ++i) {
+            Frame(on, true);
+        }
+        Frame(on, false);
+        EXPECT_EQ(recorder.Seen, c.seen) << c.fps;
     }
-    Frame(on, false);
-    EXPECT_EQ(recorder.Seen,
-              (std::vector<std::string>{"down 1", "hold 5", "hold 6", "hold 7", "up 8", "start 7"}));
 
+    Time::SetTargetFrameRate(30);
     recorder.Seen.clear();
     recorder.Frame = 0;
     for (int i = 0; i < 6; ++i) {

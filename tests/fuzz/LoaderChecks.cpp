@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 
+#include "content/BotPatternTable.h"
 #include "content/DataConfigLoader.h"
 #include "game/PlayerFile.h"
 #include "game/SaveRecords.h"
@@ -67,6 +68,12 @@ std::string CheckConfigRanges(const DataConfigAsset& a) {
     const std::int64_t height = std::int64_t{a.BaseCylinderHeight} + std::int64_t{a.CylinderHeightStep} * d;
     if (!Fits(width) || !Fits(height) || !Fits(std::int64_t{a.LadderWidthCap.Max} * height)) {
         return "an accepted configuration overflows the level size at its top difficulty";
+    }
+    if (a.LadderWidthCap.Max > MaxTowerColumns || height > MaxTowerRows) {
+        return "an accepted configuration builds a tower past the column or row budget";
+    }
+    if (a.OffsetLadderItemsHorizontal < 0 || a.OffsetLadderItemsVertical < 0) {
+        return "an accepted pick-up spacing is negative";
     }
     if (a.BaseCylinderHeight < 1 || a.LadderWidthCap.Min < 4 || a.LadderWidthCap.Min > a.LadderWidthCap.Max) {
         return "an accepted configuration has no room for a level";
@@ -147,6 +154,35 @@ LoaderOutcome CheckDataConfig(std::string_view bytes) {
         outcome.Violation = CheckError(result.Error);
     } else {
         outcome.Violation = CheckConfigRanges(*result.Asset);
+    }
+    return outcome;
+}
+
+LoaderOutcome CheckBotPatterns(std::string_view bytes) {
+    LoaderOutcome outcome;
+    const BotPatternTableResult table = ParseBotPatternTable(bytes, "BotPatterns.json");
+    outcome.Accepted = table.Ok;
+    outcome.Error = table.Error;
+    if (!table.Ok) {
+        outcome.Violation =
+            table.Patterns.empty() ? CheckError(table.Error) : "a refused table keeps entries";
+        return outcome;
+    }
+    int total = 0;
+    for (const PatternsChance& entry : table.Patterns) {
+        if (entry.chance < 0 || entry.chance > 100 || entry.pattenrs.empty()) {
+            outcome.Violation = "an accepted entry has a chance out of 0 to 100 or no pattern";
+        }
+        for (const BotPatternType type : entry.pattenrs) {
+            if (static_cast<int>(type) < 0 ||
+                static_cast<int>(type) > static_cast<int>(BotPatternType::NONE)) {
+                outcome.Violation = "an accepted pattern is not a pattern type";
+            }
+        }
+        total += entry.chance;
+    }
+    if (total > 100) {
+        outcome.Violation = "accepted chances add up to " + std::to_string(total);
     }
     return outcome;
 }

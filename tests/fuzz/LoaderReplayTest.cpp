@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/AssetChecks.h"
 #include "tests/fuzz/LoaderChecks.h"
 
 // Every committed corpus input and reproducer of the fuzz programs, run through the same checks
@@ -28,6 +29,10 @@ const Target Targets[] = {
     {"settings", CheckSettings},
     {"base_data", CheckBaseData},
     {"data_config", CheckDataConfig},
+    {"bot_patterns", CheckBotPatterns},
+    {"wav", CheckWav},
+    {"font", CheckFont},
+    {"png", CheckPng},
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -102,6 +107,29 @@ TEST(LoaderReplayTest, EachReproducerGivesItsOutcome) {
         {"data_config", "bot-start-above-safe-zone.json", false, "BotStartUpZone.Max is 6"},
         {"data_config", "constant-run.json", true, ""},
         {"data_config", "deep-nesting.json", false, "nested more than 32 levels"},
+        {"data_config", "tower-of-twenty-million-rows.json", false, "BaseCylinderHeight is 20000000"},
+        {"data_config", "no-pickups.json", true, ""},
+        {"wav", "huge-data-chunk.wav", true, ""},
+        {"wav", "huge-fmt-chunk.wav", false, ""},
+        {"wav", "one-hertz.wav", false, "sample rate is 1 Hz"},
+        {"wav", "not-finite.wav", true, ""},
+        {"wav", "no-riff-header-huge-data.wav", false, ""},
+        {"font", "one-byte.ttf", false, "too short for a font"},
+        {"font", "cut-to-4k.ttf", false, "runs past the end of the file"},
+        {"font", "cut-to-64k.ttf", false, "runs past the end of the file"},
+        {"font", "composite-of-itself.ttf", true, ""},
+        {"font", "inverted-glyph-box.ttf", true, ""},
+        {"font", "one-point-contour.ttf", true, ""},
+        {"font", "composite-scaled-past-16-bits.ttf", false, "none of the characters the game draws"},
+        {"png", "huge-sides.png", false, "each side must be 1 to 4096"},
+        {"png", "bad-depth.png", false, "pixel format PNG does not have"},
+        {"png", "photo.jpg", false, "not a PNG"},
+        {"png", "cut-short.png", false, ""},
+        {"png", "failure-reason.png", false, ""},
+        {"png", "empty-data-chunk.png", false, ""},
+        {"bot_patterns", "deep-nesting.json", false, "nested more than 8 levels"},
+        {"bot_patterns", "deep-unclosed.json", false, "nested more than 8 levels"},
+        {"bot_patterns", "long-name.json", false, "pattenrs[0] is \"\\e[31mxxx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Target) + "/" + c.File);

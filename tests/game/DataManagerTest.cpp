@@ -11,7 +11,9 @@
 #include "game/PlayerFile.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Crypto.h"
-#include "tests/game/SaveTestSupport.h"
+#include "platform/storage/SaveWriter.h"
+#include "tests/support/BaseData.h"
+#include "tests/support/SaveFolder.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ protected:
     }
 
     std::vector<std::string> Entries() const {
+        SaveWriter::Flush();
         std::vector<std::string> names;
         for (const fs::directory_entry& entry : fs::directory_iterator(_root)) {
             names.push_back(entry.path().filename().string());
@@ -84,7 +87,9 @@ TEST_F(DataManagerTest, AFirstRunCreatesBothFilesWithNewRecords) {
     ASSERT_NE(DataManager::BaseData(), nullptr);
     EXPECT_EQ(DataManager::BaseData()->MaxTutorialLevel, 2);
     EXPECT_EQ(Entries(), (Names{"gs.dat", "pp.dat"}));
-    EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+    // A first run is no fault: the notes are info lines, seen at -v.
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(log.Count(LogLevel::Info), 2);
     EXPECT_EQ(log.Count("there is no player file at " + In("pp.dat")), 1);
     EXPECT_EQ(log.Count("there is no settings file at " + In("gs.dat")), 1);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
@@ -100,13 +105,14 @@ TEST_F(DataManagerTest, TheShippedBaseDataIsAValidRecord) {
 }
 
 TEST_F(DataManagerTest, WithoutTheConfigurationANewRecordTakesTheDefaultsAndSaysSoOnce) {
-    ResourceCatalogue::RegisterText("data", R"({"ResourceAvailableAtNewGame": [], "MaxTutorialLevel": 0})");
+    test_data::RegisterBaseData(0);
     LogCapture log;
     DataManager::Init();
     EXPECT_EQ(DataManager::BaseDataSO(), nullptr);
     EXPECT_EQ(DataManager::PlayerData()->CurrentMaxLadders, 9);
     EXPECT_EQ(DataManager::PlayerData()->CurrentRating, 0);
 
+    SaveWriter::Flush();
     fs::remove(In("pp.dat"));
     DataManager::Init();
     EXPECT_EQ(log.Count("configuration asset \"Data\" is not in the resource catalogue"), 1);
@@ -347,6 +353,74 @@ TEST_F(DataManagerTest, AnEditorsTrailingNewlineKeepsTheProgress) {
     EXPECT_FALSE(FileIO::Exists(In("pp.dat.bad")));
 }
 
+TEST_F(DataManagerTest, AMistypedPasswordTellsThePlayerWhereTheSaveIsKeptAndHowToGetItBack) {
+    SaveSettings other = SaveSettings::Defaults();
+    other.Password = "MistypedPasswrd";
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(PlayerFile::Encode(PlayerSaveDataObject{}.ToJson(), other, text, error));
+    Write("pp.dat", text);
+    DataManager::Init();
+    const std::vector<std::string> notices = DataManager::TakePlayerNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("could not be read"), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("kept as " + In("pp.dat.bad")), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("rungway save show --file " + In("pp.dat.bad")), std::string::npos)
+        << notices[0];
+    EXPECT_TRUE(DataManager::TakePlayerNotices().empty());
+}
+
+TEST_F(DataManagerTest, AFailedSaveIsToldOnceAndTriedAgainAtTheNextSave) {
+    DataManager::Init();
+    EXPECT_TRUE(DataManager::TakePlayerNotices().empty());
+    DataManager::PlayerData()->CurrentLevel = 5;
+    for (int i = 0; i < 3; ++i) {
+        FileIO::SetFailureForTests(FileIO::FailurePoint::Rename);
+        DataManager::SavePlayerData();
+        SaveWriter::Flush();
+    }
+    std::vector<std::string> notices = DataManager::TakePlayerNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("could not be saved"), std::string::npos) << notices[0];
+    // The next save that works is written, and a later failure is told again.
+    DataManager::SavePlayerData();
+    SaveWriter::Flush();
+    PlayerSaveDataObject written;
+    std::string error;
+    ASSERT_TRUE(PlayerFile::DecodeRecord(Read("pp.dat"), SaveSettings::Defaults(), written, error)) << error;
+    EXPECT_EQ(written.CurrentLevel, 5);
+    EXPECT_TRUE(DataManager::TakePlayerNotices().empty());
+    FileIO::SetFailureForTests(FileIO::FailurePoint::Write);
+    DataManager::SavePlayerData();
+    SaveWriter::Flush();
+    EXPECT_EQ(DataManager::TakePlayerNotices().size(), 1u);
+}
+
+TEST_F(DataManagerTest, AFileFarLargerThanAnySaveIsMovedAsideUnreadAndReplaced) {
+    for (const std::string name : {"pp.dat", "gs.dat"}) {
+        SCOPED_TRACE(name);
+        ClearFolder();
+        Restart();
+        RegisterConfig();
+        // 35 MB of text that would take the decoder half a minute.
+        const std::string huge(35u << 20, 'A');
+        Write(name, huge);
+
+        LogCapture log;
+        DataManager::Init();
+        ASSERT_NE(DataManager::PlayerData(), nullptr);
+        ASSERT_NE(DataManager::GameSettings(), nullptr);
+        EXPECT_EQ(log.Count("is damaged"), 1);
+        EXPECT_EQ(log.Count("more than the 1048576"), 1);
+        EXPECT_EQ(log.Count("kept as " + In(name) + ".bad"), 1);
+        EXPECT_EQ(fs::file_size(In(name + ".bad")), huge.size());
+        // The replacement is a normal save again.
+        SaveWriter::Flush();
+        ASSERT_TRUE(FileIO::Exists(In(name)));
+        EXPECT_LT(fs::file_size(In(name)), 4096u);
+    }
+}
+
 TEST_F(DataManagerTest, AFileThatCannotBeReadIsNeverWrittenOver) {
     for (const std::string name : {"pp.dat", "gs.dat"}) {
         SCOPED_TRACE(name);
@@ -402,6 +476,7 @@ TEST_F(DataManagerTest, AFailedSaveKeepsThePreviousFile) {
         DataManager::PlayerData()->CurrentLevel = 9;
         FileIO::SetFailureForTests(point);
         DataManager::SavePlayerData();
+        SaveWriter::Flush();
         EXPECT_EQ(log.Count("the player record was not saved"), 1);
         EXPECT_EQ(Read("pp.dat"), before);
         EXPECT_EQ(FileRecord().CurrentLevel, 5);
@@ -522,6 +597,8 @@ TEST_F(DataManagerTest, OpensslDecryptsAFileTheGameWrote) {
     DataManager::PlayerData()->CurrentPoints = 123456;
     DataManager::PlayerData()->IsPreviewGameLose = true;
     DataManager::SavePlayerData();
+    // Another program reads the file: it must be on disk first.
+    SaveWriter::Flush();
 
     const SaveSettings settings = SaveSettings::Defaults();
     std::optional<std::string> key =

@@ -13,7 +13,8 @@
 #include "platform/core/Log.h"
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/Scene.h"
-#include "tests/game/SaveTestSupport.h"
+#include "tests/support/BaseData.h"
+#include "tests/support/SaveFolder.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ class DifficultyTest : public SaveFolderTest {
 protected:
     void SetUp() override {
         SaveFolderTest::SetUp();
-        ResourceCatalogue::RegisterText("data",
-                                        R"({"ResourceAvailableAtNewGame": [], "MaxTutorialLevel": 3})");
+        test_data::RegisterBaseData(3);
         Reload();
         manager = &scene.CreateObject("DifficultyManager").AddComponent<DifficultyManager>();
     }

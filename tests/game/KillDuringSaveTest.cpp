@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/PlayerFile.h"
-#include "tests/game/SaveTestSupport.h"
+#include "tests/support/SaveFolder.h"
 
 // A child process saves the player record in a loop and is killed (SIGKILL) at a random moment,
 // a few hundred times. Whatever the moment, the file left must decode to the record as it was

@@ -69,23 +69,25 @@ TEST(SaveRecordsTest, RecordsReadBackWhatTheyWrite) {
     "EnableSounds": true,
     "EnableVibration": true,
     "LeftHanded": false,
-    "ReducedMotion": false
+    "ReducedMotion": false,
+    "LargeText": false
 })");
     GameSettingsDataObject comfort;
     comfort.LeftHanded = true;
     comfort.ReducedMotion = true;
+    comfort.LargeText = true;
     ASSERT_TRUE(GameSettingsDataObject::Parse(comfort.ToJson(), read, error)) << error;
     EXPECT_EQ(read, comfort);
 }
 
 TEST(SaveRecordsTest, OlderSettingsWithoutTheComfortKeysReadAsDefaults) {
     GameSettingsDataObject read;
-    read.LeftHanded = read.ReducedMotion = true;
+    read.LeftHanded = read.ReducedMotion = read.LargeText = true;
     std::string error;
     ASSERT_TRUE(GameSettingsDataObject::Parse(
         R"({"EnableMusic": false, "EnableSounds": true, "EnableVibration": false})", read, error))
         << error;
-    EXPECT_EQ(read, (GameSettingsDataObject{false, true, false, false, false}));
+    EXPECT_EQ(read, (GameSettingsDataObject{false, true, false, false, false, false}));
     // Present, a new key must still be a switch.
     EXPECT_FALSE(GameSettingsDataObject::Parse(
         R"({"EnableMusic": true, "EnableSounds": true, "EnableVibration": true, "LeftHanded": 1})", read,
@@ -205,6 +207,25 @@ TEST(SaveRecordsTest, ValuesTheGameCannotReachAreBroughtIntoRangeNamingEachField
              r.Resources = {{ResourceType::Coins, 5}, {ResourceType::CURRENCY, 3}};
          },
          {"Resources[2] (a second amount of one currency, dropped)"}},
+        {"amounts at the 32-bit edge",
+         [](auto& r) {
+             r.CurrentPoints = 2147483647;
+             r.CurrentLevel = 2147483600;
+             r.CurrentMaxLadders = 2147483000;
+             r.CurrentRating = -2147483648;
+             r.Resources = {{ResourceType::Coins, 2147483647}, {ResourceType::CURRENCY, 12}};
+         },
+         [](auto& r) {
+             r.CurrentPoints = PlayerSaveDataObject::MaxAmount;
+             r.CurrentLevel = PlayerSaveDataObject::MaxAmount;
+             r.CurrentMaxLadders = PlayerSaveDataObject::MaxAmount;
+             r.CurrentRating = -PlayerSaveDataObject::MaxAmount;
+             r.Resources = {{ResourceType::Coins, PlayerSaveDataObject::MaxAmount},
+                            {ResourceType::CURRENCY, 12}};
+         },
+         {"CurrentLevel (set to 1000000000)", "CurrentMaxLadders (set to 1000000000)",
+          "CurrentPoints (set to 1000000000)", "CurrentRating (set to -1000000000)",
+          "Resources[0].Count (set to 1000000000)"}},
         {"nothing wrong", [](auto&) {}, [](auto&) {}, {}},
     };
     for (const Case& c : cases) {

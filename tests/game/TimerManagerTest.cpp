@@ -9,6 +9,7 @@
 #include "bus/TARV.h"
 #include "bus/TarvWrapper.h"
 #include "game/GameManager.h"
+#include "game/RacePause.h"
 #include "game/TimerManager.h"
 #include "messages/TimerMessages.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -161,6 +162,31 @@ TEST_F(TimerManagerTest, FramesOfTicksAndCompletions) {
             GameManager::GamePause = frame <= c.PausedUntil;
             loop.Step();
         }
+        EXPECT_EQ(recorder.Seen, c.Expected);
+    }
+}
+
+TEST_F(TimerManagerTest, AFrozenRaceLeavesTheTimersToTheirOwnRule) {
+    struct Case {
+        const char* What;
+        TimerOrder Timer;
+        bool GamePause;
+        Trace Expected;
+    };
+    const Case cases[] = {
+        {"a timer runs on through the freeze", {"A", 0.05f}, false, {"3:A"}},
+        {"the pause flag still holds a timer", {"A", 0.05f}, true, {}},
+        {"a timer that ignores the pause flag runs", {"A", 0.05f, false, 0, true}, true, {"3:A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Restart();
+        RacePause::Pause();
+        GameManager::GamePause = c.GamePause;
+        Set(c.Timer);
+        loop.Run(6);
+        RacePause::Resume();
+        GameManager::GamePause = false;
         EXPECT_EQ(recorder.Seen, c.Expected);
     }
 }

@@ -12,6 +12,9 @@
 #include "platform/device/Progression.h"
 #include "services/AudioData.h"
 #include "tests/level/LevelTestSupport.h"
+#include "tests/support/BootedGame.h"
+
+using namespace Assets::Scripts::Interfaces;
 
 namespace {
 
@@ -19,31 +22,11 @@ using Assets::Scripts::Manager::DifficultyManager;
 using Assets::Scripts::Utils::TarvWrapper;
 
 // The whole game booted headless from the shipped content, as `rungway --headless` runs it.
-class LevelBootTest : public SaveFolderTest {
+class LevelBootTest : public BootedGameTest {
 protected:
     void SetUp() override {
-        SaveFolderTest::SetUp();
-        Time::Reset();
-        GameManager::GamePause = false;
-        TarvWrapper::Reset();
-        AudioData::Reset();
-        Notifications::Reset();
-        Progression::Reset();
-        ASSERT_TRUE(RegisterGameContent(RUNGWAY_ASSETS_DIR));
-        scene = std::make_unique<Scene>();
-        loop = std::make_unique<HeadlessLoop>(*scene);
-        BuildGameScene(*scene);
+        BootedGameTest::SetUp();
         generator = scene->FindObjectOfType<LevelGenerator>();
-    }
-    void TearDown() override {
-        loop.reset();
-        scene.reset();
-        AudioData::Reset();
-        Notifications::Reset();
-        Progression::Reset();
-        TarvWrapper::Reset();
-        Time::Reset();
-        SaveFolderTest::TearDown();
     }
 
     // Frames until the count of "level ready" lines grows (at most ten seconds).
@@ -56,8 +39,6 @@ protected:
     }
 
     LogCapture log;
-    std::unique_ptr<Scene> scene;
-    std::unique_ptr<HeadlessLoop> loop;
     LevelGenerator* generator = nullptr;
 };
 

@@ -8,6 +8,8 @@
 #include "tests/level/LevelTestSupport.h"
 #include "tests/support/MathExpect.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace {
 
 using GeneratorTest = LevelTest;

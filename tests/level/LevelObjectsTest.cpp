@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -227,12 +228,40 @@ TEST_F(FolloverTest, LowestCopyMovesAFixedPartOfTheWayInTheTargetsAxes) {
     target->GetTransform().SetEulerAngles({0, 90, 0});  // forward +x, right -z
     SpineFollover& copy = MakeCopy(true, {0.5f, 1, 2}, 0.25f);
     loop.Step();
-    // goal = (1, 2, 3) + forward * 2 + right * 0.5 + up * 1 = (3, 3, 2.5); a quarter of the way.
-    EXPECT_TRUE(Near(copy.GetTransform().Position(), Vector3(0.75f, 0.75f, 0.625f), 1e-4f));
+    // goal = (1, 2, 3) + forward * 2 + right * 0.5 + up * 1 = (3, 3, 2.5); a quarter of the way
+    // in each thirtieth of a second.
+    const float t = 1.0f - std::pow(0.75f, Time::DeltaTime() * 30.0f);
+    EXPECT_TRUE(Near(copy.GetTransform().Position(), Vector3(3, 3, 2.5f) * t, 1e-4f));
     // A factor above 1 counts as 1.
     copy.moveTime = 7;
     loop.Step();
     EXPECT_TRUE(Near(copy.GetTransform().Position(), Vector3(3, 3, 2.5f), 1e-4f));
+}
+
+TEST_F(FolloverTest, LowestCopyTrailsAlikeAtEveryFrameRate) {
+    // One frame of 1/30 s, two of 1/60 s and ten of 1/300 s close the same share.
+    struct Case {
+        int fps;
+        int frames;
+    };
+    const Case cases[] = {{30, 1}, {60, 2}, {300, 10}};
+    float first = -1;
+    for (const Case& c : cases) {
+        Time::SetTargetFrameRate(c.fps);
+        target->GetTransform().SetPosition({0, 0, 0});
+        SpineFollover& copy = MakeCopy(true, {0, 0, 0}, 0.1f);
+        copy.GetTransform().SetPosition({0, 0, 1});
+        loop.Run(c.frames);
+        const float z = copy.GetTransform().Position().z;
+        if (first < 0) {
+            first = z;
+            EXPECT_NEAR(z, 0.9f, 1e-4f) << c.fps;
+        }
+        EXPECT_NEAR(z, first, 1e-4f) << c.fps;
+        scene.Destroy(copy.GetObject());
+        loop.Step();
+    }
+    Time::SetTargetFrameRate(-1);
 }
 
 TEST_F(FolloverTest, UpperCopyTrailsSidewaysAndHoldsItsHeight) {

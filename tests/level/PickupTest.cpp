@@ -2,7 +2,7 @@
 #include <set>
 #include <vector>
 
-#include "characters/ILadderCollect.h"
+#include "level/ILadderCollect.h"
 #include "level/LadderTrigger.h"
 #include "platform/physics/SphereCollider.h"
 #include "tests/level/LevelTestSupport.h"

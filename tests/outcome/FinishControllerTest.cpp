@@ -1,7 +1,10 @@
+#include <limits>
 #include <set>
 
 #include "platform/camerarig/VirtualCamera.h"
 #include "tests/outcome/RaceTestSupport.h"
+
+using namespace Assets::Scripts::Interfaces;
 
 namespace {
 
@@ -164,6 +167,31 @@ TEST_F(FinishTest, ZeroPointsPerRatingStepKeepsTheStartRating) {
     EXPECT_EQ(Coins(), 20);
 }
 
+// The window may be closed on the end screen: what the file holds then is what counts.
+class LevelAdvanceTest : public FinishTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Places, LevelAdvanceTest, ::testing::Values(1, 4));
+
+TEST_P(LevelAdvanceTest, TheLevelAdvanceIsSavedWithThePayoutInAnyPlace) {
+    StartRace(3);
+    const int level = DataManager::PlayerData()->CurrentLevel;
+    FinishPlayerAt(GetParam(), 0);
+    EXPECT_EQ(DataManager::PlayerData()->CurrentLevel, level + 1);
+    DataManager::Reset();
+    DataManager::Init();
+    EXPECT_EQ(DataManager::PlayerData()->CurrentLevel, level + 1);
+}
+
+TEST_F(FinishTest, PointsNearTheLimitStayAtItInsteadOfWrapping) {
+    StartRace(1);
+    DataManager::PlayerData()->CurrentPoints = std::numeric_limits<int>::max() - 5;
+    OutcomeRecorder outcome;
+    FinishPlayerAt(1, 0);
+    ASSERT_EQ(outcome.Ratings.size(), 1u);
+    EXPECT_EQ(DataManager::PlayerData()->CurrentPoints, std::numeric_limits<int>::max());
+    EXPECT_EQ(outcome.Ratings[0].NewSubscribers, static_cast<float>(std::numeric_limits<int>::max()));
+}
+
 TEST_F(FinishTest, LateBotLosesWhereItStandsAndPodiumBotsWalkToTheCap) {
     StartRace(5);
     const Vector3 where = Bot(4).GetTransform().Position();
@@ -239,6 +267,42 @@ TEST_F(FinishTest, GlobalDestroyRemovesLaddersAndEffectsAndSkipsAFallenPlayer) {
     RunFrames(1);
     EXPECT_EQ(finish->GetTransform().ChildCount(), 0);
     EXPECT_TRUE(finish->Winners().empty());
+}
+
+TEST_F(FinishTest, AfterARestartMidClimbTheNextRaceShowsAndPaysItsOwnPlace) {
+    StartRace(3);
+    FinishPlayerAt(1, 6);
+    for (int frame = 0; frame < 1000 && !finish->IsClimbing(); ++frame) {
+        RunFrames(1);
+    }
+    RunFrames(10);
+    ASSERT_TRUE(finish->IsClimbing());
+    // The spawner forgets its bots at the destroy; these ones are not its children and stay.
+    std::vector<LadderMove*> bots = {&Bot(0), &Bot(1), &Bot(2)};
+    TARV::Emit(std::make_shared<GlobalDestroy_Message>());
+    EXPECT_EQ(finish->PlayerPlace(), 0);
+    EXPECT_FALSE(finish->IsClimbing());
+
+    // The next race: a bot takes the first podium record, then the player arrives second.
+    const int coinsBefore = Coins();
+    OutcomeRecorder outcome;
+    std::vector<std::string> trace;
+    EntityRecorder place(TARV::Entity::UITextEndScreenPlace, trace);
+    for (LadderMove* bot : bots) {
+        bot->IsCanMove = true;
+    }
+    player->IsCanMove = true;
+    Arrive(*bots[0]);
+    RunFrames(300);
+    EXPECT_FALSE(finish->IsClimbing());
+    EXPECT_EQ(outcome.Ratings.size(), 0u);
+    EXPECT_EQ(Coins(), coinsBefore);
+    InventoryOf(*player).SetLaddersCount(0);
+    Arrive(*player);
+    EXPECT_EQ(finish->PlayerPlace(), 2);
+    EXPECT_EQ(trace, std::vector<std::string>{"UITextEndScreenPlace text 2"});
+    ASSERT_EQ(outcome.Ratings.size(), 1u);
+    EXPECT_EQ(Coins() - coinsBefore, 20);
 }
 
 TEST_F(FinishTest, RestartTapIsTakenOncePerLevel) {

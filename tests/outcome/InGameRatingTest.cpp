@@ -38,6 +38,18 @@ protected:
         return lines;
     }
 
+    // Puts the character in the top row, extra above its foot, and runs two frames: it has
+    // finished and climbs no more (this level has no cap to climb onto).
+    void ReachTop(LadderMove& character, float extra = 0) {
+        const int top = generator->Height() - 1;
+        character.Setup({character.Position().x, top}, generator, spineParent);
+        SetHeight(character, 0.5f * static_cast<float>(top) + extra);
+        loop.Step();
+        loop.Step();
+        ASSERT_TRUE(character.ReachedTopRow());
+        ASSERT_FALSE(character.IsCanMove);
+    }
+
     std::unique_ptr<CounterRecorder> recorder;
     CounterRecorder& counter() const { return *recorder; }
 };
@@ -51,18 +63,17 @@ struct LinesCase {
 
 class PlacingLinesTest : public PlacingTest, public ::testing::WithParamInterface<LinesCase> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Standings, PlacingLinesTest,
-    ::testing::Values(
-        // Bots at 5, 9 and 7, the player at 6: third of four.
-        LinesCase{{5, 9, 7}, 6, {"2.Bot2", "3.You", "4.Bot0"}, 1},
-        LinesCase{{1, 2}, 6, {"1.You", "2.Bot1", "3.Bot0"}, 0},
-        LinesCase{{4}, 1, {"", "1.Bot0", "2.You"}, 2},
-        LinesCase{{4}, 8, {"1.You", "2.Bot0", ""}, 0},
-        LinesCase{{}, 3, {"1.You", ""}, 0},
-        LinesCase{{3, 2, 1}, 0, {"2.Bot1", "3.Bot2", "4.You"}, 2},
-        // Equal heights keep the field order: bots in spawn order, then the player.
-        LinesCase{{2, 2}, 2, {"1.Bot0", "2.Bot1", "3.You"}, 2}));
+INSTANTIATE_TEST_SUITE_P(Standings, PlacingLinesTest,
+                         ::testing::Values(
+                             // Bots at 5, 9 and 7, the player at 6: third of four.
+                             LinesCase{{5, 9, 7}, 6, {"2.Bot2", "3.You", "4.Bot0"}, 1},
+                             LinesCase{{1, 2}, 6, {"1.You", "2.Bot1", "3.Bot0"}, 0},
+                             LinesCase{{4}, 1, {"", "1.Bot0", "2.You"}, 2},
+                             LinesCase{{4}, 8, {"1.You", "2.Bot0", ""}, 0},
+                             LinesCase{{}, 3, {"1.You", ""}, 0},
+                             LinesCase{{3, 2, 1}, 0, {"2.Bot1", "3.Bot2", "4.You"}, 2},
+                             // Equal heights keep the field order: bots in spawn order, then the player.
+                             LinesCase{{2, 2}, 2, {"1.Bot0", "2.Bot1", "3.You"}, 2}));
 
 TEST_P(PlacingLinesTest, LinesAroundThePlayer) {
     const LinesCase& c = GetParam();
@@ -130,6 +141,62 @@ TEST_F(PlacingTest, MissingPlayerFreezesTheDisplay) {
     loop.Step();
     EXPECT_EQ(counter().Writes, writes);
     EXPECT_EQ(rating->Player(), nullptr);
+}
+
+TEST_F(PlacingTest, FinishersRankInTheOrderTheyReachedTheTopNotByHeightOrSpawnOrder) {
+    struct Case {
+        const char* What;
+        // Who reaches the top, in that order ("P" the player, "0"/"1" the bots), and how far above
+        // the row's foot each then stands.
+        std::vector<std::pair<char, float>> Arrivals;
+        std::vector<std::string> Lines;
+    };
+    const Case cases[] = {
+        {"a later finisher standing higher stays behind",
+         {{'1', 0.0f}, {'0', 0.3f}},
+         {"1.Bot1", "2.Bot0", "3.You"}},
+        {"level on the row, the spawn order does not decide",
+         {{'1', 0.0f}, {'0', 0.0f}},
+         {"1.Bot1", "2.Bot0", "3.You"}},
+        {"the player who got there first shows first",
+         {{'P', 0.0f}, {'0', 0.3f}},
+         {"1.You", "2.Bot0", "3.Bot1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Place({2, 1}, 5);
+        for (const auto& [who, extra] : c.Arrivals) {
+            ReachTop(who == 'P' ? *player : Bot(who - '0'), extra);
+        }
+        EXPECT_EQ(Lines(), c.Lines);
+        for (const auto& [id, text] : counter().Lines) {
+            EXPECT_EQ(counter().Highlighted() == id, text.find(".You") != std::string::npos) << text;
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(PlacingTest, LeadersKeepTheCrownOnceTheyHaveFinished) {
+    Place({2, 1, 3}, 5);
+    ReachTop(Bot(1));
+    ReachTop(Bot(0), 0.2f);
+    for (int frame = 0; frame < 30; ++frame) {
+        loop.Step();
+    }
+    // Both finishers no longer move; with the player third all three wear the crown.
+    EXPECT_TRUE(Crowned(Bot(1)));
+    EXPECT_TRUE(Crowned(Bot(0)));
+    EXPECT_TRUE(Crowned(*player));
+    EXPECT_FALSE(Crowned(Bot(2)));
+    // The standings go on while the finishers stand still and the others climb.
+    SetHeight(Bot(2), 7);
+    loop.Step();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"2.Bot0", "3.Bot2", "4.You"}));
+    EXPECT_TRUE(Crowned(Bot(2)));
+    EXPECT_FALSE(Crowned(*player));
+    EXPECT_TRUE(Crowned(Bot(1)));
+    EXPECT_TRUE(Crowned(Bot(0)));
 }
 
 }  // namespace

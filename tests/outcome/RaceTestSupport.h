@@ -12,27 +12,29 @@
 #include "tests/support/MathExpect.h"
 
 // The lines and colours the live placing sends to its counter texts, by custom id.
-class CounterRecorder : public TARVListener, public IUISetText, public IUISetColor {
+class CounterRecorder : public TARVListener,
+                        public Assets::Scripts::Interfaces::IUISetText,
+                        public Assets::Scripts::Interfaces::IUISetColor {
 public:
     CounterRecorder() { TARV::AddAllInterfaceListeners(*this); }
     ~CounterRecorder() override { TARV::RemoveAllInterfaceListeners(*this); }
 
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<IUISetText, IUISetColor>(this);
+        table.Add<Assets::Scripts::Interfaces::IUISetText, Assets::Scripts::Interfaces::IUISetColor>(this);
     }
     bool TryGetEntityAddress(TARV::Entity& entity) const override {
         entity = TARV::Entity::UITextInGameRatingCounter;
         return true;
     }
     void I_UISetText(const TARVPayload& data) override {
-        if (auto* m = PayloadAs<UISetText_Message>(data);
+        if (auto* m = PayloadAs<Assets::Scripts::Interfaces::UISetText_Message>(data);
             m && m->Entity == TARV::Entity::UITextInGameRatingCounter) {
             Lines[m->CustomData->CustomId] = m->Text;
             ++Writes;
         }
     }
     void I_UISetColor(const TARVPayload& data) override {
-        if (auto* m = PayloadAs<UISetColor_Message>(data);
+        if (auto* m = PayloadAs<Assets::Scripts::Interfaces::UISetColor_Message>(data);
             m && m->Entity == TARV::Entity::UITextInGameRatingCounter) {
             Colors[m->CustomData->CustomId] = m->Color;
         }
@@ -54,12 +56,12 @@ public:
 };
 
 // Counts the loading-screen covers the UI switches ask for.
-class CoverRecorder : public TARVListener, public IEntityAnimatorSetTriger {
+class CoverRecorder : public TARVListener, public Assets::Scripts::Interfaces::IEntityAnimatorSetTriger {
 public:
     CoverRecorder() { TARV::AddAllInterfaceListeners(*this); }
     ~CoverRecorder() override { TARV::RemoveAllInterfaceListeners(*this); }
     void GetInterfaceListeners(TARVListenerTable& table) override {
-        table.Add<IEntityAnimatorSetTriger>(this);
+        table.Add<Assets::Scripts::Interfaces::IEntityAnimatorSetTriger>(this);
     }
     void I_EntityAnimatorSetTriger(const TARVPayload&) override { ++Covers; }
     int Covers = 0;

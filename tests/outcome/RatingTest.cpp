@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,9 +15,11 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIImage.h"
-#include "tests/game/SaveTestSupport.h"
+#include "tests/support/BaseData.h"
+#include "tests/support/SaveFolder.h"
 #include "tests/support/UITestSupport.h"
 
 using namespace Assets::Scripts::Interfaces;
@@ -69,9 +72,7 @@ protected:
     void Start(std::vector<std::string> names) {
         auto config = std::make_shared<DataConfigAsset>();
         config->BotsNames = std::move(names);
-        ResourceCatalogue::RegisterAsset<DataConfigAsset>("Data", config);
-        ResourceCatalogue::RegisterText("data",
-                                        R"({"ResourceAvailableAtNewGame": [], "MaxTutorialLevel": 0})");
+        test_data::RegisterGameData(0, config);
         {
             LogCapture firstRun;
             DataManager::Init();
@@ -198,6 +199,19 @@ TEST_F(RatingTest, AHugeGainIsCappedInPlanksButTheNumbersStillCount) {
     EXPECT_FLOAT_EQ(changer->RivalsParent->AnchoredPosition.y, -(RatingChanger::MaxRivalPlanks - 6) * 128.0f);
 }
 
+TEST_F(RatingTest, RatingsAtTheEdgesOfTheIntRangePlayOut) {
+    Start({"Ann", "Bob", "Cid"});
+    Prepare(2147483647, 1, 2147483647, 0);
+    window->SetActive(true);
+    loop->Run(200);
+    EXPECT_EQ(PlayerText(&RatingHolder::Rating), "1");
+    window->SetActive(false);
+    Prepare(-2147483647, 2147483647, 0, 10);
+    window->SetActive(true);
+    loop->Run(200);
+    EXPECT_EQ(PlayerText(&RatingHolder::Rating), "2147483647");
+}
+
 TEST_F(RatingTest, AWorseRatingCountsUpWithoutMovingTheColumn) {
     Start({"Ann", "Bob", "Cid", "Dee", "Eve", "Fay", "Gus", "Hal", "Ivy"});
     Prepare(117, 120, 100, 100);
@@ -218,6 +232,101 @@ TEST_F(RatingTest, PlanksLeftFromALargerTableAreHidden) {
     ASSERT_EQ(column.ChildCount(), 16);
     for (int i = 6; i < 16; ++i) {
         EXPECT_FALSE(column.GetChild(i)->GetObject().ActiveSelf()) << i;
+    }
+}
+
+// Big gains at the game's 30 frames a second: every overtaken rival drops beneath the player, and
+// the column around him ends without a hole, one rival per pitch below and above him.
+TEST_F(RatingTest, EveryOvertakenRivalDropsAtThirtyFramesASecond) {
+    Time::SetTargetFrameRate(30);
+    std::vector<std::string> names;
+    for (int i = 0; i < 80; ++i) {
+        names.push_back("Rival" + std::to_string(i));
+    }
+    Start(names);
+    for (const int gain : {3, 16, 31, 36, 58}) {
+        SCOPED_TRACE(testing::Message() << "gain " << gain);
+        const int rating = 5000;
+        Prepare(rating, rating - gain, 0, 100);
+        ASSERT_EQ(changer->RatingDifference(), gain);
+        window->SetActive(true);
+        loop->Run(150);
+        EXPECT_EQ(PlayerText(&RatingHolder::Rating), std::to_string(rating - gain));
+        int stayed = 0;
+        for (int i = 3; i < gain + 3; ++i) {
+            const RatingHolder* plank = changer->Plank(i);
+            // Plank i was prepared with rating + 2 - i; overtaken, it lost one rank and one slot.
+            const bool dropped = plank->ShownRating() == rating + 3 - i &&
+                                 plank->GetObject().GetComponent<RectTransform>()->AnchoredPosition.y ==
+                                     64.0f * static_cast<float>(2 * (i - 1) + 1);
+            stayed += dropped ? 0 : 1;
+        }
+        EXPECT_EQ(stayed, 0) << "overtaken rivals that never dropped";
+        // Slots around the player's (offsets in pitches, from the column's slide and each plank's
+        // place): one shown plank in each, its rating one rank per slot from the player's.
+        const float slide = changer->RivalsParent->AnchoredPosition.y;
+        EXPECT_FLOAT_EQ(slide, -128.0f * static_cast<float>(gain));
+        std::map<int, std::vector<int>> slots;
+        for (int i = 0; i < changer->PlankCount(); ++i) {
+            const RatingHolder* plank = changer->Plank(i);
+            if (!plank->GetObject().ActiveSelf()) {
+                continue;
+            }
+            const float y = plank->GetObject().GetComponent<RectTransform>()->AnchoredPosition.y + slide;
+            const float slot = (y - 64.0f * 5) / 128.0f;
+            ASSERT_FLOAT_EQ(slot, std::round(slot)) << "plank " << i << " between slots";
+            slots[static_cast<int>(std::round(slot))].push_back(plank->ShownRating());
+        }
+        for (int slot = -2; slot <= 3; ++slot) {
+            if (slot == 0) {
+                EXPECT_EQ(slots.count(0), 0u) << "a plank shows behind the player's";
+                continue;
+            }
+            EXPECT_EQ(slots[slot], std::vector<int>{rating - gain - slot}) << "slot " << slot;
+        }
+        window->SetActive(false);
+    }
+}
+
+// While the count runs, the row just above the player's is never empty: each rival slides down
+// into the player's row before it drops beneath him, and the next one is right behind it.
+TEST_F(RatingTest, TheRowAboveThePlayerStaysFilledWhileTheCountRuns) {
+    Time::SetTargetFrameRate(30);
+    std::vector<std::string> names;
+    for (int i = 0; i < 80; ++i) {
+        names.push_back("Rival" + std::to_string(i));
+    }
+    Start(names);
+    // The last gain is more than the table shows: the column still slides its rivals level first.
+    for (const int gain : {3, 16, 58, 900}) {
+        SCOPED_TRACE(testing::Message() << "gain " << gain);
+        Prepare(5000, 5000 - gain, 0, 100);
+        const int shown = changer->PlankCount() - 6;
+        window->SetActive(true);
+        int counted = 0;
+        float widest = 0;
+        for (int frame = 0; frame < 150; ++frame) {
+            loop->Step();
+            const float slide = changer->RivalsParent->AnchoredPosition.y;
+            if (slide >= 0 || slide <= -128.0f * static_cast<float>(shown)) {
+                continue;
+            }
+            ++counted;
+            // Slots above the player's, in pitches, of the nearest shown plank above him.
+            float nearest = 1e9f;
+            for (int i = 0; i < changer->PlankCount(); ++i) {
+                const RatingHolder* plank = changer->Plank(i);
+                const float y = plank->GetObject().GetComponent<RectTransform>()->AnchoredPosition.y + slide;
+                const float above = (y - 64.0f * 5) / 128.0f;
+                if (plank->GetObject().ActiveSelf() && above > 0.05f) {
+                    nearest = std::min(nearest, above);
+                }
+            }
+            widest = std::max(widest, nearest);
+        }
+        EXPECT_GT(counted, 10) << "frames of the count seen";
+        EXPECT_LE(widest, 1.0f + 1e-3f) << "pitches from the player's row to the nearest rival above";
+        window->SetActive(false);
     }
 }
 

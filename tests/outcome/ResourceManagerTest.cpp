@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -17,11 +16,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/scene/ResourceCatalogue.h"
-#include "platform/storage/DataFolder.h"
+#include "tests/support/BaseData.h"
+#include "tests/support/SaveFolder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Assets::Scripts::Interfaces::UpdateResource_Message;
 using Assets::Scripts::Manager::ResourceManager;
 using Resources = std::vector<PlayerResourceType>;
@@ -57,35 +56,13 @@ public:
 
 // The purse reads the saved amounts from the player record and the start amounts from the
 // configuration: both are set up in a fresh data folder per test.
-class ResourceManagerTest : public ::testing::Test {
+class ResourceManagerTest : public SaveFolderTest {
 protected:
     void SetUp() override {
-        ResetAll();
-        std::string pattern = fs::path(::testing::TempDir()) / "rungway-purse-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        _root = pattern;
-        ASSERT_TRUE(DataFolder::Set(_root));
-        _config = std::make_shared<DataConfigAsset>();
-        ResourceCatalogue::RegisterAsset<DataConfigAsset>("Data", _config);
-        ResourceCatalogue::RegisterText("data",
-                                        R"({"ResourceAvailableAtNewGame": [], "MaxTutorialLevel": 0})");
+        SaveFolderTest::SetUp();
+        _config = test_data::RegisterGameData(0);
         DataManager::Init();
         TARV::AddAllInterfaceListeners(_recorder);
-    }
-
-    void TearDown() override {
-        ResetAll();
-        std::error_code ignored;
-        fs::remove_all(_root, ignored);
-    }
-
-    static void ResetAll() {
-        DataManager::Reset();
-        ResourceManager::Reset();
-        ResourceCatalogue::Reset();
-        TARV::Reset();
-        LogSystem::Reset();
-        DataFolder::Reset();
     }
 
     // Init with these saved and configured amounts; the messages seen start afterwards.
@@ -98,7 +75,6 @@ protected:
         }
     }
 
-    std::string _root;
     std::shared_ptr<DataConfigAsset> _config;
     Recorder _recorder;
 };
@@ -126,6 +102,15 @@ TEST_F(ResourceManagerTest, TheSaveListFollowsFirstInsertionOrder) {
     InitWith({{Coins, 3}}, {{Currency, 5}, {Coins, 50}});
     ResourceManager::AddResourceByType(Coins, 1, false);
     EXPECT_EQ(ResourceManager::GetResourceForSave(), (Resources{{Coins, 4}, {Currency, 5}}));
+}
+
+TEST_F(ResourceManagerTest, AmountsStopAtTheIntLimitInsteadOfWrapping) {
+    InitWith({{Coins, 2147483600}}, {});
+    ResourceManager::AddResourceByType(Coins, 1000, false);
+    EXPECT_EQ(ResourceManager::GetResourceCountByType(Coins, false), 2147483647);
+    ResourceManager::AddResourceByType(Currency, 2147483647, true);
+    ResourceManager::AddResourceByType(Currency, 2147483647, true);
+    EXPECT_EQ(ResourceManager::GetResourceCountByType(Currency, true), 2147483647);
 }
 
 TEST_F(ResourceManagerTest, SpendingChecksTheChosenLayerAndClampsOnlyWhenAsked) {

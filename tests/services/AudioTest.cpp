@@ -19,8 +19,9 @@
 #include "platform/scene/Scene.h"
 #include "services/AudioData.h"
 #include "services/SFXEntity.h"
-#include "tests/game/SaveTestSupport.h"
 #include "tests/platform/audio/RecordingAudioDevice.h"
+#include "tests/support/BaseData.h"
+#include "tests/support/SaveFolder.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ protected:
         RegisterMixer();
         ResourceCatalogue::RegisterAsset<AudioClip>("silence",
                                                     AudioClip::Create("silence", 4410, 1, 44100, false));
-        ResourceCatalogue::RegisterAsset<DataConfigAsset>("Data", std::make_shared<DataConfigAsset>());
-        ResourceCatalogue::RegisterText("data",
-                                        R"({"ResourceAvailableAtNewGame": [], "MaxTutorialLevel": 0})");
+        test_data::RegisterGameData(0);
         LogCapture firstRun;
         DataManager::Init();
     }

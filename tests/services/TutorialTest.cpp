@@ -7,7 +7,8 @@
 #include "platform/core/Log.h"
 #include "platform/scene/ResourceCatalogue.h"
 #include "services/TutorialManager.h"
-#include "tests/game/SaveTestSupport.h"
+#include "tests/support/BaseData.h"
+#include "tests/support/SaveFolder.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ protected:
     }
 
     static void Load(int maxTutorialLevel) {
-        ResourceCatalogue::RegisterText("data", R"({"ResourceAvailableAtNewGame": [], "MaxTutorialLevel": )" +
-                                                    std::to_string(maxTutorialLevel) + "}");
+        test_data::RegisterBaseData(maxTutorialLevel);
         DataManager::Reset();
         DataManager::Init();
     }

@@ -16,7 +16,7 @@
 #include "platform/scene/Scene.h"
 #include "sim/PlayerAutopilot.h"
 #include "sim/RaceSession.h"
-#include "tests/game/SaveTestSupport.h"
+#include "tests/support/SaveFolder.h"
 
 // The shipped game booted headless in a fresh data folder, at a chosen difficulty, seeded.
 class RaceFixture : public SaveFolderTest {

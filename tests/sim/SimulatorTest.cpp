@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sim/Simulator.h"
-#include "tests/game/SaveTestSupport.h"
+#include "tests/support/SaveFolder.h"
 
 namespace {
 

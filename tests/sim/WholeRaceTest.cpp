@@ -14,6 +14,8 @@
 #include "platform/render/Camera.h"
 #include "tests/sim/RaceFixture.h"
 
+using namespace Assets::Scripts::Interfaces;
+
 namespace {
 
 using Assets::Scripts::Manager::DifficultyManager;
@@ -261,10 +263,10 @@ TEST_F(WholeRaceTest, RestartCyclesKeepTheObjectCountAndAdvanceOneLevelPerWin) {
     for (int cycle = 0; cycle < 50; ++cycle) {
         SCOPED_TRACE(cycle);
         HoldBots();
+        const int level = DataManager::PlayerData()->CurrentLevel;
         ASSERT_GE(StartAndRelease(), 0);
         ClimbPlayerWithLadders(cycle % 3);
         ASSERT_GE(RunUntil([&] { return !session->Finish()->IsClimbing(); }, 3000), 0);
-        const int level = DataManager::PlayerData()->CurrentLevel;
         session->TapRestart();
         // Tapped again while the cover closes: ignored.
         session->Step();
@@ -279,6 +281,7 @@ TEST_F(WholeRaceTest, RestartCyclesKeepTheObjectCountAndAdvanceOneLevelPerWin) {
         }
         EXPECT_EQ(count, afterDestroy);
         ASSERT_TRUE(session->RunUntilReady());
+        // One level per win: the payout raised it, the restart did not raise it again.
         EXPECT_EQ(DataManager::PlayerData()->CurrentLevel, level + 1);
         PlayerSpawner* spawner = session->GetScene().FindObjectOfType<PlayerSpawner>();
         EXPECT_EQ(spawner->GetTransform().ChildCount(), 1);
@@ -298,8 +301,8 @@ TEST_F(WholeRaceTest, DoubleStartAndDoubleRestartChangeNothingExtra) {
     const std::size_t runners = start.characters.size();
     ASSERT_GE(StartAndRelease(), 0);
     EXPECT_EQ(start.characters.size(), runners);
-    ClimbPlayerWithLadders(0);
     const int level = DataManager::PlayerData()->CurrentLevel;
+    ClimbPlayerWithLadders(0);
     // Two cover events (two restart messages) before the level is rebuilt.
     TARV::Emit(std::make_shared<RestartGame_Message>(true));
     TARV::Emit(std::make_shared<RestartGame_Message>(true));

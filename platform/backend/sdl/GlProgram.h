@@ -1,6 +1,6 @@
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/backend/sdl/Gl.h"
 
 #include <string>
 

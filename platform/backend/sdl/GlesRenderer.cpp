@@ -1,6 +1,6 @@
 #include "platform/backend/sdl/GlesRenderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/backend/sdl/Gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/backend/sdl/GlProgram.h"
+#include "platform/backend/sdl/GlVertexLayout.h"
 #include "platform/backend/sdl/GlesUIPass.h"
 #include "platform/backend/sdl/TextAtlas.h"
 #include "platform/core/Log.h"
@@ -145,24 +146,22 @@ struct GpuMesh {
     GLsizei IndexCount = 0;
 };
 
-struct QuadVertex {
-    float X, Y, Z;
-    float U, V;
-    float R, G, B, A;
-};
+// The mesh's interleaved position and normal at locations 0 and 1.
+void SetMeshVertexLayout() {
+    SetVertexLayout(6 * sizeof(float),
+                    {{0, 3, GL_FLOAT, false, 0}, {1, 3, GL_FLOAT, false, 3 * sizeof(float)}});
+}
 
-GLuint MakeTexture(int width, int height, const std::uint8_t* pixels, GLenum format, bool smooth) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format == GL_RED ? GL_R8 : GL_RGBA8), width, height, 0,
-                 format, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return texture;
+// The instance's model matrix columns at locations 2 to 5 and its tint at 6, stepping once per
+// instance, from the instance base bytes into the bound buffer.
+void SetInstanceLayout(std::size_t base) {
+    SetVertexLayout(sizeof(DrawInstance),
+                    {{2, 4, GL_FLOAT, false, 0},
+                     {3, 4, GL_FLOAT, false, 4 * sizeof(float)},
+                     {4, 4, GL_FLOAT, false, 8 * sizeof(float)},
+                     {5, 4, GL_FLOAT, false, 12 * sizeof(float)},
+                     {6, 4, GL_FLOAT, false, offsetof(DrawInstance, Tint)}},
+                    base, 1);
 }
 
 void SetColor3(GLint location, const Color& c) {
@@ -184,14 +183,7 @@ public:
         glGenVertexArrays(1, &_skyVao);
         glBindVertexArray(_quadVao);
         glBindBuffer(GL_ARRAY_BUFFER, _quadBuffer);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                              reinterpret_cast<void*>(offsetof(QuadVertex, U)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                              reinterpret_cast<void*>(offsetof(QuadVertex, R)));
+        SetQuadVertexLayout();
         glBindVertexArray(0);
 
         const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -301,21 +293,13 @@ private:
         glBindBuffer(GL_ARRAY_BUFFER, gpu.Vertices);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
                      interleaved.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                              reinterpret_cast<void*>(3 * sizeof(float)));
+        SetMeshVertexLayout();
         glGenBuffers(1, &gpu.Indices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.Indices);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(mesh->Triangles.size() * sizeof(std::uint32_t)),
                      mesh->Triangles.data(), GL_STATIC_DRAW);
         gpu.IndexCount = static_cast<GLsizei>(mesh->Triangles.size());
-        for (GLuint a = 2; a <= 6; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
         glBindVertexArray(0);
         return _meshes[mesh.get()] = gpu;
     }
@@ -337,8 +321,10 @@ private:
         return texture;
     }
 
+    // After the opaque meshes, at the far plane: only the pixels nothing covers are shaded.
     void DrawSky(const glm::mat4& viewProjection) {
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glUseProgram(_sky);
         const glm::mat4 inverse = glm::inverse(viewProjection);
@@ -389,13 +375,7 @@ private:
             GpuMesh& gpu = Upload(batch.MeshData);
             glBindVertexArray(gpu.Vao);
             glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-            const std::size_t base = static_cast<std::size_t>(batch.First) * sizeof(DrawInstance);
-            for (GLuint column = 0; column < 4; ++column) {
-                glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
-                                      reinterpret_cast<void*>(base + column * 4 * sizeof(float)));
-            }
-            glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
-                                  reinterpret_cast<void*>(base + offsetof(DrawInstance, Tint)));
+            SetInstanceLayout(static_cast<std::size_t>(batch.First) * sizeof(DrawInstance));
             glBindTexture(GL_TEXTURE_2D, TextureFor(batch.Texture));
             glDrawElementsInstanced(GL_TRIANGLES, gpu.IndexCount, GL_UNSIGNED_INT, nullptr, batch.Count);
             ++_stats.DrawCalls;
@@ -509,8 +489,8 @@ private:
             return;
         }
         const glm::mat4 viewProjection = glm::make_mat4(queue.ViewProjection);
-        DrawSky(viewProjection);
         DrawMeshes(queue);
+        DrawSky(viewProjection);
         DrawBillboards(queue);
     }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "platform/backend/sdl/GlProgram.h"
+#include "platform/backend/sdl/GlVertexLayout.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UIRenderer.h"
 
@@ -45,14 +46,9 @@ bool GlesUIPass::Init() {
     glGenBuffers(1, &_indices);
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vertices);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
-                          reinterpret_cast<void*>(offsetof(UIVertex, U)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex),
-                          reinterpret_cast<void*>(offsetof(UIVertex, R)));
+    SetVertexLayout(sizeof(UIVertex), {{0, 2, GL_FLOAT, false, offsetof(UIVertex, X)},
+                                       {1, 2, GL_FLOAT, false, offsetof(UIVertex, U)},
+                                       {2, 4, GL_UNSIGNED_BYTE, true, offsetof(UIVertex, R)}});
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indices);
     glBindVertexArray(0);
     return true;
@@ -81,16 +77,8 @@ GLuint GlesUIPass::TextureFor(const Texture* texture) {
     if (found != _textures.end()) {
         glDeleteTextures(1, &found->second.Id);
     }
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture->Pixels().data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLuint id =
+        MakeTexture(texture->Width(), texture->Height(), texture->Pixels().data(), GL_RGBA, true);
     _textures[texture] = Uploaded{id, texture->Name(), texture->Width(), texture->Height()};
     return id;
 }

@@ -58,25 +58,7 @@ const SdlAudioDevice::Converted& SdlAudioDevice::Convert(const AudioClip& clip) 
     Converted converted;
     converted.Name = clip.Name();
     converted.Samples = clip.Samples();
-    const auto data = clip.Data();
-    const int inChannels = clip.Channels();
-    const double step = static_cast<double>(clip.Frequency()) / _frequency;
-    const auto frames = static_cast<std::size_t>(std::ceil(clip.Samples() / step));
-    converted.Data.resize(std::max<std::size_t>(frames, 1) * static_cast<std::size_t>(_channels));
-    for (std::size_t f = 0; f < frames; ++f) {
-        const double at = static_cast<double>(f) * step;
-        const int i0 = std::min(static_cast<int>(at), clip.Samples() - 1);
-        const int i1 = std::min(i0 + 1, clip.Samples() - 1);
-        const float t = static_cast<float>(at - i0);
-        for (int c = 0; c < _channels; ++c) {
-            const int source = std::min(c, inChannels - 1);
-            const float a = data[static_cast<std::size_t>(i0 * inChannels + source)];
-            const float b = data[static_cast<std::size_t>(i1 * inChannels + source)];
-            const float v = std::clamp(a + (b - a) * t, -1.0f, 1.0f);
-            converted.Data[f * static_cast<std::size_t>(_channels) + static_cast<std::size_t>(c)] =
-                static_cast<std::int16_t>(std::lround(v * 32767.0f));
-        }
-    }
+    converted.Data = ConvertForDevice(clip, _frequency, _channels);
     auto& slot = _converted[&clip];
     slot = std::move(converted);
     return slot;

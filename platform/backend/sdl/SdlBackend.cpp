@@ -2,9 +2,14 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/backend/sdl/FrameFences.h"
 #include "platform/backend/sdl/GlesRenderer.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/backend/sdl/SdlRumble.h"
@@ -17,6 +22,26 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 
+namespace {
+
+constexpr const char* NoDisplayHint =
+    "run with --headless, or take a picture with --screenshot FILE.png and SDL_VIDEODRIVER=offscreen";
+
+// Whether the video driver SDL chose draws where someone can see it: the offscreen and dummy
+// drivers do not, and SDL falls back on them when nothing else works unless the environment asked
+// for one by name.
+bool ShowsWindows() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string driver = current ? current : "";
+    if (driver != "offscreen" && driver != "dummy") {
+        return true;
+    }
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && driver == asked;
+}
+
+}  // namespace
+
 SdlBackend::SdlBackend(SdlBackendOptions options) : _options(options) {}
 
 SdlBackend::~SdlBackend() {
@@ -25,11 +50,15 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::Init() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-        Log::Error(std::string("Cannot start SDL: ") + SDL_GetError() +
-                   " (without a display, set SDL_VIDEODRIVER=offscreen)");
+        Log::Error(std::string("rungway: no usable display (SDL: ") + SDL_GetError() + "); " + NoDisplayHint);
         return false;
     }
     _sdlStarted = true;
+    if (_options.RequireDisplay && !ShowsWindows()) {
+        Log::Error(std::string("rungway: no usable display (SDL found only its '") +
+                   SDL_GetCurrentVideoDriver() + "' video driver); " + NoDisplayHint);
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -65,10 +94,15 @@ bool SdlBackend::Init() {
     if (!_renderer) {
         return false;
     }
+    _fences = std::make_unique<FrameFences>(2);
     UpdateDrawableSize();
 
-    if (_options.Audio) {
-        _audio = SdlAudioDevice::Open();
+    // Touches arrive as finger events; the mouse events SDL would make of them are not wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (_options.Audio && _options.AudioAfterFirstInput) {
+        _audioPending = true;
+    } else if (_options.Audio) {
+        OpenAudio();
     } else {
         Log::Info("Sound is off: the game runs silent");
     }
@@ -79,6 +113,33 @@ bool SdlBackend::Init() {
     }
     _lastCounter = SDL_GetPerformanceCounter();
     return true;
+}
+
+void SdlBackend::OpenAudio() {
+    _audioPending = false;
+    _audio = SdlAudioDevice::Open();
+}
+
+void SdlBackend::HandleFinger(const SDL_TouchFingerEvent& finger, bool down, bool up) {
+    if (down && _pointerFinger < 0) {
+        _pointerFinger = finger.fingerId;
+    }
+    if (finger.fingerId != _pointerFinger) {
+        return;
+    }
+    int width = 1;
+    int height = 1;
+    SDL_GetWindowSize(_window, &width, &height);
+    _pointerX = finger.x * static_cast<float>(width);
+    _pointerY = finger.y * static_cast<float>(height);
+    if (down) {
+        _pointerHeld = true;
+        _pressedInPoll = true;
+    }
+    if (up) {
+        _pointerHeld = false;
+        _pointerFinger = -1;
+    }
 }
 
 void SdlBackend::Shutdown() {
@@ -101,6 +162,10 @@ void SdlBackend::Shutdown() {
         _audioAttached = false;
     }
     _audio.reset();
+    if (_fences) {
+        _fences->FinishAll();
+        _fences.reset();
+    }
     _renderer.reset();
     if (_context) {
         SDL_GL_DeleteContext(_context);
@@ -158,8 +223,43 @@ void SdlBackend::SetBackground(Scene& scene, bool background) {
         return;
     }
     _inBackground = background;
+    // Keys let go while the window was away send no key-up here.
+    if (background) {
+        _keysDown = 0;
+    }
     scene.SendApplicationPause(background);
 }
+
+namespace {
+
+// The game key a scancode stands for, as a bit of Input's key set (0 for other keys).
+std::uint32_t KeyBit(SDL_Scancode code) {
+    using Key = Input::Key;
+    switch (code) {
+        case SDL_SCANCODE_UP:
+        case SDL_SCANCODE_W:
+            return Input::Bit(Key::Up);
+        case SDL_SCANCODE_DOWN:
+        case SDL_SCANCODE_S:
+            return Input::Bit(Key::Down);
+        case SDL_SCANCODE_LEFT:
+        case SDL_SCANCODE_A:
+            return Input::Bit(Key::Left);
+        case SDL_SCANCODE_RIGHT:
+        case SDL_SCANCODE_D:
+            return Input::Bit(Key::Right);
+        case SDL_SCANCODE_SPACE:
+            return Input::Bit(Key::Submit);
+        case SDL_SCANCODE_ESCAPE:
+            return Input::Bit(Key::Cancel);
+        case SDL_SCANCODE_TAB:
+            return Input::Bit(Key::Next);
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
 
 void SdlBackend::HandleEvent(Scene& scene, const SDL_Event& event) {
     switch (event.type) {
@@ -192,7 +292,14 @@ void SdlBackend::HandleEvent(Scene& scene, const SDL_Event& event) {
                     break;
             }
             break;
+        case SDL_KEYUP:
+            _keysDown &= ~KeyBit(event.key.keysym.scancode);
+            break;
         case SDL_KEYDOWN:
+            if (!event.key.repeat) {
+                _keysDown |= KeyBit(event.key.keysym.scancode);
+                _keysPressedInPoll |= KeyBit(event.key.keysym.scancode);
+            }
             if (!event.key.repeat &&
                 (event.key.keysym.sym == SDLK_F11 ||
                  (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
@@ -211,6 +318,11 @@ void SdlBackend::HandleEvent(Scene& scene, const SDL_Event& event) {
                 _pointerX = static_cast<float>(event.button.x);
                 _pointerY = static_cast<float>(event.button.y);
             }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            HandleFinger(event.tfinger, event.type == SDL_FINGERDOWN, event.type == SDL_FINGERUP);
             break;
         case SDL_CONTROLLERDEVICEADDED:
             OpenGamepad(event.cdevice.which);
@@ -231,6 +343,10 @@ bool SdlBackend::PollInput(Scene& scene) {
     SDL_Event event;
     while (!_quit && SDL_PollEvent(&event)) {
         HandleEvent(scene, event);
+        if (_audioPending && (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN ||
+                              event.type == SDL_FINGERDOWN || event.type == SDL_CONTROLLERBUTTONDOWN)) {
+            OpenAudio();
+        }
     }
     // A phone suspends a backgrounded app: wait here, handling events, until it comes back.
     while (!_quit && _inBackground && _options.SleepInBackground) {
@@ -252,7 +368,8 @@ bool SdlBackend::PollInput(Scene& scene) {
     const float sx = static_cast<float>(Camera::ScreenWidth()) / static_cast<float>(std::max(windowWidth, 1));
     const float sy =
         static_cast<float>(Camera::ScreenHeight()) / static_cast<float>(std::max(windowHeight, 1));
-    Input::SetKeys(HeldKeys());
+    Input::SetKeys(HeldKeys() | _keysDown | _keysPressedInPoll);
+    _keysPressedInPoll = 0;
     Input::SetStick(StickPosition());
     const Vector2 pointer(_pointerX * sx, static_cast<float>(Camera::ScreenHeight()) - _pointerY * sy);
     // A click that went down and up between two frames still counts as a press and a release.
@@ -329,9 +446,10 @@ void SdlBackend::Present(Scene& scene) {
         _captureNext = false;
     }
     SDL_GL_SwapWindow(_window);
+    _fences->Presented();
 
     const int fps = _options.FrameRate > 0 ? _options.FrameRate : Time::TargetFrameRate();
-    if (fps <= 0 || _options.FixedFrameTime > 0) {
+    if (fps <= 0 || _options.FixedFrameTime > 0 || !_options.PaceFrames) {
         return;
     }
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -342,8 +460,8 @@ void SdlBackend::Present(Scene& scene) {
     _nextFrameAt = (_nextFrameAt > now - 0.25) ? _nextFrameAt + period : now + period;
     const double wait = _nextFrameAt - now;
     if (wait > 0) {
-        SDL_Delay(static_cast<Uint32>(wait * 1000.0));
-        while (static_cast<double>(SDL_GetPerformanceCounter()) / frequency < _nextFrameAt) {
-        }
+        // A high-resolution sleep wakes within a fraction of a millisecond: the rest of the frame
+        // is left to the renderer's threads and the rest of the machine, not spun away.
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/render/Renderer.h"
 
 struct SDL_Window;
+class FrameFences;
 class SdlAudioDevice;
 class SdlRumble;
 
@@ -26,12 +27,22 @@ struct SdlBackendOptions {
     bool SleepInBackground = true;
     // Open the sound device (SDL_mixer); without one the game runs silent.
     bool Audio = true;
+    // Hold the frame rate in Present (SDL_Delay and a short spin); off where something else
+    // paces the frames (the browser's animation frames).
+    bool PaceFrames = true;
+    // Open the sound device at the first press of a key, button or finger rather than at Init:
+    // browsers keep sound blocked until the page was touched.
+    bool AudioAfterFirstInput = false;
     // Above 0: every frame is this long and the loop does not wait (tests, benchmarks); otherwise
     // frames take the real time between them and the loop holds the frame rate.
     float FixedFrameTime = 0;
+    // A window the player must see: fail when SDL, finding no display, falls back on a video
+    // driver that shows nothing (offscreen, dummy) that SDL_VIDEODRIVER did not ask for.
+    bool RequireDisplay = false;
 };
 
-// The desktop backend: an SDL2 window with an OpenGL ES 3 context (through libepoxy), SDL input,
+// The window backend: an SDL2 window with an OpenGL ES 3 context (through libepoxy; WebGL 2 in a
+// browser), SDL input (keys, mouse, gamepad, and touch: the first finger down is the pointer),
 // SDL_mixer sound and gamepad rumble. Owns the renderer. Focus loss and minimising send the scene
 // an app pause, focus regained a resume; closing the window ends the loop (after a final pause, so
 // the game saves as it does when a phone sends it away).
@@ -72,6 +83,7 @@ private:
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     std::unique_ptr<Renderer> _renderer;
+    std::unique_ptr<FrameFences> _fences;
     std::shared_ptr<SdlAudioDevice> _audio;
     std::shared_ptr<SdlRumble> _rumble;
     bool _audioAttached = false;
@@ -83,9 +95,19 @@ private:
     bool _sdlStarted = false;
     std::uint64_t _lastCounter = 0;
     double _nextFrameAt = 0;
+    void OpenAudio();
+    void HandleFinger(const struct SDL_TouchFingerEvent& finger, bool down, bool up);
+
+    bool _audioPending = false;
+    // The finger that acts as the pointer while it touches; -1 when none does.
+    std::int64_t _pointerFinger = -1;
     bool _pointerHeld = false;
     // The button went down during this poll (it may be up again by its end).
     bool _pressedInPoll = false;
+    // Keys as the key events tell them (pushed events included, which the keyboard state does
+    // not see), and those pressed since the last frame, so a tap between two frames still counts.
+    std::uint32_t _keysDown = 0;
+    std::uint32_t _keysPressedInPoll = 0;
     float _pointerX = 0;
     float _pointerY = 0;
 };

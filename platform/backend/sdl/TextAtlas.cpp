@@ -2,19 +2,29 @@
 
 #include <stb/stb_truetype.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/core/Log.h"
+#include "platform/storage/AssetFile.h"
+#include "platform/storage/Text.h"
+#include "platform/ui/SafeFont.h"
 
 bool TextAtlas::Load(const std::string& fontPath, float pixelHeight) {
-    std::ifstream file(fontPath, std::ios::binary);
-    const std::vector<unsigned char> font((std::istreambuf_iterator<char>(file)),
-                                          std::istreambuf_iterator<char>());
-    if (font.empty()) {
-        Log::Warning("The font " + fontPath + " cannot be read: world text is not drawn");
+    const ReadResult read = AssetFile::Read(fontPath, AssetFile::FontLimit);
+    if (read.Status != ReadResult::Status::Ok || read.Text.empty()) {
+        Log::Warning("The font " + (read.Error.empty() ? EscapedForLog(fontPath) + " is empty" : read.Error) +
+                     ": world text is not drawn");
         return false;
     }
+    std::vector<char32_t> codes;
+    for (int i = 0; i < Count; ++i) {
+        codes.push_back(static_cast<char32_t>(First + i));
+    }
+    const SafeFont safe = RebuildFont(read.Text, codes);
+    if (safe.Bytes.empty()) {
+        Log::Warning("The font " + EscapedForLog(fontPath) + " cannot be used (" + EscapedForLog(safe.Error) +
+                     "): world text is not drawn");
+        return false;
+    }
+    const std::vector<unsigned char> font(safe.Bytes.begin(), safe.Bytes.end());
     std::vector<std::uint8_t> bitmap(static_cast<std::size_t>(_size * _size));
     std::vector<stbtt_bakedchar> baked(Count);
     const int rows = stbtt_BakeFontBitmap(font.data(), 0, pixelHeight, bitmap.data(), _size, _size, First,

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <SDL_stdinc.h>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
@@ -264,7 +267,7 @@ TEST(AudioClipTest, AnythingElseIsRefusedWithTheReason) {
     const Case cases[] = {
         {"empty", "", "empty"},
         {"truncated chunk header", silence.substr(0, 16), "Missing fmt chunk"},
-        {"truncated fmt chunk", silence.substr(0, 30), "Could not seek to WAVE chunk header"},
+        {"truncated fmt chunk", silence.substr(0, 30), "Missing data chunk"},
         {"shorter than RIFF", silence.substr(0, 10), "Could not read RIFF form type"},
         {"not RIFF", "RIFX" + silence.substr(4), "not a Waveform file"},
         {"12-bit samples", Riff(Fmt(1, 1, 44100, 12, 2) + Chunk("data", frame)),
@@ -296,19 +299,97 @@ TEST(AudioClipTest, ADataChunkCutShortKeepsTheFramesPresent) {
     EXPECT_FLOAT_EQ(clip->Data()[1], -0.5f);
 }
 
+// Records the largest block SDL asks for while it lives; the blocks come from SDL's own allocator.
+class LargestSdlRequest {
+public:
+    LargestSdlRequest() {
+        SDL_GetMemoryFunctions(&Malloc, &Calloc, &Realloc, &Free);
+        Largest = 0;
+        SDL_SetMemoryFunctions(
+            [](std::size_t size) {
+                Note(size);
+                return Malloc(size);
+            },
+            [](std::size_t count, std::size_t size) {
+                Note(count * size);
+                return Calloc(count, size);
+            },
+            [](void* block, std::size_t size) {
+                Note(size);
+                return Realloc(block, size);
+            },
+            [](void* block) { Free(block); });
+    }
+    ~LargestSdlRequest() { SDL_SetMemoryFunctions(Malloc, Calloc, Realloc, Free); }
+    LargestSdlRequest(const LargestSdlRequest&) = delete;
+    LargestSdlRequest& operator=(const LargestSdlRequest&) = delete;
+
+    static std::size_t Get() { return Largest; }
+
+private:
+    static void Note(std::size_t size) { Largest = std::max(Largest, size); }
+    static inline SDL_malloc_func Malloc = nullptr;
+    static inline SDL_calloc_func Calloc = nullptr;
+    static inline SDL_realloc_func Realloc = nullptr;
+    static inline SDL_free_func Free = nullptr;
+    static inline std::size_t Largest = 0;
+};
+
+TEST(AudioClipTest, ChunkSizesPastTheEndOfTheFileReserveNothing) {
+    // 60 bytes whose header declares a data chunk of almost 4.3 GB, then the same for fmt and RIFF.
+    std::string hugeData = Fmt(1, 1, 44100, 16) + "data";
+    PutLE(hugeData, 0xFFFFFFF0u, 4);
+    hugeData += Samples({0x4000, 0xC000, 0x2000, 0, 0, 0, 0, 0}, 2);
+    std::string hugeFmt = "fmt ";
+    PutLE(hugeFmt, 0xFFFFFFF0u, 4);
+    hugeFmt += std::string(40, '\1');
+    std::string hugeRiff = Riff(Fmt(1, 1, 44100, 16) + Chunk("data", Samples({0x4000}, 2)));
+    hugeRiff[4] = hugeRiff[5] = hugeRiff[6] = hugeRiff[7] = '\xff';
+    struct Case {
+        const char* What;
+        std::string File;
+        int Frames;
+    };
+    const Case cases[] = {{"data", Riff(hugeData), 8}, {"fmt", Riff(hugeFmt), 0}, {"RIFF", hugeRiff, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_LE(c.File.size(), 100u);
+        std::string error;
+        std::shared_ptr<AudioClip> clip;
+        {
+            LargestSdlRequest largest;
+            clip = AudioClip::ParseWav("huge", c.File, error);
+            EXPECT_LT(LargestSdlRequest::Get(), 4096u);
+        }
+        if (c.Frames == 0) {
+            EXPECT_EQ(clip, nullptr);
+            EXPECT_FALSE(error.empty());
+        } else {
+            ASSERT_NE(clip, nullptr) << error;
+            EXPECT_EQ(clip->Samples(), c.Frames);
+            EXPECT_FLOAT_EQ(clip->Data()[0], 0.5f);
+        }
+    }
+}
+
 TEST(AudioClipTest, AFileThatCannotBeLoadedIsOneErrorLineNamingIt) {
     const std::string path = (std::filesystem::path(::testing::TempDir()) / "rungway-truncated.wav").string();
     {
         std::ofstream file(path, std::ios::binary);
         file << ReadFile(kSilencePath).substr(0, 40);
     }
-    for (const std::string& bad : {path, path + ".missing"}) {
+    // A folder where a sound should be: read refused, no exception.
+    const std::string folder = (std::filesystem::path(::testing::TempDir()) / "rungway-punch.wav").string();
+    std::filesystem::create_directories(folder);
+    for (const std::string& bad : {path, path + ".missing", folder}) {
         LogCapture log;
         EXPECT_EQ(AudioClip::LoadWav(bad), nullptr);
         ASSERT_EQ(log.Count(LogLevel::Error), 1);
-        EXPECT_TRUE(log.Contains("Cannot load the WAV file \"" + bad + "\"")) << log.Entries()[0].Text;
+        EXPECT_TRUE(log.Contains("Cannot load the WAV file " + bad + ": ")) << log.Entries()[0].Text;
     }
+    EXPECT_EQ(AudioClip::LoadWav(folder), nullptr);
     std::filesystem::remove(path);
+    std::filesystem::remove(folder);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Saturating.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -118,6 +119,21 @@ TEST(Log, TheThresholdDropsLowerLinesBeforeTheSink) {
             EXPECT_GE(static_cast<int>(entry.Level), static_cast<int>(c.Threshold)) << entry.Text;
         }
     }
+}
+
+TEST(SaturatingTest, SumsAndProductsStopAtTheBounds) {
+    constexpr int Max = std::numeric_limits<int>::max();
+    constexpr int Min = std::numeric_limits<int>::min();
+    struct Case {
+        int A, B, Sum, Product;
+    };
+    for (const Case c :
+         {Case{100, 2147483600, Max, Max}, Case{-5, Min, Min, Max}, Case{Max, -1, Max - 1, -Max},
+          Case{Min, 1, Min + 1, Min}, Case{3, -4, -1, -12}, Case{-70000, 70000, 0, Min}}) {
+        EXPECT_EQ(SaturatingAdd(c.A, c.B), c.Sum) << c.A << " + " << c.B;
+        EXPECT_EQ(SaturatingMul(c.A, c.B), c.Product) << c.A << " * " << c.B;
+    }
+    EXPECT_EQ(SaturatingAdd<std::int64_t>(INT64_MAX, 1), INT64_MAX);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/device/Progression.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIO.h"
+#include "platform/storage/SaveWriter.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ protected:
         Progression::Reset();
     }
     ~NotificationsTest() override {
+        SaveWriter::Reset();
         Notifications::Reset();
         Progression::Reset();
         DataFolder::Reset();
@@ -42,6 +44,7 @@ TEST_F(NotificationsTest, ScheduleIsKeptInTheDataFolderAndCancelledAll) {
             .count();
     EXPECT_NEAR(static_cast<double>(n.FireTimeUnix - now), 24 * 3600.0, 5.0);
 
+    SaveWriter::Flush();
     const ReadResult file = FileIO::ReadAllText(Notifications::SchedulePath());
     ASSERT_EQ(file.Status, ReadResult::Status::Ok);
     const auto json = nlohmann::json::parse(file.Text);
@@ -52,6 +55,7 @@ TEST_F(NotificationsTest, ScheduleIsKeptInTheDataFolderAndCancelledAll) {
 
     Notifications::CancelAll();
     EXPECT_TRUE(Notifications::Pending().empty());
+    SaveWriter::Flush();
     EXPECT_TRUE(nlohmann::json::parse(FileIO::ReadAllText(Notifications::SchedulePath()).Text).empty());
 }
 

@@ -641,4 +641,103 @@ TEST_F(TriggerTest, ContactsInACrowdedCellMatchEveryPairTestedAfresh) {
     EXPECT_GT(seen, 0) << "the crowd should make some contacts";
 }
 
+// Objects carrying up to three colliders of mixed shapes, whose shape values, trigger flags and
+// enabled states are set at random while their objects and parents move: after every step the
+// contacts are exactly the pairs tested afresh, colliders of one object never pairing.
+TEST_F(TriggerTest, ContactsOfObjectsWithSeveralCollidersMatchEveryPairTestedAfresh) {
+    Stage stage(journal);
+    RandomGenerator random(2027);
+    std::vector<Transform*> parents;
+    for (int i = 0; i < 3; ++i) {
+        parents.push_back(&stage.scene.CreateObject("p" + std::to_string(i)).GetTransform());
+    }
+    const auto somewhere = [&] { return Vector3(random.Range(-3.0f, 3.0f), random.Range(-3.0f, 3.0f), 0); };
+    std::vector<Collider*> colliders;
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < 12; ++i) {
+        Transform* parent = i % 3 == 0 ? nullptr : parents[static_cast<std::size_t>(i % 3)];
+        SceneObject& object = stage.scene.CreateObject("o" + std::to_string(i), parent);
+        object.GetTransform().SetPosition(somewhere());
+        object.AddComponent<ContactProbe>(journal);
+        objects.push_back(&object);
+        for (int k = random.Range(1, 4); k > 0; --k) {
+            Collider* collider = nullptr;
+            switch (random.Range(0, 3)) {
+                case 0:
+                    collider = &object.AddComponent<SphereCollider>();
+                    break;
+                case 1:
+                    collider = &object.AddComponent<BoxCollider>();
+                    break;
+                default:
+                    collider = &object.AddComponent<CapsuleCollider>();
+                    break;
+            }
+            collider->IsTrigger = random.Range(0, 2) == 0;
+            colliders.push_back(collider);
+        }
+    }
+    const auto expected = [&] {
+        int count = 0;
+        for (std::size_t i = 0; i < colliders.size(); ++i) {
+            for (std::size_t j = i + 1; j < colliders.size(); ++j) {
+                const Collider& a = *colliders[i];
+                const Collider& b = *colliders[j];
+                if (&a.GetObject() != &b.GetObject() && a.IsActiveAndEnabled() && b.IsActiveAndEnabled() &&
+                    (a.IsTrigger || b.IsTrigger) && a.Overlaps(b)) {
+                    ++count;
+                }
+            }
+        }
+        return count;
+    };
+    const auto any = [&](auto& list) {
+        return list[static_cast<std::size_t>(random.Range(0, static_cast<int>(list.size())))];
+    };
+    int seen = 0;
+    for (int step = 0; step < 400; ++step) {
+        for (int edit = random.Range(0, 4); edit > 0; --edit) {
+            Collider* collider = any(colliders);
+            switch (random.Range(0, 8)) {
+                case 0:
+                    any(objects)->GetTransform().SetPosition(somewhere());
+                    break;
+                case 1:
+                    any(parents)->SetLocalPosition(somewhere() * 0.3f);
+                    break;
+                case 2:
+                    collider->IsTrigger = !collider->IsTrigger;
+                    break;
+                case 3:
+                    collider->SetEnabled(!collider->IsEnabled());
+                    break;
+                case 4:
+                    collider->Center = Vector3(random.Range(-0.6f, 0.6f), random.Range(-0.6f, 0.6f), 0);
+                    break;
+                case 5:
+                    if (auto* sphere = dynamic_cast<SphereCollider*>(collider)) {
+                        sphere->Radius = random.Range(0.1f, 0.9f);
+                    } else if (auto* box = dynamic_cast<BoxCollider*>(collider)) {
+                        box->Size = Vector3(random.Range(0.2f, 1.5f), random.Range(0.2f, 1.5f), 1.0f);
+                    } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(collider)) {
+                        capsule->Height = random.Range(0.5f, 2.5f);
+                        capsule->Direction = random.Range(0, 3);
+                    }
+                    break;
+                case 6:
+                    any(objects)->SetActive(random.Range(0, 4) != 0);
+                    break;
+                default:
+                    any(objects)->GetTransform().SetParent(any(parents), random.Range(0, 2) == 0);
+                    break;
+            }
+        }
+        stage.Step();
+        const int want = expected();
+        ASSERT_EQ(stage.Contacts(), want) << "step " << step;
+        seen += want;
+    }
+    EXPECT_GT(seen, 0) << "the scene should make some contacts";
+}
+
 }  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
 #include "platform/render/Billboards.h"
 #include "platform/render/Camera.h"
@@ -132,6 +136,175 @@ TEST_F(RenderQueueTest, InstancesSitAtTheirPointsInTheObjectsSpace) {
     }
 }
 
+TEST(InstancedRendererTest, PointsAStepApartDrawAsOneStretchedCopyPerRun) {
+    struct Case {
+        std::vector<float> Heights;
+        // (first height, points in the run), in order along the step.
+        std::vector<std::pair<float, float>> Runs;
+    };
+    const Case cases[] = {
+        {{0, 0.5f, 1.0f, 2.0f, 2.5f}, {{0, 3}, {2.0f, 2}}},
+        // Out of order, with a point given twice.
+        {{2.5f, 0, 1.0f, 0.5f, 0.5f}, {{0, 3}, {2.5f, 1}}},
+        {{0, 0.75f}, {{0, 1}, {0.75f, 1}}},
+        {{}, {}},
+    };
+    Scene scene;
+    for (const Case& c : cases) {
+        auto& renderer = scene.CreateObject("Column").AddComponent<InstancedRenderer>();
+        renderer.SharedMesh = Mesh::Box();
+        renderer.RunStep = {0, 0.5f, 0};
+        std::vector<Vector3> points;
+        for (float h : c.Heights) {
+            points.emplace_back(0, h, 0);
+        }
+        renderer.SetPoints(points);
+        std::vector<std::pair<float, float>> runs;
+        for (const InstancedRenderer::Copy& copy : renderer.Copies()) {
+            runs.emplace_back(copy.Point.y, copy.Stretch);
+        }
+        EXPECT_EQ(runs, c.Runs) << c.Heights.size() << " points";
+        EXPECT_EQ(renderer.Points().size(), c.Heights.size()) << "the points stay as given";
+    }
+}
+
+TEST_F(RenderQueueTest, AStretchedCopyCoversItsWholeRun) {
+    SceneObject& column = scene.CreateObject("Column");
+    auto& renderer = column.AddComponent<InstancedRenderer>();
+    // A box from 0 to 0.5 tall, stacked every 0.5.
+    renderer.SharedMesh = Mesh::Box();
+    renderer.PartPosition = {0, 0.25f, 0};
+    renderer.PartScale = {0.1f, 0.5f, 0.1f};
+    renderer.RunStep = {0, 0.5f, 0};
+    renderer.SetPoints({{0, 1.0f, 0}, {0, 1.5f, 0}, {0, 2.0f, 0}, {0, 2.5f, 0}});
+    renderer.AddPoint({0, -1.0f, 0});
+    queue.Build(scene, *camera);
+    ASSERT_EQ(queue.Instances.size(), 2u);
+    const float* single = queue.Instances[0].Model;
+    EXPECT_FLOAT_EQ(single[5], 0.5f);
+    EXPECT_FLOAT_EQ(single[13], -0.75f);
+    const float* run = queue.Instances[1].Model;
+    // Column-major: the y axis is four boxes tall, the box's centre halfway up the run, which
+    // starts at its first point.
+    EXPECT_FLOAT_EQ(run[5], 2.0f);
+    EXPECT_FLOAT_EQ(run[0], 0.1f);
+    EXPECT_FLOAT_EQ(run[13], 2.0f);
+    EXPECT_FLOAT_EQ(run[15], 1.0f);
+}
+
+// A square one unit across in the xy plane, every vertex with the normal n.
+std::shared_ptr<const Mesh> Square(const Vector3& n, const char* name = "Square") {
+    Mesh m;
+    m.Name = name;
+    m.Vertices = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    m.Normals.assign(4, n);
+    m.Triangles = {0, 1, 2, 0, 2, 3};
+    m.RecalculateBounds();
+    return std::make_shared<const Mesh>(std::move(m));
+}
+
+TEST_F(RenderQueueTest, SmallOnScreenAMeshIsDrawnAsItsLighterStandIns) {
+    // The camera is 10 from the origin with a 60 degree view on a 960 pixel tall screen: about
+    // 83 pixels per unit at the origin.
+    Mesh empty;
+    empty.RecalculateBounds();
+    Mesh tiny = *Mesh::Box();
+    tiny.Name = "Tiny";
+    tiny.Lod = std::make_shared<const Mesh>(std::move(empty));
+    tiny.LodBelowPixels = 1.0f;
+    Mesh light = *Mesh::Box();
+    light.Name = "Light";
+    light.Lod = std::make_shared<const Mesh>(std::move(tiny));
+    light.LodBelowPixels = 5.0f;
+    Mesh full = *Mesh::Box();
+    full.Name = "Full";
+    full.Lod = std::make_shared<const Mesh>(std::move(light));
+    full.LodBelowPixels = 20.0f;
+    const auto mesh = std::make_shared<const Mesh>(std::move(full));
+    struct Case {
+        // The box's thinnest side, at the origin.
+        float Thickness;
+        const char* Drawn;
+    };
+    const Case cases[] = {{1.0f, "Full"}, {0.2f, "Light"}, {0.05f, "Tiny"}, {0.01f, nullptr}};
+    for (const Case& c : cases) {
+        Scene own;
+        SceneObject& eye = own.CreateObject("Camera");
+        eye.GetTransform().SetPosition({0, 0, 10});
+        eye.GetTransform().LookAt(Vector3::Zero());
+        const Camera& view = eye.AddComponent<Camera>();
+        SceneObject& thing = own.CreateObject("Thing");
+        thing.GetTransform().SetLocalScale({2, 2, c.Thickness});
+        auto& renderer = thing.AddComponent<MeshRenderer>();
+        renderer.SharedMesh = mesh;
+        queue.Build(own, view);
+        if (!c.Drawn) {
+            EXPECT_TRUE(queue.Batches.empty()) << c.Thickness;
+            continue;
+        }
+        ASSERT_EQ(queue.Batches.size(), 1u) << c.Thickness;
+        EXPECT_EQ(queue.Batches[0].MeshData->Name, c.Drawn) << c.Thickness;
+    }
+}
+
+TEST_F(RenderQueueTest, AMeshWhoseFacesAllTurnAwayIsLeftOut) {
+    const auto front = Square(Vector3::Forward(), "Front");
+    const auto back = Square(Vector3::Back(), "Back");
+    EXPECT_EQ(front->SharedNormal(), Vector3::Forward());
+    EXPECT_EQ(Mesh::Box()->SharedNormal(), Vector3::Zero()) << "a box faces every way";
+    // The camera is on +z: the square facing it is drawn, the one facing away is not.
+    Add(front, {-1, 0, 0});
+    Add(back, {1, 0, 0});
+    SceneObject& column = scene.CreateObject("Column");
+    auto& renderer = column.AddComponent<InstancedRenderer>();
+    renderer.SharedMesh = back;
+    renderer.SetPoints({{0, 1, 0}, {0, 2, 0}});
+    auto& facing = column.AddComponent<InstancedRenderer>();
+    facing.SharedMesh = front;
+    facing.SetPoints({{0, 1, 0}, {0, 2, 0}});
+    queue.Build(scene, *camera);
+    ASSERT_EQ(queue.Batches.size(), 1u);
+    EXPECT_EQ(queue.Batches[0].MeshData->Name, "Front");
+    EXPECT_EQ(queue.Batches[0].Count, 3);
+    EXPECT_EQ(queue.Culled, 3);
+}
+
+TEST_F(RenderQueueTest, AnEyeAboveOrBelowAMeshSeesItsLighterSideVersion) {
+    Mesh all = *Mesh::Box();
+    all.Name = "All";
+    Mesh above = *Mesh::Box();
+    above.Name = "Above";
+    Mesh below = *Mesh::Box();
+    below.Name = "Below";
+    all.FromAbove = std::make_shared<const Mesh>(std::move(above));
+    all.FromBelow = std::make_shared<const Mesh>(std::move(below));
+    const auto mesh = std::make_shared<const Mesh>(std::move(all));
+    // The eye is at height 0: a box wholly below it is seen from above, one straddling it whole.
+    struct Case {
+        float Height;
+        const char* Drawn;
+    };
+    const Case cases[] = {{-3, "Above"}, {3, "Below"}, {0.4f, "All"}, {-0.4f, "All"}};
+    for (const Case& c : cases) {
+        Scene own;
+        SceneObject& eye = own.CreateObject("Camera");
+        eye.GetTransform().SetPosition({0, 0, 10});
+        eye.GetTransform().LookAt(Vector3::Zero());
+        const Camera& view = eye.AddComponent<Camera>();
+        SceneObject& column = own.CreateObject("Column");
+        auto& renderer = column.AddComponent<InstancedRenderer>();
+        renderer.SharedMesh = mesh;
+        renderer.SetPoints({{0, c.Height, 0}});
+        auto& single = own.CreateObject("Thing").AddComponent<MeshRenderer>();
+        single.GetTransform().SetPosition({1, c.Height, 0});
+        single.SharedMesh = mesh;
+        queue.Build(own, view);
+        ASSERT_EQ(queue.Batches.size(), 1u) << c.Height;
+        EXPECT_EQ(queue.Batches[0].MeshData->Name, c.Drawn) << c.Height;
+        EXPECT_EQ(queue.Batches[0].Count, 2) << c.Height;
+    }
+}
+
 TEST_F(RenderQueueTest, SpritesParticlesAndTextsAreCollectedFarToNear) {
     SceneObject& far = scene.CreateObject("Far");
     far.GetTransform().SetPosition({0, 0, -5});
@@ -177,6 +350,36 @@ TEST_F(RenderQueueTest, TextsPulledToTheCameraKeepTheirScreenSize) {
         ASSERT_EQ(queue.Texts.size(), 1u);
         EXPECT_NEAR((queue.Texts[0].Position - c.drawn).Magnitude(), 0, 1e-4f) << c.pull;
         EXPECT_NEAR(queue.Texts[0].Height, c.height, 1e-5f) << c.pull;
+        scene.DestroyImmediate(label);
+    }
+}
+
+TEST_F(RenderQueueTest, NameLabelsGrowToTheirLeastScreenHeightOrAreNotDrawn) {
+    // The camera stands at z = 10 looking at the origin, 960 pixels high.
+    const float halfHeight = Mathf::Tan(camera->FieldOfView * 0.5f * Mathf::Deg2Rad);
+    auto pixels = [&](float height, float distance) { return height * 960 / (2 * halfHeight * distance); };
+    struct Case {
+        float z;
+        bool drawn;
+    };
+    // 2 away it is big enough as it is; 10 and 20 away it grows; 40 away it would need more than
+    // four times its size.
+    for (const Case& c : {Case{8, true}, Case{0, true}, Case{-10, true}, Case{-30, false}}) {
+        SceneObject& label = scene.CreateObject("Label");
+        label.GetTransform().SetPosition({0, 0, c.z});
+        auto& text = label.AddComponent<TextMesh>();
+        text.Text = "Ann";
+        text.Height = 0.09f;
+        text.MinScreenHeight = 12;
+        queue.Build(scene, *camera);
+        const float distance = 10 - c.z;
+        if (!c.drawn) {
+            EXPECT_TRUE(queue.Texts.empty()) << c.z;
+        } else {
+            ASSERT_EQ(queue.Texts.size(), 1u) << c.z;
+            EXPECT_GE(pixels(queue.Texts[0].Height, distance), 12 - 1e-3f) << c.z;
+            EXPECT_NEAR(queue.Texts[0].Height, std::max(0.09f, 12 * 2 * halfHeight * distance / 960), 1e-5f);
+        }
         scene.DestroyImmediate(label);
     }
 }

@@ -53,6 +53,32 @@ public:
         _trace.push_back("after stop");
     }
 
+    Routine Instant(int& count) {
+        ++count;
+        co_return;
+    }
+
+    // Children that end at once, one after another within one frame.
+    Routine ManyChildren(int children, int& count) {
+        for (int i = 0; i < children; ++i) {
+            co_await Instant(count);
+        }
+        _trace.push_back("children done");
+    }
+
+    // Routines nested depth deep; the innermost waits a frame.
+    Routine Chain(int depth) {
+        if (depth == 0) {
+            co_await NextFrame{};
+            _trace.push_back("leaf resumed");
+            co_return;
+        }
+        co_await Chain(depth - 1);
+        if (depth % 1000 == 0) {
+            _trace.push_back("level " + std::to_string(depth));
+        }
+    }
+
 private:
     Strings& _trace;
 };
@@ -105,6 +131,23 @@ TEST_F(RoutineTest, NestedRoutinesRunInsideTheirParentAndFailuresAreLogged) {
     EXPECT_EQ(trace, (Strings{"outer start", "frame 0", "frame 1", "frames done", "outer after child"}));
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains("broken step"));
+    EXPECT_EQ(scene.Routines().RunningCount(), 0);
+}
+
+// The hand-over between a routine and its children goes through the runner, so neither many
+// children in a row nor deep nesting piles up stack frames (no tail calls needed).
+TEST_F(RoutineTest, ManyChildrenInOneFrameAndDeepNestingKeepTheStackFlat) {
+    int count = 0;
+    runner.StartRoutine(runner.ManyChildren(200000, count));
+    EXPECT_EQ(count, 200000);
+    EXPECT_EQ(trace, (Strings{"children done"}));
+
+    trace.clear();
+    runner.StartRoutine(runner.Chain(3000));
+    EXPECT_TRUE(trace.empty());
+    EXPECT_EQ(scene.Routines().RunningCount(), 1);
+    loop.Step();
+    EXPECT_EQ(trace, (Strings{"leaf resumed", "level 1000", "level 2000", "level 3000"}));
     EXPECT_EQ(scene.Routines().RunningCount(), 0);
 }
 

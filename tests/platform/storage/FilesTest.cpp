@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -300,6 +303,59 @@ TEST_F(StorageFolderTest, FallsBackToHomeWhenSdlHasNoFolder) {
     // Resolved once: no second warning.
     EXPECT_EQ(DataFolder::Path(), In("home/.local/share/Rungway"));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
+TEST_F(StorageFolderTest, AnEmptyXdgDataHomeCountsAsUnsetWhenCreatingToo) {
+    ScopedEnvironment environment(In("home"), "");
+    LogCapture log;
+    EXPECT_EQ(DataFolder::Path(), In("home/.local/share/Rungway"));
+    EXPECT_TRUE(fs::is_directory(In("home/.local/share/Rungway")));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(DataFolder::PathWithoutCreating(), DataFolder::Path());
+}
+
+TEST_F(StorageFolderTest, OneProcessAtATimeHoldsTheFolder) {
+    ASSERT_TRUE(DataFolder::Set(In("data")));
+    EXPECT_EQ(DataFolder::Lock(), DataFolder::LockState::Held);
+    EXPECT_EQ(DataFolder::Lock(), DataFolder::LockState::Held);
+    DataFolder::Unlock();
+    // Another holder: a lock on a second open of the file conflicts as another process's would.
+    const int other = ::open(In("data/.lock").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(DataFolder::Lock(), DataFolder::LockState::Busy);
+    ::close(other);
+    EXPECT_EQ(DataFolder::Lock(), DataFolder::LockState::Held);
+}
+
+TEST_F(StorageFolderTest, LeftoverTemporariesGoOnlyWhenNoOtherProgramHoldsTheFolder) {
+    ASSERT_TRUE(DataFolder::Set(In("data")));
+    const StringList leftovers = {"gs.dat.tmp-a1B2c3", "notifications.json.tmp-ZZZZZZ",
+                                  "pp.dat.bak.tmp-000000"};
+    const StringList kept = {"notes.tmp-12", "pp.dat", "pp.dat.bad"};
+    auto plant = [&] {
+        for (const std::string& name : leftovers) {
+            ASSERT_TRUE(FileIO::WriteAllTextAtomic(In("data/" + name), "half"));
+        }
+        for (const std::string& name : kept) {
+            ASSERT_TRUE(FileIO::WriteAllTextAtomic(In("data/" + name), "whole"));
+        }
+    };
+    plant();
+    fs::create_directory(In("data/folder.tmp-AAAAAA"));
+    // Not locked: nothing is touched.
+    EXPECT_EQ(DataFolder::RemoveLeftovers(), 0);
+    // A reader of a folder no program has locked may clean it, creating nothing.
+    EXPECT_EQ(DataFolder::RemoveLeftoversIfIdle(In("data")), 3);
+    EXPECT_EQ(Entries(In("data")), (StringList{"folder.tmp-AAAAAA", "notes.tmp-12", "pp.dat", "pp.dat.bad"}));
+
+    plant();
+    ASSERT_EQ(DataFolder::Lock(), DataFolder::LockState::Held);
+    // Held by this process, so a reader acting as another program keeps away.
+    EXPECT_EQ(DataFolder::RemoveLeftoversIfIdle(In("data")), 0);
+    EXPECT_EQ(DataFolder::RemoveLeftovers(), 3);
+    EXPECT_EQ(Entries(In("data")),
+              (StringList{".lock", "folder.tmp-AAAAAA", "notes.tmp-12", "pp.dat", "pp.dat.bad"}));
 }
 
 }  // namespace

@@ -83,9 +83,33 @@ TEST_F(UIToolkitTest, TheCanvasScalesFromThePortraitReference) {
     };
     for (const Case& c : cases) {
         Camera::SetScreenSize(c.W, c.H);
+        canvas->Mode = Canvas::ScaleMode::Blend;
         canvas->MatchWidthOrHeight = c.Match;
         EXPECT_NEAR(canvas->ScaleFactor(), c.Scale, 1e-4f) << c.W << "x" << c.H << " match " << c.Match;
         EXPECT_NEAR(canvas->CanvasRect().width * canvas->ScaleFactor(), static_cast<float>(c.W), 1e-2f);
+    }
+}
+
+TEST_F(UIToolkitTest, AnExpandingCanvasHoldsTheWholeReferenceInEveryWindowShape) {
+    struct Case {
+        int W, H;
+        float Scale;
+        float CanvasW, CanvasH;
+    };
+    const Case cases[] = {
+        {540, 960, 0.5f, 1080, 1920},        {1920, 1080, 0.5625f, 3413.33f, 1920},
+        {1280, 720, 0.375f, 3413.33f, 1920}, {400, 400, 400.0f / 1920, 1920, 1920},
+        {1080, 2400, 1.0f, 1080, 2400},      {1080, 1920, 1.0f, 1080, 1920},
+    };
+    for (const Case& c : cases) {
+        Camera::SetScreenSize(c.W, c.H);
+        canvas->Mode = Canvas::ScaleMode::Expand;
+        EXPECT_NEAR(canvas->ScaleFactor(), c.Scale, 1e-4f) << c.W << "x" << c.H;
+        const Rect r = canvas->CanvasRect();
+        EXPECT_NEAR(r.width, c.CanvasW, 0.1f) << c.W << "x" << c.H;
+        EXPECT_NEAR(r.height, c.CanvasH, 0.1f) << c.W << "x" << c.H;
+        EXPECT_GE(r.width, 1080 - 0.01f);
+        EXPECT_GE(r.height, 1920 - 0.01f);
     }
 }
 
@@ -168,6 +192,10 @@ TEST_F(UIToolkitTest, ButtonsTintByStateAndKeysPressTheFocusOrTheDefault) {
     EXPECT_EQ(first.CurrentState(), Selectable::SelectionState::Pressed);
     EXPECT_EQ(faceA.TransitionColor(), first.Colors.PressedColor);
     Frame({540, 1160}, false);
+    // Released with the mouse still over it: highlighted, then normal once the mouse moves off.
+    EXPECT_EQ(first.CurrentState(), Selectable::SelectionState::Highlighted);
+    EXPECT_EQ(faceA.TransitionColor(), first.Colors.HighlightedColor);
+    Frame({20, 20}, false);
     EXPECT_EQ(faceA.TransitionColor(), first.Colors.NormalColor);
 
     auto keys = [&](std::uint32_t held) {

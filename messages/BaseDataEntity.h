@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "outcome/ResourceType.h"
+#include "messages/ResourceType.h"
 
 class Texture;
 

@@ -1,0 +1,117 @@
+#include "app/WebStatus.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bus/TARV.h"
+#include "bus/TarvWrapper.h"
+#include "characters/LadderMove.h"
+#include "characters/StartController.h"
+#include "content/CountdownLabel.h"
+#include "game/DifficultyManager.h"
+#include "messages/Messages.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+struct Timing {
+    std::vector<double> Busy;
+    int Frames = 0;
+    double FirstFrameAt = -1;
+    double MenuAt = -1;
+};
+
+Timing& State() {
+    static Timing timing;
+    return timing;
+}
+
+// The frame times of about the last 20 s at 30 fps.
+constexpr size_t KeptFrames = 600;
+
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        if (static_cast<unsigned char>(c) >= 0x20) {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+void WebStatus::FrameDone(double busyMs, bool menuSeen) {
+    Timing& t = State();
+    const double now = emscripten_get_now();
+    ++t.Frames;
+    if (t.FirstFrameAt < 0) {
+        t.FirstFrameAt = now;
+    }
+    if (menuSeen && t.MenuAt < 0) {
+        t.MenuAt = now;
+    }
+    if (t.Busy.size() >= KeptFrames) {
+        t.Busy.erase(t.Busy.begin());
+    }
+    t.Busy.push_back(busyMs);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void rungway_reset_timing() {
+    State().Busy.clear();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rungway_status() {
+    static std::string text;
+    const Timing& t = State();
+    double mean = 0;
+    double p95 = 0;
+    if (!t.Busy.empty()) {
+        std::vector<double> sorted = t.Busy;
+        std::sort(sorted.begin(), sorted.end());
+        for (const double ms : sorted) {
+            mean += ms;
+        }
+        mean /= static_cast<double>(sorted.size());
+        p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+    }
+    const char* ui = TARV::Name(Assets::Scripts::Utils::TarvWrapper::CurrentUIState());
+    std::string countdown;
+    double height = -1;
+    if (Scene* scene = Scene::Active()) {
+        if (const CountdownLabel* label = scene->FindObjectOfType<CountdownLabel>(true)) {
+            if (const Text* shown = label->Label.Get()) {
+                countdown = shown->GetText();
+            }
+        }
+        if (const StartController* start = scene->FindObjectOfType<StartController>(true)) {
+            if (const LadderMove* player = start->Player.Get()) {
+                height = player->GetObject().GetTransform().Position().y;
+            }
+        }
+    }
+    char numbers[256];
+    std::snprintf(
+        numbers, sizeof numbers,
+        "\"frames\":%d,\"firstFrameMs\":%.1f,\"menuMs\":%.1f,\"busyMeanMs\":%.3f,\"busyP95Ms\":%.3f,"
+        "\"timedFrames\":%zu,\"height\":%.3f",
+        t.Frames, t.FirstFrameAt, t.MenuAt, mean, p95, t.Busy.size(), height);
+    text = std::string("{") + numbers + ",\"ui\":" + Quoted(ui ? ui : "") +
+           ",\"countdown\":" + Quoted(countdown) + "}";
+    return text.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void rungway_restart_at(int difficulty) {
+    Assets::Scripts::Manager::DifficultyManager::SetDifficultyLevel(difficulty);
+    TARV::Emit(TARV::Events::StartGame_ButtonClicked);
+    TARV::Emit(std::make_shared<Assets::Scripts::Interfaces::RestartGame_Message>(true));
+}

@@ -1,0 +1,131 @@
+#include "content/BotPatternTable.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <exception>
+
+#include "content/JsonShown.h"
+#include "platform/storage/Text.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::array<const char*, 9> kPatternNames = {"agressive",     "passive",       "collector",
+                                                      "builder",       "slow",          "winerNoLadders",
+                                                      "winnerLadders", "MoveUpOnStart", "NONE"};
+
+bool ReadPattern(const Json& value, BotPatternType& out) {
+    if (value.is_string()) {
+        for (std::size_t i = 0; i < kPatternNames.size(); ++i) {
+            if (value.get<std::string>() == kPatternNames[i]) {
+                out = static_cast<BotPatternType>(i);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (value.is_number_integer()) {
+        const auto number = value.get<long long>();
+        if (number >= 0 && number < static_cast<long long>(kPatternNames.size())) {
+            out = static_cast<BotPatternType>(number);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace {
+
+// The table is a list of entries of a number and a list of names: three levels, a few hundred bytes.
+constexpr int MaxTableDepth = 8;
+constexpr std::size_t MaxTableBytes = 1u << 20;
+
+struct TooDeep {};
+
+BotPatternTableResult ParseTable(std::string_view jsonText, std::string_view sourceName) {
+    BotPatternTableResult result;
+    const std::string source = EscapedForLog(sourceName);
+    auto fail = [&](const std::string& what) {
+        result.Error = source + ": " + what;
+        result.Patterns.clear();
+        return result;
+    };
+    if (jsonText.size() > MaxTableBytes) {
+        return fail("the table is larger than " + std::to_string(MaxTableBytes) + " bytes");
+    }
+    Json root;
+    try {
+        // Refused while it is read: copying or printing a deeper value recurses once a level.
+        root = Json::parse(
+            jsonText,
+            [](int depth, Json::parse_event_t, Json&) {
+                if (depth > MaxTableDepth) {
+                    throw TooDeep{};
+                }
+                return true;
+            },
+            false);
+    } catch (const TooDeep&) {
+        return fail("values are nested more than " + std::to_string(MaxTableDepth) + " levels deep");
+    }
+    if (root.is_discarded()) {
+        return fail("not valid JSON");
+    }
+    if (!root.is_object() || !root.contains("patterns") || !root["patterns"].is_array()) {
+        return fail("patterns is missing; it must be a list of {\"chance\", \"pattenrs\"} entries");
+    }
+    int total = 0;
+    int index = 0;
+    for (const Json& entry : root["patterns"]) {
+        const std::string at = "patterns[" + std::to_string(index++) + "]";
+        if (!entry.is_object() || !entry.contains("chance") || !entry["chance"].is_number_integer()) {
+            return fail(at + ".chance is missing or not a whole number");
+        }
+        PatternsChance chance;
+        const auto value = entry["chance"].get<long long>();
+        if (value < 0 || value > 100) {
+            return fail(at + ".chance is " + std::to_string(value) + "; it must be 0 to 100 (percent)");
+        }
+        chance.chance = static_cast<int>(value);
+        total += chance.chance;
+        if (!entry.contains("pattenrs") || !entry["pattenrs"].is_array() || entry["pattenrs"].empty()) {
+            return fail(at + ".pattenrs is missing or empty; it must list pattern names");
+        }
+        int patternIndex = 0;
+        for (const Json& name : entry["pattenrs"]) {
+            BotPatternType type;
+            if (!ReadPattern(name, type)) {
+                return fail(at + ".pattenrs[" + std::to_string(patternIndex) + "] is " + ShownForLog(name) +
+                            "; it must name a pattern (agressive, passive, collector, builder, slow, "
+                            "winerNoLadders, winnerLadders, MoveUpOnStart, NONE)");
+            }
+            chance.pattenrs.push_back(type);
+            ++patternIndex;
+        }
+        result.Patterns.push_back(std::move(chance));
+    }
+    if (total > 100) {
+        return fail("the chances add up to " + std::to_string(total) +
+                    "; they are percentages of one draw and must add up to at most 100");
+    }
+    result.Ok = true;
+    return result;
+}
+
+}  // namespace
+
+BotPatternTableResult ParseBotPatternTable(std::string_view jsonText, std::string_view sourceName) {
+    try {
+        return ParseTable(jsonText, sourceName);
+    } catch (const std::exception& e) {
+        // The checks above test every type first; this keeps a slip (or no memory) from ending
+        // the process.
+        BotPatternTableResult result;
+        result.Error = EscapedForLog(sourceName) + ": cannot be read: " + EscapedForLog(e.what());
+        return result;
+    }
+}

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "bus/TARV.h"
+#include "bus/TarvWrapper.h"
+#include "content/GameContent.h"
+#include "content/GameVisuals.h"
+#include "messages/Messages.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/Input.h"
+#include "platform/core/Time.h"
+#include "platform/render/ImageFile.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScaleTween.h"
+#include "platform/ui/UIImage.h"
+#include "tests/support/BootedGame.h"
+
+using namespace Assets::Scripts::Interfaces;
+using Assets::Scripts::Utils::TarvWrapper;
+
+namespace {
+
+struct WindowShape {
+    int Width, Height;
+    const char* Name;
+};
+
+void PrintTo(const WindowShape& shape, std::ostream* out) {
+    *out << shape.Name;
+}
+
+// The game in an offscreen window of each shape: every screen's key widgets lie inside the window
+// and clear of each other, and the topmost target at each button's centre is that button.
+class LayoutTest : public GameServicesTest, public ::testing::WithParamInterface<WindowShape> {
+protected:
+    void SetUp() override {
+        GameServicesTest::SetUp();
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Input::Reset();
+        EventSystem::Reset();
+        SdlBackendOptions options;
+        options.Width = GetParam().Width;
+        options.Height = GetParam().Height;
+        options.VSync = false;
+        options.Audio = false;
+        options.SleepInBackground = false;
+        options.FrameRate = 1000;
+        options.FixedFrameTime = 1.0f / 30.0f;
+        backend = std::make_unique<SdlBackend>(options);
+        if (!backend->Init()) {
+            backend.reset();
+            GTEST_SKIP()
+                << "no GLES 3 context with SDL_VIDEODRIVER=offscreen; the screens are not drawn here";
+        }
+        ASSERT_TRUE(RegisterGameContent(RUNGWAY_ASSETS_DIR));
+        RegisterGameVisuals();
+        Time::SetTargetFrameRate(30);
+        scene = std::make_unique<Scene>();
+        BuildGameScene(*scene);
+        BuildStage(*scene);
+    }
+
+    void TearDown() override {
+        scene.reset();
+        if (backend) {
+            backend->Shutdown();
+        }
+        backend.reset();
+        Input::Reset();
+        Input::SetFrameHook(nullptr);
+        EventSystem::Reset();
+        GameServicesTest::TearDown();
+    }
+
+    void Run(int frames) { RunFrames(*backend, *scene, frames); }
+
+    void Boot() {
+        for (int frame = 0; frame < 2000; ++frame) {
+            Run(1);
+            SceneObject* cover = Find("Cover");
+            const UIImage* image = cover ? cover->GetComponent<UIImage>() : nullptr;
+            if (Find("StartButton") && image && image->Tint.a <= 0) {
+                return;
+            }
+        }
+        FAIL() << "the main screen never came up";
+    }
+
+    void Show(TARV::Entity screen) {
+        TarvWrapper::ChangeUIStateWithoutPreloadScreen(screen);
+        Run(8);
+    }
+
+    // Draws a frame and writes it as build/screens/layout/<screen>-<shape>.png.
+    void Capture(const std::string& screen) {
+        backend->RequestCapture();
+        Run(1);
+        const Image& shot = backend->LastCapture();
+        ASSERT_EQ(shot.Width, GetParam().Width);
+        ASSERT_EQ(shot.Height, GetParam().Height);
+        const std::string folder = std::string(RUNGWAY_SCREENS_DIR) + "/layout";
+        std::filesystem::create_directories(folder);
+        std::string error;
+        EXPECT_TRUE(WritePng(folder + "/" + screen + "-" + GetParam().Name + ".png", shot, &error)) << error;
+    }
+
+    SceneObject* Find(const std::string& name) const {
+        SceneObject* found = nullptr;
+        for (RectTransform* rect : scene->FindObjectsOfType<RectTransform>(true)) {
+            if (rect->GetObject().Name == name && rect->GetObject().ActiveInHierarchy()) {
+                found = &rect->GetObject();
+            }
+        }
+        return found;
+    }
+
+    // The widget's rectangle on screen at its largest: a pulsing widget at the top of its pulse.
+    Rect Extent(const SceneObject& widget) const {
+        Rect r = widget.GetComponent<RectTransform>()->ScreenRect();
+        if (const ScaleTween* pulse = widget.GetComponent<ScaleTween>()) {
+            const float now = widget.GetTransform().LocalScale().x;
+            const float grow = std::max({pulse->From.x, pulse->To.x, now}) / std::max(now, 1e-3f);
+            const Vector2 centre = r.Center();
+            r.width *= grow;
+            r.height *= grow;
+            r.x = centre.x - r.width / 2;
+            r.y = centre.y - r.height / 2;
+        }
+        return r;
+    }
+
+    // Every named widget is shown, lies inside the window (half a pixel of rounding allowed) and
+    // overlaps none of the others by more than a pixel either way.
+    void ExpectLaidOut(const std::string& screen, const std::vector<std::string>& names) {
+        const float w = static_cast<float>(GetParam().Width), h = static_cast<float>(GetParam().Height);
+        std::vector<Rect> rects;
+        for (const std::string& name : names) {
+            SceneObject* widget = Find(name);
+            ASSERT_NE(widget, nullptr) << screen << ": no shown widget named " << name;
+            const Rect r = Extent(*widget);
+            EXPECT_GE(r.x, -0.5f) << screen << ": " << name << " leaves the left edge";
+            EXPECT_GE(r.y, -0.5f) << screen << ": " << name << " leaves the bottom edge";
+            EXPECT_LE(r.x + r.width, w + 0.5f) << screen << ": " << name << " leaves the right edge";
+            EXPECT_LE(r.y + r.height, h + 0.5f) << screen << ": " << name << " leaves the top edge";
+            EXPECT_GT(r.width, 1.0f) << screen << ": " << name;
+            rects.push_back(r);
+        }
+        for (std::size_t a = 0; a < rects.size(); ++a) {
+            for (std::size_t b = a + 1; b < rects.size(); ++b) {
+                const float dx = std::min(rects[a].x + rects[a].width, rects[b].x + rects[b].width) -
+                                 std::max(rects[a].x, rects[b].x);
+                const float dy = std::min(rects[a].y + rects[a].height, rects[b].y + rects[b].height) -
+                                 std::max(rects[a].y, rects[b].y);
+                EXPECT_FALSE(dx > 1 && dy > 1)
+                    << screen << ": " << names[a] << " overlaps " << names[b] << " by " << dx << " x " << dy;
+            }
+        }
+    }
+
+    // The topmost pointer target at each button's centre is the button or a child of it.
+    void ExpectTopmost(const std::string& screen, const std::vector<std::string>& buttons) {
+        for (const std::string& name : buttons) {
+            SceneObject* widget = Find(name);
+            ASSERT_NE(widget, nullptr) << screen << ": no shown widget named " << name;
+            ASSERT_NE(widget->GetComponent<Selectable>(), nullptr) << name << " is no button";
+            SceneObject* hit =
+                EventSystem::Raycast(widget->GetComponent<RectTransform>()->ScreenRect().Center());
+            ASSERT_NE(hit, nullptr) << screen << ": nothing under " << name;
+            EXPECT_TRUE(hit == widget || hit->GetTransform().IsChildOf(widget->GetTransform()))
+                << screen << ": the centre of " << name << " hits " << hit->Name;
+        }
+    }
+
+    std::unique_ptr<SdlBackend> backend;
+    std::unique_ptr<Scene> scene;
+};
+
+TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNoWidgetOverAnother) {
+    Run(3);
+    Capture("PreLoadScreen");
+    ExpectLaidOut("loading", {"Logo", "Ladder", "BarBack", "Hint"});
+
+    Boot();
+    Run(10);
+    Capture("MainScreen");
+    ExpectLaidOut("menu", {"Level", "Coins", "SettingsButton", "StartButton"});
+    ExpectTopmost("menu", {"SettingsButton", "StartButton"});
+
+    // The settings panel over the menu: its own widgets fit and are clear of each other, and the
+    // menu's buttons behind it are out of reach.
+    Find("SettingsButton")->GetComponent<Button>()->Press();
+    Run(2);
+    Capture("SettingsPanel");
+    const std::vector<std::string> toggles = {"MusicToggle",      "SoundToggle",         "VibrationToggle",
+                                              "LeftHandedToggle", "ReducedMotionToggle", "TextSizeToggle",
+                                              "CloseButton"};
+    std::vector<std::string> sheet = toggles;
+    sheet.push_back("Title");
+    ExpectLaidOut("settings", sheet);
+    ExpectLaidOut("settings", {"Sheet"});
+    ExpectTopmost("settings", toggles);
+    for (const char* behind : {"StartButton", "SettingsButton", "Coins"}) {
+        SceneObject* hit =
+            EventSystem::Raycast(Find(behind)->GetComponent<RectTransform>()->ScreenRect().Center());
+        ASSERT_NE(hit, nullptr) << behind;
+        EXPECT_EQ(hit->Name, "Backdrop") << "the panel is open, yet the pointer reaches " << behind;
+    }
+    Find("CloseButton")->GetComponent<Button>()->Press();
+    Run(2);
+
+    Show(TARV::Entity::UITitleScreen);
+    Capture("TitleScreen");
+    ExpectLaidOut("title", {"Crown", "Logo", "Tagline"});
+
+    Show(TARV::Entity::UIHUDScreen);
+    Run(2);
+    Capture("GameHud");
+    ExpectLaidOut("hud", {"Ladders", "Coins", "LivePlacing", "Joystick", "DirectionButtons", "HeightStrip",
+                          "PauseButton"});
+    ExpectTopmost("hud", {"Up", "Down", "Left", "Right", "PauseButton"});
+
+    // The pause card over the race: its widgets fit, and the HUD's buttons behind are out of reach.
+    const Vector2 pauseCentre = Find("PauseButton")->GetComponent<RectTransform>()->ScreenRect().Center();
+    Find("PauseButton")->GetComponent<Button>()->Press();
+    Run(2);
+    Capture("PauseCard");
+    ExpectLaidOut("pause", {"Headline", "ResumeButton", "RestartLevelButton", "MainMenuButton"});
+    ExpectLaidOut("pause", {"Card"});
+    ExpectTopmost("pause", {"ResumeButton", "RestartLevelButton", "MainMenuButton"});
+    for (const Vector2 behind :
+         {pauseCentre, Find("Up")->GetComponent<RectTransform>()->ScreenRect().Center()}) {
+        SceneObject* hit = EventSystem::Raycast(behind);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->Name, "PauseCard") << "the card is open, yet the pointer reaches the HUD";
+    }
+    Find("ResumeButton")->GetComponent<Button>()->Press();
+    Run(2);
+
+    TARV::Emit(std::make_shared<PrepareRatingWindow_Message>(120, 117, 1500, 1800, true));
+    Show(TARV::Entity::UIEndScreen);
+    TarvWrapper::SetText(TARV::Entity::UICoinsEarnedText, "+35");
+    Run(30);
+    Capture("EndScreen");
+    ExpectLaidOut("end", {"Headline", "GoldPlace", "ClimbPlace", "EarnedCoin", "CoinsEarned", "RatingWindow",
+                          "RestartButton", "PlaceCaption", "CoinsCaption", "RatingCaption", "PointsCaption"});
+    ExpectLaidOut("end", {"Card"});
+    ExpectTopmost("end", {"RestartButton"});
+
+    Show(TARV::Entity::UIFailScreen);
+    Capture("FailScreen");
+    ExpectLaidOut("fail", {"Fell", "Headline", "Text", "ContinueButton", "RestartButton"});
+    ExpectLaidOut("fail", {"Card"});
+    ExpectTopmost("fail", {"ContinueButton", "RestartButton"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowShapes, LayoutTest,
+    ::testing::Values(WindowShape{540, 960, "540x960"}, WindowShape{1080, 1920, "1080x1920"},
+                      WindowShape{1920, 1080, "1920x1080"}, WindowShape{1280, 720, "1280x720"},
+                      WindowShape{400, 400, "400x400"}),
+    [](const ::testing::TestParamInfo<WindowShape>& info) {
+        return std::string("W") + std::to_string(info.param.Width) + "x" + std::to_string(info.param.Height);
+    });
+
+}  // namespace
