@@ -44,6 +44,8 @@ void GameManager::GetInterfaceListeners(TARVListenerTable& table) {
 
 void GameManager::Awake() {
     Time::SetTargetFrameRate(30);
+    // A slow machine's long frames play as steps of the game's own frame, so a race goes the same.
+    Time::SetMaximumStepTime(1.0f / 30.0f);
     Notifications::RegisterChannel({kChannelId, "Default Channel", 3, "Generic notifications"});
     Notifications::CancelAll();
     for (const UIInstantiate& ui : _UIToInstantiate) {

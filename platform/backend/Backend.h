@@ -17,6 +17,13 @@ public:
     virtual void Shutdown() = 0;
 };
 
+// How many equal gameplay steps a frame of frameTime seconds runs as: the clamped frame time over
+// Time::MaximumStepTime(), rounded up (1 for a frame no longer than a step, or with no limit set).
+int GameplaySteps(float frameTime);
+// Runs one frame of the backend as GameplaySteps(frameTime) scene frames of equal length; the
+// frame's key and pointer presses reach the first step only.
+void RunGameplaySteps(Scene& scene, float frameTime);
+
 // Runs frames until PollInput asks to quit or maxFrames frames have run (maxFrames < 0: no limit).
-// Returns the number of frames run.
+// Returns the number of frames run. Each frame is RunGameplaySteps, then Present.
 int RunFrames(Backend& backend, Scene& scene, int maxFrames);

@@ -54,6 +54,13 @@ public:
     static void SetStick(const Vector2& stick) { _stick = stick; }
     static Vector2 Stick() { return _stick; }
 
+    // The frame's presses and releases are spent: a long frame run as several gameplay steps reports
+    // them in its first step only. Held keys, the pointer and the stick stay.
+    static void ClearEdges() {
+        _pressedThisFrame = _releasedThisFrame = false;
+        _keysPressed = _keysReleased = 0;
+    }
+
     // Called at the end of SetPointer and PressAndRelease; one hook (the UI's event system).
     using FrameHook = void (*)();
     static void SetFrameHook(FrameHook hook) { _hook = hook; }

@@ -31,5 +31,6 @@ void Time::Reset() {
     _frameCount = 0;
     _timeScale = 1;
     _targetFrameRate = -1;
+    _maximumStepTime = 0;
     _inFixedStep = false;
 }

@@ -21,6 +21,10 @@ public:
     static void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
     // Longest frame the clock accepts: a stall is not simulated as one huge step.
     static constexpr float MaximumDeltaTime = 1.0f / 3.0f;
+    // Longest gameplay step, 0 for none: the frame loop then runs a longer frame as equal steps no
+    // longer than this, so a slow machine plays the same game as a fast one.
+    static float MaximumStepTime() { return _maximumStepTime; }
+    static void SetMaximumStepTime(float seconds) { _maximumStepTime = seconds > 0 ? seconds : 0; }
     // Frame times are floats: fifty frames of 1/50 s add up to a hair under one second. A moment
     // this close counts as reached, so timed waits and clip events do not slip by a frame.
     static constexpr double ReachTolerance = 1e-5;
@@ -43,5 +47,6 @@ private:
     static inline int _frameCount = 0;
     static inline float _timeScale = 1;
     static inline int _targetFrameRate = -1;
+    static inline float _maximumStepTime = 0;
     static inline bool _inFixedStep = false;
 };

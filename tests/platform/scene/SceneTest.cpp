@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "tests/platform/scene/SceneProbes.h"
 
@@ -275,6 +276,55 @@ TEST_F(SceneTest, FixedStepsFollowFrameTime) {
     // A stall is clamped to a third of a second, not simulated whole.
     scene.RunFrame(5.0f);
     EXPECT_NEAR(Time::DeltaTime(), 1.0f / 3.0f, 1e-6f);
+}
+
+// With a longest step of 1/30 s, a longer frame runs as equal steps of at most that (the clock's
+// clamp first), each a whole frame of Update, routines and LateUpdate; the frame's key press reaches
+// the first step only, while the held key stays held. Without a limit a frame is one step.
+TEST_F(SceneTest, LongFramesRunAsEqualGameplaySteps) {
+    class StepProbe : public Component {
+    public:
+        std::vector<float> Steps;
+        int Presses = 0;
+        int HeldSteps = 0;
+
+    protected:
+        void Update() override {
+            Steps.push_back(Time::DeltaTime());
+            Presses += Input::KeyPressedThisFrame(Input::Key::Cancel) ? 1 : 0;
+            HeldSteps += Input::KeyHeld(Input::Key::Cancel) ? 1 : 0;
+        }
+    };
+    struct Case {
+        float Longest;
+        int Fps;
+        int Steps;
+        float Step;
+    };
+    const float game = 1.0f / 30.0f;
+    for (const Case& c :
+         {Case{game, 30, 1, 1.0f / 30.0f}, Case{game, 60, 1, 1.0f / 60.0f}, Case{game, 20, 2, 1.0f / 40.0f},
+          Case{game, 3, 10, 1.0f / 30.0f}, Case{game, 1, 10, 1.0f / 30.0f}, Case{0, 3, 1, 1.0f / 3.0f}}) {
+        SCOPED_TRACE(testing::Message() << c.Fps << " fps, longest step " << c.Longest);
+        Time::Reset();
+        Input::Reset();
+        Time::SetTargetFrameRate(c.Fps);
+        Time::SetMaximumStepTime(c.Longest);
+        EXPECT_EQ(GameplaySteps(1.0f / static_cast<float>(c.Fps)), c.Steps);
+        Scene scene;
+        HeadlessLoop loop(scene);
+        auto& probe = scene.CreateObject("probe").AddComponent<StepProbe>();
+        loop.GetBackend().SetInputScript([](Scene&) { Input::SetKeys(Input::Bit(Input::Key::Cancel)); });
+        loop.Step();
+        ASSERT_EQ(probe.Steps.size(), static_cast<std::size_t>(c.Steps));
+        for (float step : probe.Steps) {
+            EXPECT_EQ(step, c.Step);
+        }
+        EXPECT_EQ(Time::FrameCount(), c.Steps);
+        EXPECT_EQ(probe.Presses, 1);
+        EXPECT_EQ(probe.HeldSteps, c.Steps);
+    }
+    Input::Reset();
 }
 
 TEST_F(SceneTest, ObjectsCreatedDuringUpdateStartNextFrame) {
