@@ -96,6 +96,7 @@ struct Parsed {
     CLI::App* Reset = nullptr;
     CLI::App* Write = nullptr;
     CLI::App* Sim = nullptr;
+    CLI::App* Replay = nullptr;
 };
 
 // The folders and the log, for every command.
@@ -202,10 +203,31 @@ void AddSimCommand(CLI::App& app, CommandLine& line, Parsed& parsed) {
     sim->add_option("--out", line.SimOut, "Write one JSON object per race to FILE (default: standard output)")
         ->type_name("FILE")
         ->check(NotEmpty);
+    sim->add_option("--replays", line.SimReplays, "Write a replay of each race into DIR (race-NNNNN.rwr)")
+        ->type_name("DIR")
+        ->check(NotEmpty);
+    sim->add_option("--replay-filter", line.SimReplayFilter,
+                    "Which races --replays keeps: all (default), early-fall (the player fell in the first "
+                    "10 s) or idle (a bot stood still over 10 s)")
+        ->type_name("WHICH")
+        ->check(CLI::IsMember({"all", "early-fall", "idle"}));
     sim->footer(
         "Race i uses a seed derived from --seed S (default 1) and i: the same seed gives the same "
         "output, whatever --jobs is.\nAlso: --data-dir DIR, --assets DIR, --log-level LEVEL, -q, -v");
     sim->fallthrough();
+}
+
+// replay: a recorded race rebuilt and checked.
+void AddReplayCommand(CLI::App& app, CommandLine& line, Parsed& parsed) {
+    CLI::App* replay = app.add_subcommand("replay", "Rebuild a recorded race; with --headless, check it");
+    parsed.Replay = replay;
+    replay->excludes(parsed.FramesOption);
+    replay->add_option("FILE", line.ReplayFile, "The replay file")->required()->check(NotEmpty);
+    replay->footer(
+        "--headless rebuilds the race without a window, prints its outcome and checks it against the "
+        "recording step by step (exit code 1 when it differs or the file cannot be used).\nAlso: "
+        "--assets DIR, --log-level LEVEL, -q, -v");
+    replay->fallthrough();
 }
 
 // What was parsed, into the line: the values given, the log level and the command chosen.
@@ -236,6 +258,8 @@ void Apply(const Parsed& parsed, CommandLine& line) {
         line.Command = CommandLine::Kind::SaveReset;
     } else if (parsed.Write->parsed()) {
         line.Command = CommandLine::Kind::SaveWrite;
+    } else if (parsed.Replay->parsed()) {
+        line.Command = CommandLine::Kind::Replay;
     } else if (parsed.Sim->parsed()) {
         line.Command = CommandLine::Kind::Sim;
         if (parsed.DifficultyOption->count() > 0) {
@@ -258,6 +282,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     AddGameOptions(app, line, parsed);
     AddSaveCommands(app, line, parsed);
     AddSimCommand(app, line, parsed);
+    AddReplayCommand(app, line, parsed);
 
     try {
         app.parse(argc, argv);
@@ -280,6 +305,10 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& words, Comma
         argv.push_back(word.c_str());
     }
     return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), line, out, err);
+}
+
+const char* ProgramVersion() {
+    return RUNGWAY_VERSION;
 }
 
 // Below info, the game's unimportant lines (the analytics trail) stay out of the player's way.

@@ -12,7 +12,7 @@ enum class LogChoice { Error, Warning, Info, Events };
 
 // Everything the command line chose. Each command reads only its own fields.
 struct CommandLine {
-    enum class Kind { Game, SaveShow, SaveReset, SaveWrite, Sim };
+    enum class Kind { Game, SaveShow, SaveReset, SaveWrite, Sim, Replay };
 
     Kind Command = Kind::Game;
     LogChoice LogLevel = LogChoice::Warning;
@@ -43,6 +43,12 @@ struct CommandLine {
     float SimSkill = 0.7f;
     int SimJobs = 1;
     std::string SimOut;  // empty: standard output
+    // A replay per race goes here (empty: none), for the races the filter takes.
+    std::string SimReplays;
+    std::string SimReplayFilter = "all";
+
+    // The replay command: the file to play (with --headless: to check).
+    std::string ReplayFile;
 };
 
 // Parses argv (argv[0] is the program). Returns the exit code when the program must stop now:
@@ -54,6 +60,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
 // The same for a list of words after the program name (tests).
 std::optional<int> ParseCommandLine(const std::vector<std::string>& words, CommandLine& line,
                                     std::ostream& out, std::ostream& err);
+
+// The program's version, as --version prints it.
+const char* ProgramVersion();
 
 // Sets the platform log threshold and the game's diagnostic threshold together.
 void ApplyLogChoice(LogChoice choice);

@@ -137,6 +137,9 @@ int RunSim(const CommandLine& line) {
     options.Skill = line.SimSkill;
     options.Jobs = line.SimJobs;
     options.AssetsDir = assets;
+    options.ReplayDir = line.SimReplays;
+    options.ReplayFilter = line.SimReplayFilter;
+    options.GameVersion = ProgramVersion();
     if (const std::string problem = ValidateSimOptions(options); !problem.empty()) {
         return StartFailed(problem, 2);
     }
@@ -161,6 +164,19 @@ int RunSim(const CommandLine& line) {
     return code;
 }
 
+int RunReplay(const CommandLine& line) {
+    std::string error;
+    const std::string assets = FindAssetFolder(line.AssetsDir, error);
+    if (assets.empty()) {
+        return StartFailed(error, 1);
+    }
+    if (!line.Headless) {
+        return StartFailed("replay: watching a replay in the window is not built yet; use --headless", 1);
+    }
+    UIAtlas::SetFontEnabled(false);
+    return CheckReplay(line.ReplayFile, assets, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,6 +187,9 @@ int main(int argc, char** argv) {
     ApplyLogChoice(line.LogLevel);
     if (line.Command == CommandLine::Kind::Sim) {
         return RunSim(line);
+    }
+    if (line.Command == CommandLine::Kind::Replay) {
+        return RunReplay(line);
     }
     if (line.Command != CommandLine::Kind::Game) {
         return RunSaveTool(line, std::cout, std::cerr);

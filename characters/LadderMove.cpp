@@ -142,6 +142,7 @@ bool LadderMove::IsLadderFree(const Vector2Int& pos) const {
 }
 
 bool LadderMove::SetMove(const Vector2& moveDirection) {
+    OnMoveRequest.Raise(moveDirection);
     if (!IsCanMove || !_isAlive || RacePause::IsPaused()) {
         return false;
     }

@@ -36,6 +36,8 @@ public:
     Notification<> OnDie;
     // Raised when a climb up is refused at a gap because no ladder is carried.
     Notification<> OnStuck;
+    // Raised with every request SetMove is given, before it is judged (replays record these).
+    Notification<const Vector2&> OnMoveRequest;
     bool IsPlayer = false;
     // Requests are taken only while set; the race start sets it.
     bool IsCanMove = false;

@@ -12,7 +12,7 @@ if(NOT DEFINED ROOT)
   message(FATAL_ERROR "CheckLayers: pass -DROOT=<source tree>")
 endif()
 
-set(game_folders bus messages game level characters camera bots outcome entities services utils content)
+set(game_folders bus messages game level characters camera bots outcome entities services utils content replay)
 set(low_allowed bus platform messages utils)
 set(low_exceptions "game/PlayerResourceType.h")
 

@@ -75,6 +75,10 @@ void RaceSession::Step(int frames) {
     }
 }
 
+void RaceSession::SetFrameTime(float seconds) {
+    _loop->GetBackend().SetFrameTime(seconds);
+}
+
 void RaceSession::TapStart() {
     TARV::Emit(TARV::Events::StartGame_ButtonClicked);
 }

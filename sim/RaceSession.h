@@ -43,6 +43,8 @@ public:
     // Runs frames until the next level is ready. False if it never is.
     bool RunUntilReady(int maxFrames = 2000);
     void Step(int frames = 1);
+    // The length of the frames Step runs from now on; 0: 1 / the target frame rate.
+    void SetFrameTime(float seconds);
 
     Scene& GetScene() { return *_scene; }
     LadderMove* Player() const;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -27,9 +28,12 @@
 #include "outcome/ResourceManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SaveWriter.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayTape.h"
 #include "sim/PlayerAutopilot.h"
 #include "sim/RaceSession.h"
 
@@ -241,29 +245,65 @@ public:
             }
             return false;
         }
+        if (!_options.ReplayDir.empty()) {
+            _dataHash = GameDataHash(_options.AssetsDir, error);
+            if (_dataHash == 0) {
+                error = "sim: " + error;
+                return false;
+            }
+        }
         return true;
     }
 
     // Race index of a fixed-difficulty run: a new record and a new game each time.
     bool RunFixed(int index, RaceRecord& record) {
         LogCapture quiet;
-        _session.reset();
         const std::uint64_t seed = RaceSeed(_options.Seed, index);
-        RaceSession::ResetProcessState(seed);
-        std::error_code ignored;
-        std::filesystem::remove(_folder + "/pp.dat", ignored);
-        std::filesystem::remove(_folder + "/gs.dat", ignored);
-        DataManager::Init();
-        DifficultyManager::SetDifficultyLevel(_options.Difficulty);
-        DataManager::Reset();
-        _session = std::make_unique<RaceSession>();
-        if (!_session->Boot()) {
+        if (!BootFixed(seed, _options.Difficulty)) {
             return false;
         }
         record.Index = index;
         record.Seed = seed;
         return RunRace(record);
     }
+
+    // A new record at difficulty and a new game from seed, up to the level being ready.
+    bool BootFixed(std::uint64_t seed, int difficulty) {
+        _session.reset();
+        RaceSession::ResetProcessState(seed);
+        std::error_code ignored;
+        std::filesystem::remove(_folder + "/pp.dat", ignored);
+        std::filesystem::remove(_folder + "/gs.dat", ignored);
+        DataManager::Init();
+        DifficultyManager::SetDifficultyLevel(difficulty);
+        DataManager::Reset();
+        _session = std::make_unique<RaceSession>();
+        return _session->Boot();
+    }
+
+    // Plays a recorded race on the booted game: the autopilot is put on the player as the run did
+    // (so every component sits where it sat) but idles, and the tape gives the recorded requests.
+    bool PlayReplay(const Replay& replay, ReplayTape*& tape) {
+        LogCapture quiet;
+        if (!BootFixed(replay.Seed, replay.Difficulty)) {
+            return false;
+        }
+        LadderMove* player = _session->Player();
+        if (!player) {
+            return false;
+        }
+        _session->Drive(*player, replay.Skill, replay.Seed).SetEnabled(false);
+        tape = &_session->GetScene().CreateObject("ReplayTape").AddComponent<ReplayTape>();
+        tape->Play(*player, replay);
+        _session->TapStart();
+        while (!tape->Done()) {
+            _session->SetFrameTime(tape->NextFrameTime());
+            _session->Step();
+        }
+        return true;
+    }
+
+    RaceSession* Session() { return _session.get(); }
 
     // The next level of a campaign: the first boots, later ones restart from the end screen.
     bool RunCampaignLevel(int index, RaceRecord& record) {
@@ -300,8 +340,13 @@ private:
         if (!player) {
             return false;
         }
-        PlayerAutopilot& pilot = _session->Drive(*player, _options.Skill, record.Seed);
-        (void)pilot;
+        _session->Drive(*player, _options.Skill, record.Seed);
+        ReplayTape* tape = nullptr;
+        if (!_options.ReplayDir.empty()) {
+            // Made right after the autopilot, where a replay's tape will stand.
+            tape = &_session->GetScene().CreateObject("ReplayTape").AddComponent<ReplayTape>();
+            tape->Record(*player);
+        }
         RaceWatch watch(*_session, record);
         _session->TapStart();
         watch.Begin();
@@ -313,12 +358,49 @@ private:
         watch.End();
         record.Frames = _session->Frames() - framesBefore;
         record.SimulatedSeconds = static_cast<float>(record.Frames) * frameTime;
+        if (tape && WantsReplay(record)) {
+            Replay replay;
+            replay.GameVersion = _options.GameVersion;
+            replay.Source = "sim";
+            replay.Seed = record.Seed;
+            replay.Level = 1;
+            replay.Difficulty = record.Difficulty;
+            replay.Skill = _options.Skill;
+            replay.DataHash = _dataHash;
+            replay.Steps = tape->Steps();
+            replay.SecondHashes = tape->SecondHashes();
+            replay.StepChecks = tape->StepChecks();
+            replay.Place = record.Place;
+            replay.Fell = record.Fell;
+            std::string error;
+            if (!WriteReplayFile(_options.ReplayDir + "/" + ReplayFileName(record.Index), replay, error)) {
+                _replayError = error;
+                return false;
+            }
+        }
         return true;
     }
 
+    bool WantsReplay(const RaceRecord& record) const {
+        if (_options.ReplayFilter == "early-fall") {
+            return record.Fell && record.RaceLength < 10.0f;
+        }
+        if (_options.ReplayFilter == "idle") {
+            return std::any_of(record.BotIdleMax.begin(), record.BotIdleMax.end(),
+                               [](float idle) { return idle > 10.0f; });
+        }
+        return true;
+    }
+
+public:
+    const std::string& ReplayError() const { return _replayError; }
+
+private:
     const SimOptions& _options;
     std::string _folder;
     std::unique_ptr<RaceSession> _session;
+    std::uint64_t _dataHash = 0;
+    std::string _replayError;
 };
 
 // The numbers the summary needs, passed from a worker process with the race's line.
@@ -416,6 +498,9 @@ long PeakKilobytes() {
                 if (worker.RunFixed(i, record)) {
                     line =
                         std::to_string(i) + "\t" + SummaryFields(record) + "\t" + RaceToJson(record) + "\n";
+                } else if (!worker.ReplayError().empty()) {
+                    line = "E\tsim: " + worker.ReplayError() + "\n";
+                    code = 1;
                 } else {
                     line = "E\tsim: race " + std::to_string(i) + " could not be set up\n";
                     code = 1;
@@ -450,7 +535,73 @@ std::uint64_t RaceSeed(std::uint64_t seed, int index) {
     return z ^ (z >> 31);
 }
 
+std::string ReplayFileName(int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "race-%05d.rwr", index);
+    return name;
+}
+
+int CheckReplay(const std::string& path, const std::string& assetsDir, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const std::uint64_t dataHash = GameDataHash(assetsDir, error);
+    if (dataHash == 0) {
+        err << "replay: " << error << "\n";
+        return 1;
+    }
+    const std::optional<Replay> replay = ReadReplayFile(path, dataHash, error);
+    if (!replay) {
+        err << "replay: " << error << "\n";
+        return 1;
+    }
+    if (replay->Source != "sim") {
+        err << "replay: " << path << ": a replay from the " << replay->Source
+            << " cannot be rebuilt headless yet\n";
+        return 1;
+    }
+    SimOptions options;
+    options.AssetsDir = assetsDir;
+    options.Seed = replay->Seed;
+    Worker worker(options);
+    if (!worker.Prepare(error)) {
+        err << "replay: " << error << "\n";
+        return 1;
+    }
+    ReplayTape* tape = nullptr;
+    if (!worker.PlayReplay(*replay, tape) || !tape) {
+        err << "replay: " << path << ": the race could not be set up\n";
+        return 1;
+    }
+    RaceSession& session = *worker.Session();
+    const LadderMove* player = session.Player();
+    const FinishController* finish = session.Finish();
+    const bool fell = !player || !player->IsAlive();
+    const int place = !fell && finish ? finish->PlayerPlace() : 0;
+    const auto outcome = [](int p, bool f) {
+        return f ? std::string("fell") : p > 0 ? "place " + std::to_string(p) : std::string("no place");
+    };
+    out << "replay " << path << ": " << outcome(place, fell) << ", " << tape->StepsRun() << " steps";
+    if (tape->DivergedStep() >= 0 || place != replay->Place || fell != replay->Fell) {
+        out << ", differs\n";
+        err << "replay: " << path << ": the rebuilt race parts from the recording";
+        if (tape->DivergedStep() >= 0) {
+            err << " at step " << tape->DivergedStep();
+        }
+        if (tape->DivergedSecond() >= 0) {
+            err << " (the state hash of second " << tape->DivergedSecond() << " differs)";
+        }
+        err << "; recorded " << outcome(replay->Place, replay->Fell) << ", rebuilt " << outcome(place, fell)
+            << "\n";
+        return 1;
+    }
+    out << ", identical to the recording\n";
+    return 0;
+}
+
 std::string ValidateSimOptions(const SimOptions& options) {
+    if (options.ReplayFilter != "all" && options.ReplayFilter != "early-fall" &&
+        options.ReplayFilter != "idle") {
+        return "--replay-filter must be all, early-fall or idle";
+    }
     if (options.Races < 1) {
         return "--races must be at least 1";
     }
@@ -514,6 +665,14 @@ int RunSimulation(const SimOptions& options, std::ostream& json, std::ostream& s
         }
     };
 
+    if (!options.ReplayDir.empty()) {
+        std::error_code failed;
+        std::filesystem::create_directories(options.ReplayDir, failed);
+        if (failed || !std::filesystem::is_directory(options.ReplayDir)) {
+            summary << "sim: cannot create the replay folder " << options.ReplayDir << "\n";
+            return 1;
+        }
+    }
     const InterruptGuard interrupts;
     if (options.Jobs == 1 || options.Campaign || options.Races == 1) {
         Worker worker(options);
@@ -530,6 +689,10 @@ int RunSimulation(const SimOptions& options, std::ostream& json, std::ostream& s
             RaceRecord record;
             const bool ran =
                 options.Campaign ? worker.RunCampaignLevel(i, record) : worker.RunFixed(i, record);
+            if (!ran && !worker.ReplayError().empty()) {
+                summary << "sim: " << worker.ReplayError() << "\n";
+                return 1;
+            }
             if (!ran) {
                 summary << "sim: race " << i << " could not be set up\n";
                 return 1;

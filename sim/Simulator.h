@@ -22,6 +22,12 @@ struct SimOptions {
     std::string AssetsDir;
     // A race that has not ended after this much game time is stopped and reported as such.
     float MaxRaceSeconds = 600;
+    // Where to write one replay per race (empty: none), and which races: "all", "early-fall" (the
+    // player fell in the first 10 s) or "idle" (a bot stood still over 10 s).
+    std::string ReplayDir;
+    std::string ReplayFilter = "all";
+    // Written into each replay.
+    std::string GameVersion;
 };
 
 // One race, as written to the output.
@@ -60,6 +66,15 @@ std::uint64_t RaceSeed(std::uint64_t seed, int index);
 std::string ValidateSimOptions(const SimOptions& options);
 // One JSON object on one line, keys in a fixed order, numbers in a fixed format.
 std::string RaceToJson(const RaceRecord& record);
+
+// The file name of race index's replay in a --replays folder.
+std::string ReplayFileName(int index);
+
+// Rebuilds the race a replay recorded, headless, and checks it step by step. Prints the outcome
+// on out ("replay FILE: place 2 of the podium, 1830 steps, identical") and returns 0; a replay that
+// cannot be read is one line on err and 1; a rebuild that parts from the recording names the step
+// and the second where it did, on err, and returns 1.
+int CheckReplay(const std::string& path, const std::string& assetsDir, std::ostream& out, std::ostream& err);
 
 // Exit code of a run stopped by SIGINT or SIGTERM (128 + SIGINT, as shells report Ctrl+C).
 constexpr int InterruptedExit = 130;

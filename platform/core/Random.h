@@ -17,6 +17,11 @@ public:
     float Range(float min, float max);
     // Float in [0, 1], both ends included.
     float Value();
+    // The whole state folded to one number, without drawing: two generators that agree here
+    // continue alike (replays check this).
+    std::uint64_t Fingerprint() const {
+        return (static_cast<std::uint64_t>(_state[0] ^ _state[2]) << 32) | (_state[1] ^ _state[3]);
+    }
 
 private:
     std::uint32_t _state[4] = {};

@@ -22,6 +22,9 @@ bool HeadlessBackend::PollInput(Scene& scene) {
 }
 
 float HeadlessBackend::FrameTime() {
+    if (_frameTime > 0) {
+        return _frameTime;
+    }
     const int fps = Time::TargetFrameRate();
     return fps > 0 ? 1.0f / static_cast<float>(fps) : 1.0f / 60.0f;
 }

@@ -23,11 +23,14 @@ public:
     void SetInputScript(std::function<void(Scene&)> script) { _inputScript = std::move(script); }
     // Queues an app pause (true) or resume (false) for the next frame's input stage.
     void QueueApplicationPause(bool paused);
+    // Frames of this length from now on (a replay's recorded times); 0: 1 / the target rate again.
+    void SetFrameTime(float seconds) { _frameTime = seconds > 0 ? seconds : 0; }
 
 private:
     bool _realTime;
     bool _quit = false;
     int _pendingPause = -1;
+    float _frameTime = 0;
     double _nextFrameAt = 0;
     std::function<void(Scene&)> _inputScript;
 };

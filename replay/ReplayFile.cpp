@@ -1,0 +1,423 @@
+#include "replay/ReplayFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include "platform/storage/FileIO.h"
+
+namespace {
+
+constexpr const char* kMagic = "rungway-replay";
+// Far more than a race of the longest length the simulator allows at 60 frames a second.
+constexpr std::size_t kMaxFileBytes = 16u << 20;
+
+std::uint32_t Crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+std::uint64_t Fnv1a(std::uint64_t hash, const std::string& bytes) {
+    for (const unsigned char byte : bytes) {
+        hash = (hash ^ byte) * 0x100000001B3ull;
+    }
+    return hash;
+}
+
+std::string Hex(std::uint64_t value, int digits) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%0*llx", digits, static_cast<unsigned long long>(value));
+    return buffer;
+}
+
+void PutVarint(std::string& out, std::uint64_t value) {
+    while (value >= 0x80) {
+        out.push_back(static_cast<char>((value & 0x7F) | 0x80));
+        value >>= 7;
+    }
+    out.push_back(static_cast<char>(value));
+}
+
+void PutFloat(std::string& out, float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+    }
+}
+
+// Reads the body; every read checks the bytes left, so a short body fails instead of reading past.
+class BodyReader {
+public:
+    explicit BodyReader(const std::string& bytes) : _bytes(bytes) {}
+
+    bool Varint(std::uint64_t& value) {
+        value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (_at >= _bytes.size()) {
+                return false;
+            }
+            const auto byte = static_cast<unsigned char>(_bytes[_at++]);
+            value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+            if (!(byte & 0x80)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool Byte(unsigned char& value) {
+        if (_at >= _bytes.size()) {
+            return false;
+        }
+        value = static_cast<unsigned char>(_bytes[_at++]);
+        return true;
+    }
+    bool Float(float& value) {
+        std::uint64_t bits = 0;
+        if (!Fixed(bits, 4)) {
+            return false;
+        }
+        const auto word = static_cast<std::uint32_t>(bits);
+        std::memcpy(&value, &word, sizeof value);
+        return true;
+    }
+    bool Fixed(std::uint64_t& value, int bytes) {
+        if (_bytes.size() - _at < static_cast<std::size_t>(bytes)) {
+            return false;
+        }
+        value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            value |= static_cast<std::uint64_t>(static_cast<unsigned char>(_bytes[_at++])) << (8 * i);
+        }
+        return true;
+    }
+    bool AtEnd() const { return _at == _bytes.size(); }
+
+private:
+    const std::string& _bytes;
+    std::size_t _at = 0;
+};
+
+// Request codes: the four whole directions the autopilot and the keys give, or the two floats.
+const Vector2 kDirections[] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+constexpr unsigned char kRawRequest = 4;
+
+bool SameBits(const Vector2& a, const Vector2& b) {
+    return std::memcmp(&a.x, &b.x, sizeof a.x) == 0 && std::memcmp(&a.y, &b.y, sizeof a.y) == 0;
+}
+
+// A step: a flag byte (bit 0: the frame time of the step before; bits 1-7: the request count,
+// 127 meaning a varint follows), the frame time when it changed, then one code per request.
+void PutStep(std::string& out, const ReplayStep& step, float previousTime) {
+    const bool sameTime = std::memcmp(&step.FrameTime, &previousTime, sizeof previousTime) == 0;
+    const std::size_t count = step.Requests.size();
+    out.push_back(static_cast<char>((sameTime ? 1 : 0) | (std::min<std::size_t>(count, 127) << 1)));
+    if (count >= 127) {
+        PutVarint(out, count);
+    }
+    if (!sameTime) {
+        PutFloat(out, step.FrameTime);
+    }
+    for (const Vector2& request : step.Requests) {
+        unsigned char code = kRawRequest;
+        for (unsigned char i = 0; i < 4; ++i) {
+            if (SameBits(request, kDirections[i])) {
+                code = i;
+            }
+        }
+        out.push_back(static_cast<char>(code));
+        if (code == kRawRequest) {
+            PutFloat(out, request.x);
+            PutFloat(out, request.y);
+        }
+    }
+}
+
+bool ReadStep(BodyReader& in, ReplayStep& step, float previousTime) {
+    unsigned char flags = 0;
+    if (!in.Byte(flags)) {
+        return false;
+    }
+    std::uint64_t count = flags >> 1;
+    if (count == 127 && !in.Varint(count)) {
+        return false;
+    }
+    step.FrameTime = previousTime;
+    if (!(flags & 1) && !in.Float(step.FrameTime)) {
+        return false;
+    }
+    if (count > 1000) {
+        return false;
+    }
+    step.Requests.clear();
+    for (std::uint64_t i = 0; i < count; ++i) {
+        unsigned char code = 0;
+        if (!in.Byte(code) || code > kRawRequest) {
+            return false;
+        }
+        Vector2 request;
+        if (code == kRawRequest) {
+            if (!in.Float(request.x) || !in.Float(request.y)) {
+                return false;
+            }
+        } else {
+            request = kDirections[code];
+        }
+        step.Requests.push_back(request);
+    }
+    return true;
+}
+
+std::string EncodeBody(const Replay& replay) {
+    std::string body;
+    // Runs of equal steps, each stored once with its length.
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t i = 0; i < replay.Steps.size(); ++i) {
+        if (!runs.empty() && replay.Steps[runs.back().first] == replay.Steps[i]) {
+            ++runs.back().second;
+        } else {
+            runs.push_back({i, 1});
+        }
+    }
+    PutVarint(body, runs.size());
+    float previousTime = 0;
+    for (const auto& [first, length] : runs) {
+        PutVarint(body, length);
+        PutStep(body, replay.Steps[first], previousTime);
+        previousTime = replay.Steps[first].FrameTime;
+    }
+    PutVarint(body, replay.SecondHashes.size());
+    for (const std::uint64_t hash : replay.SecondHashes) {
+        for (int i = 0; i < 8; ++i) {
+            body.push_back(static_cast<char>((hash >> (8 * i)) & 0xFF));
+        }
+    }
+    PutVarint(body, replay.StepChecks.size());
+    body.append(replay.StepChecks.begin(), replay.StepChecks.end());
+    return body;
+}
+
+bool DecodeBody(const std::string& body, std::size_t stepCount, Replay& replay) {
+    BodyReader in(body);
+    std::uint64_t runs = 0;
+    if (!in.Varint(runs) || runs > stepCount) {
+        return false;
+    }
+    float previousTime = 0;
+    for (std::uint64_t r = 0; r < runs; ++r) {
+        std::uint64_t length = 0;
+        ReplayStep step;
+        if (!in.Varint(length) || length == 0 || length > stepCount - replay.Steps.size() ||
+            !ReadStep(in, step, previousTime)) {
+            return false;
+        }
+        previousTime = step.FrameTime;
+        replay.Steps.insert(replay.Steps.end(), length, step);
+    }
+    std::uint64_t hashes = 0;
+    if (replay.Steps.size() != stepCount || !in.Varint(hashes) || hashes > stepCount) {
+        return false;
+    }
+    for (std::uint64_t i = 0; i < hashes; ++i) {
+        std::uint64_t hash = 0;
+        if (!in.Fixed(hash, 8)) {
+            return false;
+        }
+        replay.SecondHashes.push_back(hash);
+    }
+    std::uint64_t checks = 0;
+    if (!in.Varint(checks) || checks > stepCount) {
+        return false;
+    }
+    for (std::uint64_t i = 0; i < checks; ++i) {
+        unsigned char check = 0;
+        if (!in.Byte(check)) {
+            return false;
+        }
+        replay.StepChecks.push_back(check);
+    }
+    return in.AtEnd();
+}
+
+bool ParseUnsigned(const std::string& text, std::uint64_t& value, int base = 10) {
+    if (text.empty() || text.size() > 20) {
+        return false;
+    }
+    char* end = nullptr;
+    value = std::strtoull(text.c_str(), &end, base);
+    return end && *end == '\0' && text[0] != '-';
+}
+
+}  // namespace
+
+bool ReplayStep::operator==(const ReplayStep& other) const {
+    if (std::memcmp(&FrameTime, &other.FrameTime, sizeof FrameTime) != 0 ||
+        Requests.size() != other.Requests.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < Requests.size(); ++i) {
+        if (!SameBits(Requests[i], other.Requests[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string EncodeReplay(const Replay& replay) {
+    const std::string body = EncodeBody(replay);
+    char skill[32];
+    std::snprintf(skill, sizeof skill, "%.3f", static_cast<double>(replay.Skill));
+    std::ostringstream out;
+    out << kMagic << ' ' << Replay::FormatVersion << '\n'
+        << "game " << replay.GameVersion << '\n'
+        << "source " << replay.Source << '\n'
+        << "seed " << replay.Seed << '\n'
+        << "level " << replay.Level << '\n'
+        << "difficulty " << replay.Difficulty << '\n'
+        << "skill " << skill << '\n'
+        << "data " << Hex(replay.DataHash, 16) << '\n'
+        << "steps " << replay.Steps.size() << '\n'
+        << "place " << replay.Place << '\n'
+        << "fell " << (replay.Fell ? 1 : 0) << '\n'
+        << "body " << body.size() << ' ' << Hex(Crc32(body), 8) << '\n';
+    return out.str() + body;
+}
+
+std::optional<Replay> DecodeReplay(const std::string& bytes, std::optional<std::uint64_t> dataHash,
+                                   std::string& error) {
+    const std::string magic = std::string(kMagic) + ' ';
+    if (bytes.compare(0, magic.size(), magic) != 0) {
+        error = "not a replay file";
+        return std::nullopt;
+    }
+    std::map<std::string, std::string> fields;
+    std::size_t at = 0;
+    std::string version;
+    for (bool first = true;; first = false) {
+        const std::size_t newline = bytes.find('\n', at);
+        if (newline == std::string::npos || newline - at > 200) {
+            error = "replay is truncated (its header does not end)";
+            return std::nullopt;
+        }
+        const std::string line = bytes.substr(at, newline - at);
+        at = newline + 1;
+        const std::size_t space = line.find(' ');
+        const std::string key = line.substr(0, space);
+        const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
+        if (first) {
+            version = value;
+            std::uint64_t number = 0;
+            if (!ParseUnsigned(version, number) || number != Replay::FormatVersion) {
+                error = "replay format version " + version + " cannot be read (this game reads version " +
+                        std::to_string(Replay::FormatVersion) + ")";
+                return std::nullopt;
+            }
+            continue;
+        }
+        fields[key] = value;
+        if (key == "body") {
+            break;
+        }
+    }
+    Replay replay;
+    std::uint64_t number = 0;
+    const auto need = [&](const char* key, std::uint64_t& value, int base = 10) {
+        const auto found = fields.find(key);
+        if (found == fields.end() || !ParseUnsigned(found->second, value, base)) {
+            error =
+                std::string("replay is damaged (the header's \"") + key + "\" is missing or not a number)";
+            return false;
+        }
+        return true;
+    };
+    std::uint64_t level = 0, difficulty = 0, steps = 0, place = 0, fell = 0, data = 0;
+    if (!need("seed", replay.Seed) || !need("level", level) || !need("difficulty", difficulty) ||
+        !need("steps", steps) || !need("place", place) || !need("fell", fell) || !need("data", data, 16)) {
+        return std::nullopt;
+    }
+    if (level > 1000000 || difficulty > 1000000 || place > 1000 || fell > 1 || steps > kMaxFileBytes) {
+        error = "replay is damaged (a header number is out of range)";
+        return std::nullopt;
+    }
+    replay.GameVersion = fields["game"];
+    replay.Source = fields["source"];
+    replay.Skill = std::strtof(fields["skill"].c_str(), nullptr);
+    replay.Level = static_cast<int>(level);
+    replay.Difficulty = static_cast<int>(difficulty);
+    replay.Place = static_cast<int>(place);
+    replay.Fell = fell == 1;
+    replay.DataHash = data;
+    if (dataHash && *dataHash != replay.DataHash) {
+        error = "replay was recorded on other game data (data " + Hex(replay.DataHash, 16) +
+                ", this game's " + Hex(*dataHash, 16) + ")";
+        return std::nullopt;
+    }
+    std::istringstream bodyLine(fields["body"]);
+    std::string length, crc;
+    bodyLine >> length >> crc;
+    std::uint64_t crcValue = 0;
+    if (!ParseUnsigned(length, number) || !ParseUnsigned(crc, crcValue, 16)) {
+        error = "replay is damaged (the header's \"body\" line is not a length and a checksum)";
+        return std::nullopt;
+    }
+    if (bytes.size() - at < number) {
+        error = "replay is truncated (" + std::to_string(bytes.size() - at) + " of " +
+                std::to_string(number) + " body bytes)";
+        return std::nullopt;
+    }
+    const std::string body = bytes.substr(at);
+    if (body.size() != number || Crc32(body) != crcValue) {
+        error = "replay is damaged (its body does not match its checksum)";
+        return std::nullopt;
+    }
+    if (!DecodeBody(body, static_cast<std::size_t>(steps), replay)) {
+        error = "replay is damaged (its body does not hold " + std::to_string(steps) + " steps)";
+        return std::nullopt;
+    }
+    return replay;
+}
+
+std::uint64_t GameDataHash(const std::string& assetsDir, std::string& error) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (const char* name : {"Data.json", "data.json", "BotPatterns.json"}) {
+        const ReadResult read = FileIO::ReadAllText(assetsDir + "/" + name);
+        if (read.Status != ReadResult::Status::Ok) {
+            error = "cannot read " + assetsDir + "/" + name + " for the data hash";
+            return 0;
+        }
+        hash = Fnv1a(hash, read.Text);
+        // The name between files: moving bytes from one to the next changes the hash.
+        hash = Fnv1a(hash, name);
+    }
+    return hash;
+}
+
+bool WriteReplayFile(const std::string& path, const Replay& replay, std::string& error) {
+    std::string cause;
+    if (!FileIO::WriteAllTextAtomic(path, EncodeReplay(replay), &cause)) {
+        error = "cannot write the replay " + path + ": " + cause;
+        return false;
+    }
+    return true;
+}
+
+std::optional<Replay> ReadReplayFile(const std::string& path, std::optional<std::uint64_t> dataHash,
+                                     std::string& error) {
+    const ReadResult read = FileIO::ReadAllText(path, kMaxFileBytes);
+    if (read.Status != ReadResult::Status::Ok) {
+        error = read.TooLarge ? path + ": not a replay file (too large)" : "cannot read " + path;
+        return std::nullopt;
+    }
+    std::optional<Replay> replay = DecodeReplay(read.Text, dataHash, error);
+    if (!replay) {
+        error = path + ": " + error;
+    }
+    return replay;
+}

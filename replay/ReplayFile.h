@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Vector2.h"
+
+// One gameplay step of a recorded race: its unscaled frame time and the movement requests the
+// player's character was given during it, in order.
+struct ReplayStep {
+    float FrameTime = 0;
+    std::vector<Vector2> Requests;
+
+    bool operator==(const ReplayStep& other) const;
+};
+
+// Everything needed to rebuild a race and to check the rebuild: where it came from, the seed,
+// level and difficulty it was built with, the hash of the game data it ran on, every step, a state
+// hash at every whole second of race time and the outcome.
+struct Replay {
+    static constexpr int FormatVersion = 1;
+
+    std::string GameVersion;
+    // "sim" (the autopilot drove the player) or "window".
+    std::string Source = "sim";
+    std::uint64_t Seed = 0;
+    int Level = 1;
+    int Difficulty = 0;
+    float Skill = 0;
+    std::uint64_t DataHash = 0;
+    std::vector<ReplayStep> Steps;
+    // The race's state hash after the step that reached each whole second from the start tap.
+    std::vector<std::uint64_t> SecondHashes;
+    // The low byte of the state hash after every step: names the step where a rebuild parts.
+    std::vector<std::uint8_t> StepChecks;
+    // The player's place (0: none) and whether he fell.
+    int Place = 0;
+    bool Fell = false;
+};
+
+// The file's bytes: a short text header (one "key value" line each, readable with `head`), then a
+// compact binary body of run-length coded steps and the hashes, guarded by its length and a CRC-32.
+std::string EncodeReplay(const Replay& replay);
+
+// Reads a replay. On failure returns nullopt and sets error to one line saying what is wrong: not
+// a replay, another format version, recorded on other game data (when dataHash is given and
+// differs), truncated, or damaged.
+std::optional<Replay> DecodeReplay(const std::string& bytes, std::optional<std::uint64_t> dataHash,
+                                   std::string& error);
+
+// The hash of the game data a race depends on: the configuration asset, the base data and the bot
+// pattern table in assetsDir. 0 with error set when a file cannot be read.
+std::uint64_t GameDataHash(const std::string& assetsDir, std::string& error);
+
+// Whole-file helpers; false with error set on failure. Writing replaces the file atomically.
+bool WriteReplayFile(const std::string& path, const Replay& replay, std::string& error);
+std::optional<Replay> ReadReplayFile(const std::string& path, std::optional<std::uint64_t> dataHash,
+                                     std::string& error);

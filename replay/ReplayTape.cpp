@@ -1,0 +1,135 @@
+#include "replay/ReplayTape.h"
+
+#include <cstring>
+
+#include "characters/CharacterInventory.h"
+#include "characters/LadderMove.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+
+namespace {
+
+class StateHasher {
+public:
+    void Add(std::uint64_t value) {
+        for (int i = 0; i < 8; ++i) {
+            _hash = (_hash ^ ((value >> (8 * i)) & 0xFF)) * 0x100000001B3ull;
+        }
+    }
+    void Add(float value) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        Add(static_cast<std::uint64_t>(bits));
+    }
+    void Add(const std::string& text) {
+        for (const unsigned char c : text) {
+            _hash = (_hash ^ c) * 0x100000001B3ull;
+        }
+        Add(static_cast<std::uint64_t>(text.size()));
+    }
+    std::uint64_t Value() const { return _hash; }
+
+private:
+    std::uint64_t _hash = 0xCBF29CE484222325ull;
+};
+
+}  // namespace
+
+std::uint64_t RaceStateHash(const Scene& scene) {
+    StateHasher hash;
+    for (const LadderMove* character : scene.FindObjectsOfType<LadderMove>()) {
+        hash.Add(character->GetObject().Name);
+        hash.Add(static_cast<std::uint64_t>(character->IsAlive()) |
+                 (character->IsHorizontalMove() ? 2u : 0u) | (character->IsCanMove ? 4u : 0u));
+        hash.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(character->Position().x)) << 32 |
+                 static_cast<std::uint32_t>(character->Position().y));
+        const Vector3 position = character->GetTransform().Position();
+        hash.Add(position.x);
+        hash.Add(position.y);
+        hash.Add(position.z);
+        if (const CharacterInventory* inventory = character->Inventory.Get()) {
+            hash.Add(static_cast<std::uint64_t>(inventory->LaddersCount()));
+        }
+    }
+    hash.Add(Random::Global().Fingerprint());
+    return hash.Value();
+}
+
+void ReplayTape::Record(LadderMove& character) {
+    StopListening();
+    _character = &character;
+    _playing = false;
+    _listener = character.OnMoveRequest.Add([this](const Vector2& request) { _pending.push_back(request); });
+}
+
+void ReplayTape::Play(LadderMove& character, const Replay& replay) {
+    StopListening();
+    _character = &character;
+    _playing = true;
+    _steps = replay.Steps;
+    _secondHashes = replay.SecondHashes;
+    _stepChecks = replay.StepChecks;
+}
+
+float ReplayTape::NextFrameTime() const {
+    return _playing && _stepsRun < static_cast<int>(_steps.size()) ? _steps[_stepsRun].FrameTime : 0.0f;
+}
+
+void ReplayTape::Update() {
+    if (!_playing || _stepsRun >= static_cast<int>(_steps.size())) {
+        return;
+    }
+    LadderMove* character = _character.Get();
+    if (!character) {
+        return;
+    }
+    for (const Vector2& request : _steps[_stepsRun].Requests) {
+        character->SetMove(request);
+    }
+}
+
+void ReplayTape::LateUpdate() {
+    if (_playing && _stepsRun >= static_cast<int>(_steps.size())) {
+        return;
+    }
+    const float frameTime = Time::UnscaledDeltaTime();
+    if (!_playing) {
+        _steps.push_back({frameTime, std::move(_pending)});
+        _pending.clear();
+    }
+    _elapsed += frameTime;
+    const std::uint64_t state = RaceStateHash(*Scene::Active());
+    const auto check = static_cast<std::uint8_t>(state & 0xFF);
+    if (!_playing) {
+        _stepChecks.push_back(check);
+    } else if (_divergedStep < 0 && _stepsRun < static_cast<int>(_stepChecks.size()) &&
+               _stepChecks[_stepsRun] != check) {
+        _divergedStep = _stepsRun;
+    }
+    while (_elapsed + Time::ReachTolerance >= _secondsHashed + 1) {
+        if (!_playing) {
+            _secondHashes.push_back(state);
+        } else if (_divergedSecond < 0 && (_secondsHashed >= static_cast<int>(_secondHashes.size()) ||
+                                           _secondHashes[_secondsHashed] != state)) {
+            _divergedSecond = _secondsHashed + 1;
+            if (_divergedStep < 0) {
+                _divergedStep = _stepsRun;
+            }
+        }
+        ++_secondsHashed;
+    }
+    ++_stepsRun;
+}
+
+void ReplayTape::OnDestroy() {
+    StopListening();
+}
+
+void ReplayTape::StopListening() {
+    if (LadderMove* character = _character.Get(); character && _listener) {
+        character->OnMoveRequest.Remove(_listener);
+    }
+    _listener = 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Vector2.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "replay/ReplayFile.h"
+
+class LadderMove;
+class Scene;
+
+// The race state a replay checks: every character's name, life, cell, exact position, side step
+// and ladders, in scene order, and the global generator's state.
+std::uint64_t RaceStateHash(const Scene& scene);
+
+// Records or plays back the player's movement requests, one step per frame, and checks the race
+// state. It lives on an object of its own (a fallen player's object goes, the tape must not) made
+// where the player's driver was added, so that it runs at the same place in every frame.
+// Recording: every request the character is given during a frame belongs to that frame's step; at
+// the end of the frame (LateUpdate) the step is closed with its frame time and the state hash is
+// taken. Playing: in Update the step's requests go to the character in order; at the end of the
+// frame the state is compared with the recording.
+class ReplayTape : public Component {
+public:
+    void Record(LadderMove& character);
+    void Play(LadderMove& character, const Replay& replay);
+
+    bool Playing() const { return _playing; }
+    // Steps closed so far.
+    int StepsRun() const { return _stepsRun; }
+    // Playing: all recorded steps have run.
+    bool Done() const { return _playing && _stepsRun >= static_cast<int>(_steps.size()); }
+    // Playing: the frame time of the next step (0 when done).
+    float NextFrameTime() const;
+    // Playing: the first step after which the state differs from the recording (-1: none so far),
+    // and the first whole second whose state hash differs (-1: none).
+    int DivergedStep() const { return _divergedStep; }
+    int DivergedSecond() const { return _divergedSecond; }
+
+    // What was recorded (or played).
+    const std::vector<ReplayStep>& Steps() const { return _steps; }
+    const std::vector<std::uint64_t>& SecondHashes() const { return _secondHashes; }
+    const std::vector<std::uint8_t>& StepChecks() const { return _stepChecks; }
+
+protected:
+    void Update() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void StopListening();
+
+    Ref<LadderMove> _character;
+    int _listener = 0;
+    bool _playing = false;
+    std::vector<ReplayStep> _steps;
+    std::vector<Vector2> _pending;
+    std::vector<std::uint64_t> _secondHashes;
+    std::vector<std::uint8_t> _stepChecks;
+    int _stepsRun = 0;
+    double _elapsed = 0;
+    int _secondsHashed = 0;
+    int _divergedStep = -1;
+    int _divergedSecond = -1;
+};

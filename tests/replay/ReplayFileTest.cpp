@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "replay/ReplayFile.h"
+
+namespace {
+
+Replay Sample() {
+    Replay replay;
+    replay.GameVersion = "1.2.3";
+    replay.Seed = 18446744073709551615ull;
+    replay.Level = 4;
+    replay.Difficulty = 7;
+    replay.Skill = 0.5f;
+    replay.DataHash = 0x0123456789ABCDEFull;
+    replay.Place = 2;
+    const float frame = 1.0f / 30.0f;
+    for (int i = 0; i < 100; ++i) {
+        replay.Steps.push_back({frame, {}});
+    }
+    for (int i = 0; i < 50; ++i) {
+        replay.Steps.push_back({frame, {{0, 1}}});
+    }
+    // Varied frame times and requests that are not whole directions, several in one step.
+    replay.Steps.push_back({0.021f, {{0.4f, 0.92f}, {-1, 0}, {0, -0.0f}}});
+    replay.Steps.push_back({0.021f, {{1, 0}}});
+    replay.Steps.push_back({frame, {{0, 0.125f}}});
+    for (int i = 0; i < 5; ++i) {
+        replay.SecondHashes.push_back(0xF0E1D2C3B4A59687ull * static_cast<unsigned>(i + 1));
+    }
+    for (std::size_t i = 0; i < replay.Steps.size(); ++i) {
+        replay.StepChecks.push_back(static_cast<std::uint8_t>(i * 37));
+    }
+    return replay;
+}
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(ReplayFileTest, WhatIsWrittenIsReadBackBitForBit) {
+    const Replay written = Sample();
+    const std::string bytes = EncodeReplay(written);
+    // Self-describing: the header reads as text.
+    EXPECT_EQ(
+        bytes.rfind("rungway-replay 1\ngame 1.2.3\nsource sim\nseed 18446744073709551615\nlevel 4\n", 0), 0u);
+    std::string error;
+    const std::optional<Replay> read = DecodeReplay(bytes, written.DataHash, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->GameVersion, "1.2.3");
+    EXPECT_EQ(read->Seed, written.Seed);
+    EXPECT_EQ(read->Level, 4);
+    EXPECT_EQ(read->Difficulty, 7);
+    EXPECT_FLOAT_EQ(read->Skill, 0.5f);
+    EXPECT_EQ(read->Place, 2);
+    EXPECT_FALSE(read->Fell);
+    EXPECT_EQ(read->Steps, written.Steps);
+    EXPECT_EQ(read->SecondHashes, written.SecondHashes);
+    EXPECT_EQ(read->StepChecks, written.StepChecks);
+    // The negative zero keeps its sign bit.
+    EXPECT_TRUE(SameBits(read->Steps[150].Requests[2].y, -0.0f));
+}
+
+TEST(ReplayFileTest, RunsOfEqualStepsCostAFewBytes) {
+    Replay replay;
+    replay.Steps.assign(1800, ReplayStep{1.0f / 30.0f, {{0, 1}}});
+    std::string error;
+    const std::string bytes = EncodeReplay(replay);
+    EXPECT_LT(bytes.size(), 300u);
+    const std::optional<Replay> read = DecodeReplay(bytes, std::nullopt, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->Steps, replay.Steps);
+}
+
+// Five ways a file goes wrong, five clear lines.
+TEST(ReplayFileTest, EachKindOfBadFileGetsItsOwnLine) {
+    const Replay replay = Sample();
+    const std::string good = EncodeReplay(replay);
+    const std::size_t body = good.find("\nbody ");
+    ASSERT_NE(body, std::string::npos);
+    const std::size_t bodyStart = good.find('\n', body + 1) + 1;
+    std::string versioned = good;
+    versioned.replace(0, std::strlen("rungway-replay 1"), "rungway-replay 2");
+    std::string flipped = good;
+    flipped[bodyStart + 10] = static_cast<char>(flipped[bodyStart + 10] ^ 0x20);
+    struct Case {
+        const char* What;
+        std::string Bytes;
+        std::uint64_t DataHash;
+        const char* Error;
+    };
+    const Case cases[] = {
+        {"not a replay", "{\"seed\": 1}\n", replay.DataHash, "not a replay file"},
+        {"another version", versioned, replay.DataHash,
+         "replay format version 2 cannot be read (this game reads version 1)"},
+        {"other data", good, 42,
+         "replay was recorded on other game data (data 0123456789abcdef, this game's 000000000000002a)"},
+        {"cut in the body", good.substr(0, good.size() - 7), replay.DataHash, "replay is truncated ("},
+        {"cut in the header", good.substr(0, body + 3), replay.DataHash,
+         "replay is truncated (its header does not end)"},
+        {"a flipped bit", flipped, replay.DataHash,
+         "replay is damaged (its body does not match its checksum)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::string error;
+        EXPECT_FALSE(DecodeReplay(c.Bytes, c.DataHash, error));
+        EXPECT_EQ(error.rfind(c.Error, 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(ReplayFileTest, ABodyThatLiesAboutItsStepsIsDamagedNotRead) {
+    const Replay replay = Sample();
+    std::string bytes = EncodeReplay(replay);
+    const std::string steps = "steps " + std::to_string(replay.Steps.size()) + "\n";
+    bytes.replace(bytes.find(steps), steps.size(), "steps 9\n");
+    std::string error;
+    EXPECT_FALSE(DecodeReplay(bytes, replay.DataHash, error));
+    EXPECT_EQ(error, "replay is damaged (its body does not hold 9 steps)");
+}
+
+}  // namespace

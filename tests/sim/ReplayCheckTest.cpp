@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "replay/ReplayFile.h"
+#include "sim/Simulator.h"
+#include "tests/support/SaveFolder.h"
+
+namespace {
+
+class ReplayCheckTest : public SaveFolderTest {
+protected:
+    void SetUp() override {
+        SaveFolderTest::SetUp();
+        folder =
+            std::filesystem::path(::testing::TempDir()) / ("rungway-replays-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        SaveFolderTest::TearDown();
+    }
+
+    std::string Simulate(const std::string& replays, int races = 2) {
+        SimOptions options;
+        options.Races = races;
+        options.Seed = 5;
+        options.AssetsDir = RUNGWAY_ASSETS_DIR;
+        options.ReplayDir = replays;
+        options.GameVersion = "test";
+        std::ostringstream json, summary;
+        EXPECT_EQ(RunSimulation(options, json, summary, nullptr), 0) << summary.str();
+        return json.str();
+    }
+
+    int Check(const std::string& path, std::string& out, std::string& err) {
+        std::ostringstream o, e;
+        const int code = CheckReplay(path, RUNGWAY_ASSETS_DIR, o, e);
+        out = o.str();
+        err = e.str();
+        return code;
+    }
+
+    std::filesystem::path folder;
+};
+
+// Recording changes nothing in the races, and each race rebuilt from its file is the same step for
+// step, outcome included.
+TEST_F(ReplayCheckTest, SimulatedRacesReplayIdentically) {
+    const std::string plain = Simulate("");
+    EXPECT_EQ(Simulate(folder.string()), plain);
+    for (int race : {0, 1}) {
+        const std::string path = (folder / ReplayFileName(race)).string();
+        ASSERT_TRUE(std::filesystem::exists(path));
+        std::string out, err;
+        EXPECT_EQ(Check(path, out, err), 0) << err;
+        EXPECT_TRUE(std::regex_search(out, std::regex("(place [0-9]+|fell), [0-9]+ steps, identical")))
+            << out;
+        EXPECT_EQ(err, "");
+    }
+}
+
+// A rebuild whose player is given other requests from step 300 on is caught at that step.
+TEST_F(ReplayCheckTest, ARaceThatPartsIsNamedAtTheStepItParts) {
+    Simulate(folder.string(), 1);
+    const std::string path = (folder / ReplayFileName(0)).string();
+    std::string error;
+    std::optional<Replay> replay = ReadReplayFile(path, std::nullopt, error);
+    ASSERT_TRUE(replay) << error;
+    ASSERT_GT(replay->Steps.size(), 400u);
+    for (std::size_t i = 300; i < replay->Steps.size(); ++i) {
+        replay->Steps[i].Requests.clear();
+    }
+    ASSERT_TRUE(WriteReplayFile(path, *replay, error)) << error;
+    std::string out, err;
+    EXPECT_EQ(Check(path, out, err), 1);
+    std::smatch step;
+    ASSERT_TRUE(std::regex_search(err, step, std::regex("parts from the recording at step ([0-9]+)"))) << err;
+    // The first step without its request, or the first that held one (a refused request moves
+    // nothing).
+    EXPECT_GE(std::stoi(step[1]), 300);
+    EXPECT_LT(std::stoi(step[1]), 340);
+    EXPECT_NE(err.find("the state hash of second"), std::string::npos) << err;
+    EXPECT_EQ(err.back(), '\n');
+    EXPECT_EQ(err.find('\n'), err.size() - 1);
+}
+
+TEST_F(ReplayCheckTest, AFileThatCannotBeUsedIsOneLineAndExitCodeOne) {
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "notes.txt").string();
+    ASSERT_TRUE(FileIO::WriteAllTextAtomic(path, "shopping list\n"));
+    std::string out, err;
+    EXPECT_EQ(Check(path, out, err), 1);
+    EXPECT_EQ(err, "replay: " + path + ": not a replay file\n");
+    EXPECT_EQ(Check((folder / "missing.rwr").string(), out, err), 1);
+    EXPECT_EQ(err, "replay: cannot read " + (folder / "missing.rwr").string() + "\n");
+}
+
+}  // namespace
