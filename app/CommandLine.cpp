@@ -91,6 +91,8 @@ struct Parsed {
     CLI::Option* Fps = nullptr;
     std::string Window;
     CLI::Option* WindowOption = nullptr;
+    CLI::Option* Record = nullptr;
+    CLI::Option* KeepReplays = nullptr;
     CLI::Option* DifficultyOption = nullptr;
     CLI::App* Show = nullptr;
     CLI::App* Reset = nullptr;
@@ -148,6 +150,17 @@ void AddGameOptions(CLI::App& app, CommandLine& line, Parsed& parsed) {
             ->type_name("WxH")
             ->check(WindowSize)
             ->excludes(parsed.Headless);
+    parsed.Record = app.add_option("--record", line.RecordFile, "Also write the replay of each race to FILE")
+                        ->type_name("FILE")
+                        ->check(NotEmpty)
+                        ->excludes(parsed.Headless);
+    parsed.KeepReplays =
+        app.add_option("--keep-replays", line.KeepReplays,
+                       "Races whose replays the data folder keeps, besides the best per level (default 10, "
+                       "0: none)")
+            ->type_name("N")
+            ->check(CLI::Range(0, 10000))
+            ->excludes(parsed.Headless);
 }
 
 // save show | reset | write: the support tool for the player file; none of the game's options.
@@ -155,7 +168,7 @@ void AddSaveCommands(CLI::App& app, CommandLine& line, Parsed& parsed) {
     CLI::App* save = app.add_subcommand("save", "Show, reset or write the player file (for support)");
     save->require_subcommand(1);
     for (CLI::Option* gameOnly : {parsed.Headless, parsed.FramesOption, parsed.SeedOption, parsed.Screenshot,
-                                  parsed.Fps, parsed.WindowOption}) {
+                                  parsed.Fps, parsed.WindowOption, parsed.Record, parsed.KeepReplays}) {
         save->excludes(gameOnly);
     }
     parsed.Show = save->add_subcommand("show", "Print the player record as JSON");

@@ -30,6 +30,10 @@ struct CommandLine {
     // The window's size in screen coordinates (0: the portrait default).
     int WindowWidth = 0;
     int WindowHeight = 0;
+    // The window records every race: the last KeepReplays in the data folder's replays/ (0: none
+    // there), and each one to RecordFile when named.
+    int KeepReplays = 10;
+    std::string RecordFile;
 
     // The save tool: the JSON file of "write", the copy "show --file" reads, and whether "reset"
     // or "write" may replace a file they cannot read.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/FrameTimes.h"
+#include "app/ReplayKeeper.h"
 #include "bus/TarvWrapper.h"
 #include "content/GameContent.h"
 #include "content/GameVisuals.h"
@@ -16,6 +17,8 @@
 #include "platform/core/Time.h"
 #include "platform/render/ImageFile.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "replay/RaceRecorder.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -47,6 +50,25 @@ public:
         _scene = std::make_unique<Scene>();
         BuildGameScene(*_scene);
         BuildStage(*_scene);
+        if (options.KeepReplays > 0 || !options.RecordFile.empty()) {
+            auto& recorder = _scene->CreateObject("RaceRecorder").AddComponent<RaceRecorder>();
+            recorder.GameVersion = options.GameVersion;
+            recorder.DataHash = options.DataHash;
+            const WindowOptions kept = options;
+            recorder.OnRaceRecorded = [kept](const Replay& recorded) {
+                Replay replay = recorded;
+                replay.Seed = kept.Seed;
+                std::string error;
+                if (!kept.RecordFile.empty() && !WriteReplayFile(kept.RecordFile, replay, error)) {
+                    Log::Warning("rungway: " + error);
+                }
+                if (!KeepReplay(kept.ReplayFolder, kept.KeepReplays, replay, error)) {
+                    Log::Warning("rungway: " + error);
+                }
+                Log::Info("rungway: recorded the race of level " + std::to_string(replay.Level) + " (" +
+                          std::to_string(replay.Steps.size()) + " steps)");
+            };
+        }
         _start = SDL_GetPerformanceCounter();
         _frameStart = _start;
         return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct WindowOptions {
@@ -16,6 +17,14 @@ struct WindowOptions {
     bool Audio = true;
     // Where sounds/ is.
     std::string AssetsDir;
+    // Every race is recorded: the last KeepReplays and the best per level in ReplayFolder, and
+    // each also to RecordFile when one is named. 0 and no file: nothing is recorded.
+    std::string ReplayFolder;
+    int KeepReplays = 0;
+    std::string RecordFile;
+    std::string GameVersion;
+    std::uint64_t DataHash = 0;
+    std::uint64_t Seed = 0;
 };
 
 // Plays the game in a window (SDL2 + OpenGL ES 3). The game content must be registered and the

@@ -20,6 +20,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SaveWriter.h"
 #include "platform/ui/UIAtlas.h"
+#include "replay/ReplayFile.h"
 #include "sim/Simulator.h"
 #include "utils/CommonUtils.h"
 
@@ -94,6 +95,13 @@ int RunGame(const CommandLine& line) {
         window.Width = line.WindowWidth;
         window.Height = line.WindowHeight;
         window.AssetsDir = assets;
+        window.RecordFile = line.RecordFile;
+        // A screenshot run keeps no replays unless asked to record one.
+        window.KeepReplays = line.Screenshot.empty() ? line.KeepReplays : 0;
+        window.ReplayFolder = DataFolder::Path() + "/replays";
+        window.GameVersion = ProgramVersion();
+        window.Seed = line.Seed.value_or(0);
+        window.DataHash = GameDataHash(assets, error);
         // SDL turns Ctrl+C into a quit of its own.
         return RunWindow(window);
     }
@@ -173,7 +181,6 @@ int RunReplay(const CommandLine& line) {
     if (!line.Headless) {
         return StartFailed("replay: watching a replay in the window is not built yet; use --headless", 1);
     }
-    UIAtlas::SetFontEnabled(false);
     return CheckReplay(line.ReplayFile, assets, std::cout, std::cerr);
 }
 

@@ -113,17 +113,121 @@ bool SameBits(const Vector2& a, const Vector2& b) {
     return std::memcmp(&a.x, &b.x, sizeof a.x) == 0 && std::memcmp(&a.y, &b.y, sizeof a.y) == 0;
 }
 
-// A step: a flag byte (bit 0: the frame time of the step before; bits 1-7: the request count,
-// 127 meaning a varint follows), the frame time when it changed, then one code per request.
-void PutStep(std::string& out, const ReplayStep& step, float previousTime) {
+void PutInput(std::string& out, const ReplayInput& input, const ReplayInput& previous) {
+    unsigned char mask = 0;
+    mask |= input.Keys != previous.Keys ? 1 : 0;
+    mask |= !SameBits(input.Stick, previous.Stick) ? 2 : 0;
+    mask |= !SameBits(input.Pointer, previous.Pointer) ? 4 : 0;
+    mask |= input.PointerHeld != previous.PointerHeld || input.PressAndRelease != previous.PressAndRelease
+                ? 8
+                : 0;
+    mask |= input.ScreenWidth != previous.ScreenWidth || input.ScreenHeight != previous.ScreenHeight ? 16 : 0;
+    mask |= input.AppPause >= 0 ? 32 : 0;
+    out.push_back(static_cast<char>(mask));
+    if (mask & 1) {
+        PutVarint(out, input.Keys);
+    }
+    if (mask & 2) {
+        PutFloat(out, input.Stick.x);
+        PutFloat(out, input.Stick.y);
+    }
+    if (mask & 4) {
+        PutFloat(out, input.Pointer.x);
+        PutFloat(out, input.Pointer.y);
+    }
+    if (mask & 8) {
+        out.push_back(static_cast<char>((input.PointerHeld ? 1 : 0) | (input.PressAndRelease ? 2 : 0)));
+    }
+    if (mask & 16) {
+        PutVarint(out, static_cast<std::uint32_t>(input.ScreenWidth));
+        PutVarint(out, static_cast<std::uint32_t>(input.ScreenHeight));
+    }
+    if (mask & 32) {
+        out.push_back(static_cast<char>(input.AppPause));
+    }
+}
+
+bool ReadInput(BodyReader& in, ReplayInput& input, const ReplayInput& previous) {
+    unsigned char mask = 0;
+    if (!in.Byte(mask) || mask >= 64) {
+        return false;
+    }
+    input = previous;
+    input.AppPause = -1;
+    std::uint64_t number = 0;
+    if (mask & 1) {
+        if (!in.Varint(number) || number > 0xFFFFFFFFu) {
+            return false;
+        }
+        input.Keys = static_cast<std::uint32_t>(number);
+    }
+    if ((mask & 2) && (!in.Float(input.Stick.x) || !in.Float(input.Stick.y))) {
+        return false;
+    }
+    if ((mask & 4) && (!in.Float(input.Pointer.x) || !in.Float(input.Pointer.y))) {
+        return false;
+    }
+    if (mask & 8) {
+        unsigned char flags = 0;
+        if (!in.Byte(flags) || flags > 3) {
+            return false;
+        }
+        input.PointerHeld = flags & 1;
+        input.PressAndRelease = (flags & 2) != 0;
+    }
+    if (mask & 16) {
+        std::uint64_t width = 0, height = 0;
+        if (!in.Varint(width) || !in.Varint(height) || width > 100000 || height > 100000) {
+            return false;
+        }
+        input.ScreenWidth = static_cast<int>(width);
+        input.ScreenHeight = static_cast<int>(height);
+    }
+    if (mask & 32) {
+        unsigned char pause = 0;
+        if (!in.Byte(pause) || pause > 1) {
+            return false;
+        }
+        input.AppPause = pause;
+    }
+    return true;
+}
+
+// A frame time that is a whole number of microseconds (the window's clock gives those) is stored as
+// that number.
+std::optional<std::uint32_t> Microseconds(float seconds) {
+    if (!(seconds > 0 && seconds < 10)) {
+        return std::nullopt;
+    }
+    const auto micro = static_cast<std::uint32_t>(static_cast<double>(seconds) * 1e6 + 0.5);
+    const auto back = static_cast<float>(micro / 1e6);
+    if (std::memcmp(&back, &seconds, sizeof back) != 0) {
+        return std::nullopt;
+    }
+    return micro;
+}
+
+// A step: a flag byte (bit 0: the frame time of the step before; bit 1: a frame's input follows;
+// bit 2: the frame time is whole microseconds; bits 3-7: the request count, 31 meaning a varint
+// follows), the frame time when it changed, the input as changes from the last one written, then
+// one code per request.
+void PutStep(std::string& out, const ReplayStep& step, float previousTime, ReplayInput& previousInput) {
     const bool sameTime = std::memcmp(&step.FrameTime, &previousTime, sizeof previousTime) == 0;
+    const std::optional<std::uint32_t> micro = sameTime ? std::nullopt : Microseconds(step.FrameTime);
     const std::size_t count = step.Requests.size();
-    out.push_back(static_cast<char>((sameTime ? 1 : 0) | (std::min<std::size_t>(count, 127) << 1)));
-    if (count >= 127) {
+    out.push_back(static_cast<char>((sameTime ? 1 : 0) | (step.NewFrame ? 2 : 0) | (micro ? 4 : 0) |
+                                    (std::min<std::size_t>(count, 31) << 3)));
+    if (count >= 31) {
         PutVarint(out, count);
     }
-    if (!sameTime) {
+    if (micro) {
+        PutVarint(out, *micro);
+    } else if (!sameTime) {
         PutFloat(out, step.FrameTime);
+    }
+    if (step.NewFrame) {
+        PutInput(out, step.Input, previousInput);
+        previousInput = step.Input;
     }
     for (const Vector2& request : step.Requests) {
         unsigned char code = kRawRequest;
@@ -140,18 +244,31 @@ void PutStep(std::string& out, const ReplayStep& step, float previousTime) {
     }
 }
 
-bool ReadStep(BodyReader& in, ReplayStep& step, float previousTime) {
+bool ReadStep(BodyReader& in, ReplayStep& step, float previousTime, ReplayInput& previousInput) {
     unsigned char flags = 0;
     if (!in.Byte(flags)) {
         return false;
     }
-    std::uint64_t count = flags >> 1;
-    if (count == 127 && !in.Varint(count)) {
+    std::uint64_t count = flags >> 3;
+    if (count == 31 && !in.Varint(count)) {
         return false;
     }
     step.FrameTime = previousTime;
-    if (!(flags & 1) && !in.Float(step.FrameTime)) {
+    if (flags & 4) {
+        std::uint64_t micro = 0;
+        if ((flags & 1) || !in.Varint(micro) || micro >= 10000000) {
+            return false;
+        }
+        step.FrameTime = static_cast<float>(static_cast<std::uint32_t>(micro) / 1e6);
+    } else if (!(flags & 1) && !in.Float(step.FrameTime)) {
         return false;
+    }
+    step.NewFrame = (flags & 2) != 0;
+    if (step.NewFrame) {
+        if (!ReadInput(in, step.Input, previousInput)) {
+            return false;
+        }
+        previousInput = step.Input;
     }
     if (count > 1000) {
         return false;
@@ -175,6 +292,27 @@ bool ReadStep(BodyReader& in, ReplayStep& step, float previousTime) {
     return true;
 }
 
+void PutText(std::string& out, const std::string& text) {
+    PutVarint(out, text.size());
+    out += text;
+}
+
+bool ReadText(BodyReader& in, std::string& text) {
+    std::uint64_t size = 0;
+    if (!in.Varint(size) || size > kMaxFileBytes) {
+        return false;
+    }
+    text.clear();
+    for (std::uint64_t i = 0; i < size; ++i) {
+        unsigned char c = 0;
+        if (!in.Byte(c)) {
+            return false;
+        }
+        text.push_back(static_cast<char>(c));
+    }
+    return true;
+}
+
 std::string EncodeBody(const Replay& replay) {
     std::string body;
     // Runs of equal steps, each stored once with its length.
@@ -186,11 +324,26 @@ std::string EncodeBody(const Replay& replay) {
             runs.push_back({i, 1});
         }
     }
+    PutText(body, replay.PlayerRecord);
+    PutText(body, replay.Settings);
+    std::uint64_t phaseBits;
+    std::memcpy(&phaseBits, &replay.FixedStepPhase, sizeof phaseBits);
+    for (int i = 0; i < 8; ++i) {
+        body.push_back(static_cast<char>((phaseBits >> (8 * i)) & 0xFF));
+    }
+    for (const auto* state : {&replay.RandomState, &replay.SelectionState}) {
+        for (const std::uint32_t word : *state) {
+            for (int i = 0; i < 4; ++i) {
+                body.push_back(static_cast<char>((word >> (8 * i)) & 0xFF));
+            }
+        }
+    }
     PutVarint(body, runs.size());
     float previousTime = 0;
+    ReplayInput previousInput;
     for (const auto& [first, length] : runs) {
         PutVarint(body, length);
-        PutStep(body, replay.Steps[first], previousTime);
+        PutStep(body, replay.Steps[first], previousTime, previousInput);
         previousTime = replay.Steps[first].FrameTime;
     }
     PutVarint(body, replay.SecondHashes.size());
@@ -206,16 +359,31 @@ std::string EncodeBody(const Replay& replay) {
 
 bool DecodeBody(const std::string& body, std::size_t stepCount, Replay& replay) {
     BodyReader in(body);
+    std::uint64_t phaseBits = 0;
+    if (!ReadText(in, replay.PlayerRecord) || !ReadText(in, replay.Settings) || !in.Fixed(phaseBits, 8)) {
+        return false;
+    }
+    std::memcpy(&replay.FixedStepPhase, &phaseBits, sizeof phaseBits);
+    for (auto* state : {&replay.RandomState, &replay.SelectionState}) {
+        for (std::uint32_t& word : *state) {
+            std::uint64_t value = 0;
+            if (!in.Fixed(value, 4)) {
+                return false;
+            }
+            word = static_cast<std::uint32_t>(value);
+        }
+    }
     std::uint64_t runs = 0;
     if (!in.Varint(runs) || runs > stepCount) {
         return false;
     }
     float previousTime = 0;
+    ReplayInput previousInput;
     for (std::uint64_t r = 0; r < runs; ++r) {
         std::uint64_t length = 0;
         ReplayStep step;
         if (!in.Varint(length) || length == 0 || length > stepCount - replay.Steps.size() ||
-            !ReadStep(in, step, previousTime)) {
+            !ReadStep(in, step, previousTime, previousInput)) {
             return false;
         }
         previousTime = step.FrameTime;
@@ -257,9 +425,16 @@ bool ParseUnsigned(const std::string& text, std::uint64_t& value, int base = 10)
 
 }  // namespace
 
+bool ReplayInput::operator==(const ReplayInput& other) const {
+    return Keys == other.Keys && SameBits(Stick, other.Stick) && SameBits(Pointer, other.Pointer) &&
+           PointerHeld == other.PointerHeld && PressAndRelease == other.PressAndRelease &&
+           ScreenWidth == other.ScreenWidth && ScreenHeight == other.ScreenHeight &&
+           AppPause == other.AppPause;
+}
+
 bool ReplayStep::operator==(const ReplayStep& other) const {
-    if (std::memcmp(&FrameTime, &other.FrameTime, sizeof FrameTime) != 0 ||
-        Requests.size() != other.Requests.size()) {
+    if (std::memcmp(&FrameTime, &other.FrameTime, sizeof FrameTime) != 0 || NewFrame != other.NewFrame ||
+        (NewFrame && !(Input == other.Input)) || Requests.size() != other.Requests.size()) {
         return false;
     }
     for (std::size_t i = 0; i < Requests.size(); ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,11 +8,32 @@
 
 #include "platform/core/Vector2.h"
 
+// What the window's backend fed the game at the start of a frame: the keys held (one bit per
+// Input::Key), the stick, the pointer in screen pixels, the screen's size and a trip to or from the
+// background.
+struct ReplayInput {
+    std::uint32_t Keys = 0;
+    Vector2 Stick;
+    Vector2 Pointer;
+    bool PointerHeld = false;
+    // A press and its release within the frame (a quick click).
+    bool PressAndRelease = false;
+    int ScreenWidth = 0;
+    int ScreenHeight = 0;
+    // 1: the app went to the background before this frame, 0: it came back, -1: neither.
+    int AppPause = -1;
+
+    bool operator==(const ReplayInput& other) const;
+};
+
 // One gameplay step of a recorded race: its unscaled frame time and the movement requests the
-// player's character was given during it, in order.
+// player's character was given during it, in order. A window's step that begins a frame of the
+// backend (a long frame runs as several steps) also holds the frame's input.
 struct ReplayStep {
     float FrameTime = 0;
     std::vector<Vector2> Requests;
+    bool NewFrame = false;
+    ReplayInput Input;
 
     bool operator==(const ReplayStep& other) const;
 };
@@ -38,6 +60,14 @@ struct Replay {
     // The player's place (0: none) and whether he fell.
     int Place = 0;
     bool Fell = false;
+    // A window's race starts from the level as it was ready: the player record and the settings
+    // (JSON, as saved) and the states of the global and the selection generators then.
+    std::string PlayerRecord;
+    std::string Settings;
+    std::array<std::uint32_t, 4> RandomState{};
+    std::array<std::uint32_t, 4> SelectionState{};
+    // The frame time not yet spent on fixed steps when the recording began.
+    double FixedStepPhase = 0;
 };
 
 // The file's bytes: a short text header (one "key value" line each, readable with `head`), then a

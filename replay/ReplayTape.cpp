@@ -4,8 +4,10 @@
 
 #include "characters/CharacterInventory.h"
 #include "characters/LadderMove.h"
+#include "platform/core/Input.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
@@ -64,6 +66,18 @@ void ReplayTape::Record(LadderMove& character) {
     _listener = character.OnMoveRequest.Add([this](const Vector2& request) { _pending.push_back(request); });
 }
 
+void ReplayTape::RecordWindow(LadderMove& character) {
+    Record(character);
+    _window = true;
+    _lastFrameClosed = Input::FramesClosed();
+    // Called during a frame, after its fixed steps: the phase the next frame starts from.
+    _fixedStepPhase = Scene::Active()->FixedStepPhase();
+}
+
+void ReplayTape::OnApplicationPause(bool paused) {
+    _pendingAppPause = paused ? 1 : 0;
+}
+
 void ReplayTape::Play(LadderMove& character, const Replay& replay) {
     StopListening();
     _character = &character;
@@ -78,7 +92,7 @@ float ReplayTape::NextFrameTime() const {
 }
 
 void ReplayTape::Update() {
-    if (!_playing || _stepsRun >= static_cast<int>(_steps.size())) {
+    if (!_playing || !_issuesRequests || _stepsRun >= static_cast<int>(_steps.size())) {
         return;
     }
     LadderMove* character = _character.Get();
@@ -96,8 +110,26 @@ void ReplayTape::LateUpdate() {
     }
     const float frameTime = Time::UnscaledDeltaTime();
     if (!_playing) {
-        _steps.push_back({frameTime, std::move(_pending)});
+        ReplayStep step;
+        step.FrameTime = frameTime;
+        step.Requests = std::move(_pending);
         _pending.clear();
+        // The input stage closes each frame once, however many steps the frame runs as.
+        if (_window && Input::FramesClosed() != _lastFrameClosed) {
+            _lastFrameClosed = Input::FramesClosed();
+            step.NewFrame = true;
+            step.Input.Keys = Input::KeysHeld();
+            step.Input.Stick = Input::Stick();
+            step.Input.Pointer = Input::PointerPosition();
+            step.Input.PointerHeld = Input::PointerHeld();
+            step.Input.PressAndRelease = Input::PointerPressedThisFrame() &&
+                                         Input::PointerReleasedThisFrame() && !Input::PointerHeld();
+            step.Input.ScreenWidth = Camera::ScreenWidth();
+            step.Input.ScreenHeight = Camera::ScreenHeight();
+            step.Input.AppPause = _pendingAppPause;
+            _pendingAppPause = -1;
+        }
+        _steps.push_back(std::move(step));
     }
     _elapsed += frameTime;
     const std::uint64_t state = RaceStateHash(*Scene::Active());

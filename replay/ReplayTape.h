@@ -25,7 +25,14 @@ std::uint64_t RaceStateHash(const Scene& scene);
 class ReplayTape : public Component {
 public:
     void Record(LadderMove& character);
+    // The same, in the window: each step that begins a frame also keeps the frame's input (keys,
+    // stick, pointer, screen size, trips to the background) as the backend gave it.
+    void RecordWindow(LadderMove& character);
     void Play(LadderMove& character, const Replay& replay);
+
+    // Playing: whether Update gives the recorded requests to the character (a window's replay
+    // feeds the input instead, and the game's input path makes them).
+    void SetIssuesRequests(bool issues) { _issuesRequests = issues; }
 
     bool Playing() const { return _playing; }
     // Steps closed so far.
@@ -43,11 +50,14 @@ public:
     const std::vector<ReplayStep>& Steps() const { return _steps; }
     const std::vector<std::uint64_t>& SecondHashes() const { return _secondHashes; }
     const std::vector<std::uint8_t>& StepChecks() const { return _stepChecks; }
+    // Recording in the window: the scene's fixed-step phase when it began.
+    double FixedStepPhase() const { return _fixedStepPhase; }
 
 protected:
     void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
 
 private:
     void StopListening();
@@ -55,6 +65,11 @@ private:
     Ref<LadderMove> _character;
     int _listener = 0;
     bool _playing = false;
+    bool _window = false;
+    bool _issuesRequests = true;
+    std::uint64_t _lastFrameClosed = 0;
+    int _pendingAppPause = -1;
+    double _fixedStepPhase = 0;
     std::vector<ReplayStep> _steps;
     std::vector<Vector2> _pending;
     std::vector<std::uint64_t> _secondHashes;

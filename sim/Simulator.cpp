@@ -19,15 +19,21 @@
 #include <sstream>
 
 #include "bots/BotSpawner.h"
+#include "bus/TARV.h"
 #include "characters/LadderMove.h"
 #include "content/GameContent.h"
 #include "game/DataManager.h"
 #include "game/DifficultyManager.h"
 #include "level/LevelGenerator.h"
+#include "messages/FlowMessages.h"
 #include "outcome/FinishController.h"
 #include "outcome/ResourceManager.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PointerInput.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/DataFolder.h"
@@ -36,6 +42,7 @@
 #include "replay/ReplayTape.h"
 #include "sim/PlayerAutopilot.h"
 #include "sim/RaceSession.h"
+#include "utils/CommonUtils.h"
 
 using Assets::Scripts::Manager::DifficultyManager;
 using Assets::Scripts::Manager::ResourceManager;
@@ -177,6 +184,29 @@ private:
     float _lastHeight = 0;
 };
 
+// Puts the generators' states of a window's recording back when the level's build begins.
+class StageZeroWatch : public TARVListener, public Assets::Scripts::Interfaces::ILoadingStage {
+public:
+    explicit StageZeroWatch(const Replay& replay) : _replay(replay) { TARV::AddAllInterfaceListeners(*this); }
+    ~StageZeroWatch() override { TARV::RemoveAllInterfaceListeners(*this); }
+    StageZeroWatch(const StageZeroWatch&) = delete;
+    StageZeroWatch& operator=(const StageZeroWatch&) = delete;
+
+    void I_LoadingStage(const TARVPayload& data) override {
+        using Assets::Scripts::Interfaces::LoadingStage_Message;
+        if (const auto* message = PayloadAs<LoadingStage_Message>(data); message && message->StageId == 0) {
+            Random::Global().SetState(_replay.RandomState.data());
+            CommonUtils::SelectionGenerator().SetState(_replay.SelectionState.data());
+        }
+    }
+    void GetInterfaceListeners(TARVListenerTable& table) override {
+        table.Add<Assets::Scripts::Interfaces::ILoadingStage>(this);
+    }
+
+private:
+    const Replay& _replay;
+};
+
 // Set by SIGINT or SIGTERM: every process stops after its current race and removes its folder.
 volatile std::sig_atomic_t gInterrupted = 0;
 
@@ -299,6 +329,74 @@ public:
         while (!tape->Done()) {
             _session->SetFrameTime(tape->NextFrameTime());
             _session->Step();
+        }
+        return true;
+    }
+
+    // Plays a race recorded in the window: the game boots headless on the recorded player record
+    // and settings, takes the generators' states of the recording once the level is ready, and then
+    // gets every frame's input as the window's backend gave it, step by step.
+    bool PlayWindowReplay(const Replay& replay, ReplayTape*& tape, std::string& error) {
+        LogCapture quiet;
+        _session.reset();
+        RaceSession::ResetProcessState(replay.Seed);
+        std::error_code ignored;
+        std::filesystem::remove(_folder + "/pp.dat", ignored);
+        std::filesystem::remove(_folder + "/gs.dat", ignored);
+        DataManager::Init();
+        PlayerSaveDataObject record;
+        GameSettingsDataObject settings;
+        if (!PlayerSaveDataObject::Parse(replay.PlayerRecord, record, error) ||
+            !GameSettingsDataObject::Parse(replay.Settings, settings, error)) {
+            error = "its player record or settings cannot be read: " + error;
+            return false;
+        }
+        *DataManager::PlayerData() = record;
+        *DataManager::GameSettings() = settings;
+        DataManager::SavePlayerData();
+        DataManager::SaveGameSettings();
+        SaveWriter::Flush();
+        DataManager::Reset();
+        _session = std::make_unique<RaceSession>();
+        // The level is built from the generators as they stood when the window began building it.
+        StageZeroWatch restore(replay);
+        if (!_session->Boot()) {
+            error = "the level could not be built";
+            return false;
+        }
+        LadderMove* player = _session->Player();
+        if (!player) {
+            error = "the level has no player";
+            return false;
+        }
+        tape = &_session->GetScene().CreateObject("ReplayTape").AddComponent<ReplayTape>();
+        tape->Play(*player, replay);
+        // Playing feeds the input only: the game's own input path makes the requests.
+        tape->SetIssuesRequests(false);
+        Scene& scene = _session->GetScene();
+        scene.SetFixedStepPhase(replay.FixedStepPhase);
+        for (const ReplayStep& step : replay.Steps) {
+            if (step.NewFrame) {
+                const ReplayInput& input = step.Input;
+                if (input.AppPause >= 0) {
+                    scene.SendApplicationPause(input.AppPause == 1);
+                }
+                if (input.ScreenWidth > 0 && input.ScreenHeight > 0 &&
+                    (input.ScreenWidth != Camera::ScreenWidth() ||
+                     input.ScreenHeight != Camera::ScreenHeight())) {
+                    Camera::SetScreenSize(input.ScreenWidth, input.ScreenHeight);
+                }
+                Input::SetKeys(input.Keys);
+                Input::SetStick(input.Stick);
+                if (input.PressAndRelease) {
+                    PointerInput::PressAndRelease(input.Pointer);
+                } else {
+                    PointerInput::SetPointer(input.Pointer, input.PointerHeld);
+                }
+            } else {
+                Input::ClearEdges();
+            }
+            scene.RunFrame(step.FrameTime);
         }
         return true;
     }
@@ -553,9 +651,9 @@ int CheckReplay(const std::string& path, const std::string& assetsDir, std::ostr
         err << "replay: " << error << "\n";
         return 1;
     }
-    if (replay->Source != "sim") {
-        err << "replay: " << path << ": a replay from the " << replay->Source
-            << " cannot be rebuilt headless yet\n";
+    if (replay->Source != "sim" && replay->Source != "window") {
+        err << "replay: " << path << ": recorded by \"" << replay->Source
+            << "\", which this game does not know\n";
         return 1;
     }
     SimOptions options;
@@ -567,8 +665,11 @@ int CheckReplay(const std::string& path, const std::string& assetsDir, std::ostr
         return 1;
     }
     ReplayTape* tape = nullptr;
-    if (!worker.PlayReplay(*replay, tape) || !tape) {
-        err << "replay: " << path << ": the race could not be set up\n";
+    const bool played = replay->Source == "window" ? worker.PlayWindowReplay(*replay, tape, error)
+                                                   : worker.PlayReplay(*replay, tape);
+    if (!played || !tape) {
+        err << "replay: " << path << ": the race could not be set up" << (error.empty() ? "" : ": " + error)
+            << "\n";
         return 1;
     }
     RaceSession& session = *worker.Session();

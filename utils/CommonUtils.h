@@ -112,6 +112,8 @@ public:
 
     // Reseeds the selection generator (tests, `rungway sim --seed`); it starts from a clock seed.
     static void SeedSelection(std::uint64_t seed) { _rnd.Seed(seed); }
+    // The selection's generator itself (a replay saves and restores its state).
+    static RandomGenerator& SelectionGenerator() { return _rnd; }
 
     template <class T, class Items>
     static void Add(std::vector<T>& list, const Items& items) {

@@ -32,6 +32,10 @@ public:
         RunHook();
     }
 
+    // Frames whose input was closed (SetPointer or PressAndRelease calls) since the start.
+    static std::uint64_t FramesClosed() { return _framesClosed; }
+    static std::uint32_t KeysHeld() { return _keys; }
+
     static Vector2 PointerPosition() { return _position; }
     static bool PointerHeld() { return _pressed; }
     static bool PointerPressedThisFrame() { return _pressedThisFrame; }
@@ -74,6 +78,7 @@ public:
 
 private:
     static void RunHook() {
+        ++_framesClosed;
         if (_hook) {
             _hook();
         }
@@ -88,4 +93,5 @@ private:
     static inline std::uint32_t _keysReleased = 0;
     static inline Vector2 _stick;
     static inline FrameHook _hook = nullptr;
+    static inline std::uint64_t _framesClosed = 0;
 };

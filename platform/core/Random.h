@@ -23,6 +23,18 @@ public:
         return (static_cast<std::uint64_t>(_state[0] ^ _state[2]) << 32) | (_state[1] ^ _state[3]);
     }
 
+    // The whole state, to be put back later (a replay restarts a race from it).
+    void GetState(std::uint32_t state[4]) const {
+        for (int i = 0; i < 4; ++i) {
+            state[i] = _state[i];
+        }
+    }
+    void SetState(const std::uint32_t state[4]) {
+        for (int i = 0; i < 4; ++i) {
+            _state[i] = state[i];
+        }
+    }
+
 private:
     std::uint32_t _state[4] = {};
 };

@@ -103,6 +103,11 @@ public:
 
     RoutineRunner& Routines() { return _routines; }
 
+    // Frame time not yet spent on fixed steps (less than one step): a replay starts a rebuilt
+    // race with the recording's, so that the fixed steps fall in the same frames.
+    double FixedStepPhase() const { return _fixedAccumulator; }
+    void SetFixedStepPhase(double seconds) { _fixedAccumulator = seconds; }
+
 private:
     friend class SceneObject;
     friend class Transform;

@@ -112,3 +112,47 @@ TEST_F(SimProgramTest, AnInterruptedRunRemovesItsTemporaryDataFolders) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replays of simulated races as a user makes and checks them, from any number of jobs; a file
+// corrupted in five ways gets five different lines and exit code 1.
+TEST_F(SimProgramTest, ReplaysOfSimulatedRacesCheckIdenticalAndBadFilesAreOneLine) {
+    const std::string folder = _root + "/replays";
+    const Result sim = Sim("--races 4 --seed 3 --jobs 2 --replays '" + folder + "'");
+    ASSERT_EQ(sim.Exit, 0) << sim.Output;
+    const std::string program = "'" + std::string(RUNGWAY_PROGRAM) + "' replay ";
+    for (int race = 0; race < 4; ++race) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/race-%05d.rwr", race);
+        const Result replay = RunCommand(program + "'" + folder + name + "' --headless");
+        EXPECT_EQ(replay.Exit, 0) << replay.Output;
+        EXPECT_NE(replay.Output.find("identical to the recording"), std::string::npos) << replay.Output;
+    }
+    const std::string good = ReadFile(folder + "/race-00000.rwr");
+    const std::size_t body = good.find('\n', good.find("\nbody ") + 1) + 1;
+    std::string flipped = good;
+    flipped[body + 20] = static_cast<char>(flipped[body + 20] ^ 1);
+    std::string version = good;
+    version.replace(0, 16, "rungway-replay 9");
+    std::string data = good;
+    data.replace(good.find("\ndata ") + 6, 4, "ffff");
+    const std::pair<std::string, std::string> bad[] = {
+        {"not a replay file", "PK\x03\x04 an archive"},
+        {"replay format version 9", version},
+        {"replay was recorded on other game data", data},
+        {"replay is truncated", good.substr(0, good.size() - 100)},
+        {"replay is damaged", flipped},
+    };
+    for (const auto& [error, bytes] : bad) {
+        SCOPED_TRACE(error);
+        const std::string path = _root + "/bad.rwr";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        const Result replay = RunCommand(program + "'" + path + "' --headless");
+        EXPECT_EQ(replay.Exit, 1);
+        EXPECT_EQ(replay.Output.rfind("replay: " + path + ": " + error, 0), 0u) << replay.Output;
+        EXPECT_EQ(std::count(replay.Output.begin(), replay.Output.end(), '\n'), 1) << replay.Output;
+    }
+}
+
+}  // namespace

@@ -7,6 +7,26 @@
 
 namespace {
 
+ReplayStep Step(float frameTime, std::vector<Vector2> requests) {
+    ReplayStep step;
+    step.FrameTime = frameTime;
+    step.Requests = std::move(requests);
+    return step;
+}
+
+// A window's frame: its input, the pointer held at (x, 300).
+ReplayStep WindowStep(float frameTime, float x, std::uint32_t keys, int appPause = -1) {
+    ReplayStep step = Step(frameTime, {});
+    step.NewFrame = true;
+    step.Input.Keys = keys;
+    step.Input.Pointer = {x, 300};
+    step.Input.PointerHeld = x > 0;
+    step.Input.ScreenWidth = 540;
+    step.Input.ScreenHeight = 960;
+    step.Input.AppPause = appPause;
+    return step;
+}
+
 Replay Sample() {
     Replay replay;
     replay.GameVersion = "1.2.3";
@@ -18,15 +38,30 @@ Replay Sample() {
     replay.Place = 2;
     const float frame = 1.0f / 30.0f;
     for (int i = 0; i < 100; ++i) {
-        replay.Steps.push_back({frame, {}});
+        replay.Steps.push_back(Step(frame, {}));
     }
     for (int i = 0; i < 50; ++i) {
-        replay.Steps.push_back({frame, {{0, 1}}});
+        replay.Steps.push_back(Step(frame, {{0, 1}}));
     }
     // Varied frame times and requests that are not whole directions, several in one step.
-    replay.Steps.push_back({0.021f, {{0.4f, 0.92f}, {-1, 0}, {0, -0.0f}}});
-    replay.Steps.push_back({0.021f, {{1, 0}}});
-    replay.Steps.push_back({frame, {{0, 0.125f}}});
+    replay.Steps.push_back(Step(0.021f, {{0.4f, 0.92f}, {-1, 0}, {0, -0.0f}}));
+    replay.Steps.push_back(Step(0.021f, {{1, 0}}));
+    replay.Steps.push_back(Step(frame, {{0, 0.125f}}));
+    // Frames of the window: a long one run as two steps, the pointer moving, keys, a trip to the
+    // background and back, a stick pushed.
+    replay.Steps.push_back(WindowStep(0.025f, 12.5f, 0));
+    replay.Steps.push_back(Step(0.025f, {{0, 1}}));
+    replay.Steps.push_back(WindowStep(0.031f, 13.0f, 1u << 4, 1));
+    replay.Steps.push_back(WindowStep(0.031f, 0, 0, 0));
+    ReplayStep stick = WindowStep(0.02f, 0, 3);
+    stick.Input.Stick = {0.4f, -0.92f};
+    stick.Input.PressAndRelease = true;
+    stick.Input.ScreenWidth = 1080;
+    replay.Steps.push_back(stick);
+    replay.PlayerRecord = "{\n  \"CurrentLevel\": 4\n}";
+    replay.Settings = "{}";
+    replay.RandomState = {1, 2, 0xFFFFFFFFu, 4};
+    replay.SelectionState = {5, 6, 7, 0x80000000u};
     for (int i = 0; i < 5; ++i) {
         replay.SecondHashes.push_back(0xF0E1D2C3B4A59687ull * static_cast<unsigned>(i + 1));
     }
@@ -59,13 +94,19 @@ TEST(ReplayFileTest, WhatIsWrittenIsReadBackBitForBit) {
     EXPECT_EQ(read->Steps, written.Steps);
     EXPECT_EQ(read->SecondHashes, written.SecondHashes);
     EXPECT_EQ(read->StepChecks, written.StepChecks);
+    EXPECT_EQ(read->PlayerRecord, written.PlayerRecord);
+    EXPECT_EQ(read->Settings, "{}");
+    EXPECT_EQ(read->RandomState, written.RandomState);
+    EXPECT_EQ(read->SelectionState, written.SelectionState);
+    EXPECT_EQ(read->Steps.back().Input.Stick.y, -0.92f);
+    EXPECT_EQ(read->Steps[read->Steps.size() - 3].Input.AppPause, 1);
     // The negative zero keeps its sign bit.
     EXPECT_TRUE(SameBits(read->Steps[150].Requests[2].y, -0.0f));
 }
 
 TEST(ReplayFileTest, RunsOfEqualStepsCostAFewBytes) {
     Replay replay;
-    replay.Steps.assign(1800, ReplayStep{1.0f / 30.0f, {{0, 1}}});
+    replay.Steps.assign(1800, Step(1.0f / 30.0f, {{0, 1}}));
     std::string error;
     const std::string bytes = EncodeReplay(replay);
     EXPECT_LT(bytes.size(), 300u);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "platform/audio/AudioSystem.h"
@@ -435,8 +436,10 @@ float SdlBackend::FrameTime() {
     const double seconds =
         static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
     _lastCounter = now;
-    // A stall (a dragged window, a debugger) is not simulated as one huge step.
-    return static_cast<float>(std::clamp(seconds, 0.0, static_cast<double>(Time::MaximumDeltaTime)));
+    // A stall (a dragged window, a debugger) is not simulated as one huge step. Whole microseconds:
+    // a replay stores a frame's time in three bytes.
+    const double whole = std::round(seconds * 1e6) / 1e6;
+    return static_cast<float>(std::clamp(whole, 0.0, static_cast<double>(Time::MaximumDeltaTime)));
 }
 
 void SdlBackend::Present(Scene& scene) {

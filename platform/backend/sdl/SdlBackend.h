@@ -54,6 +54,8 @@ public:
     bool Init() override;
     bool PollInput(Scene& scene) override;
     float FrameTime() override;
+    // Frames of this length from now on, as FixedFrameTime gives (tests vary it; 0: the clock's).
+    void SetFixedFrameTime(float seconds) { _options.FixedFrameTime = seconds; }
     void Present(Scene& scene) override;
     void Shutdown() override;
 

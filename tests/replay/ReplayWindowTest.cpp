@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "bus/TarvWrapper.h"
+#include "characters/LadderMove.h"
+#include "content/GameContent.h"
+#include "content/GameVisuals.h"
+#include "game/GameManager.h"
+#include "game/RacePause.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/device/Notifications.h"
+#include "platform/device/Progression.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "replay/RaceRecorder.h"
+#include "replay/ReplayTape.h"
+#include "services/AudioData.h"
+#include "sim/Simulator.h"
+#include "tests/game/SaveTestSupport.h"
+
+using Assets::Scripts::Utils::TarvWrapper;
+
+namespace {
+
+// The shipped game in an offscreen window of 540 x 960 with the race recorder on, driven by pushed
+// mouse and key events, with frame times that vary from frame to frame.
+class ReplayWindowTest : public SaveFolderTest {
+protected:
+    static constexpr int Width = 540;
+    static constexpr int Height = 960;
+
+    void SetUp() override {
+        SaveFolderTest::SetUp();
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Time::Reset();
+        RacePause::Reset();
+        GameManager::GamePause = false;
+        TarvWrapper::Reset();
+        AudioData::Reset();
+        Notifications::Reset();
+        Progression::Reset();
+        Input::Reset();
+        EventSystem::Reset();
+        // The window's generators come from the clock in play: the rebuild takes their states.
+        Random::InitState(7);
+        SdlBackendOptions options;
+        options.Width = Width;
+        options.Height = Height;
+        options.VSync = false;
+        options.Audio = false;
+        options.SleepInBackground = false;
+        options.FrameRate = 1000;
+        options.FixedFrameTime = 1.0f / 30.0f;
+        backend = std::make_unique<SdlBackend>(options);
+        if (!backend->Init()) {
+            backend.reset();
+            GTEST_SKIP() << "no GLES 3 context with SDL_VIDEODRIVER=offscreen (EGL with Mesa is needed)";
+        }
+        ASSERT_TRUE(RegisterGameContent(RUNGWAY_ASSETS_DIR));
+        RegisterGameVisuals();
+        Time::SetTargetFrameRate(30);
+        scene = std::make_unique<Scene>();
+        BuildGameScene(*scene);
+        BuildStage(*scene);
+        recorder = &scene->CreateObject("RaceRecorder").AddComponent<RaceRecorder>();
+        std::string error;
+        recorder->DataHash = GameDataHash(RUNGWAY_ASSETS_DIR, error);
+        recorder->GameVersion = "test";
+        recorder->OnRaceRecorded = [this](const Replay& replay) { recorded = replay; };
+    }
+
+    void TearDown() override {
+        scene.reset();
+        if (backend) {
+            backend->Shutdown();
+        }
+        backend.reset();
+        Input::Reset();
+        EventSystem::Reset();
+        AudioData::Reset();
+        Notifications::Reset();
+        Progression::Reset();
+        TarvWrapper::Reset();
+        RacePause::Reset();
+        Time::Reset();
+        SaveFolderTest::TearDown();
+    }
+
+    // Frames whose lengths cycle through short, the game's own and long ones (a long one runs as
+    // several gameplay steps).
+    void Run(int frames) {
+        static constexpr float Lengths[] = {1.0f / 30.0f, 0.021f, 0.05f, 1.0f / 60.0f, 0.1f, 0.0333f};
+        for (int i = 0; i < frames; ++i) {
+            backend->SetFixedFrameTime(Lengths[_frame++ % std::size(Lengths)]);
+            RunFrames(*backend, *scene, 1);
+        }
+    }
+
+    SceneObject* Find(const std::string& name) const {
+        for (RectTransform* rect : scene->FindObjectsOfType<RectTransform>(true)) {
+            if (rect->GetObject().Name == name && rect->GetObject().ActiveInHierarchy()) {
+                return &rect->GetObject();
+            }
+        }
+        return nullptr;
+    }
+    bool RunUntilShown(const std::string& name, int maxFrames) {
+        for (int frame = 0; frame < maxFrames && !Find(name); ++frame) {
+            Run(1);
+        }
+        return Find(name) != nullptr;
+    }
+    void ClickOn(const std::string& name) {
+        SceneObject* widget = Find(name);
+        ASSERT_NE(widget, nullptr) << "no shown widget named " << name;
+        const Vector2 p = widget->GetComponent<RectTransform>()->ScreenRect().Center();
+        int windowWidth = 0, windowHeight = 0;
+        SDL_GetWindowSize(backend->Window(), &windowWidth, &windowHeight);
+        const int x = static_cast<int>(p.x * windowWidth / Width);
+        const int y = static_cast<int>((Height - p.y) * windowHeight / Height);
+        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            if (type == SDL_MOUSEMOTION) {
+                event.motion.x = x;
+                event.motion.y = y;
+            } else {
+                event.button.button = SDL_BUTTON_LEFT;
+                event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                event.button.x = x;
+                event.button.y = y;
+            }
+            SDL_PushEvent(&event);
+        }
+        Run(2);
+    }
+    static void PushKey(Uint32 type, SDL_Scancode code) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = code;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        SDL_PushEvent(&event);
+    }
+    LadderMove* Player() const {
+        for (LadderMove* move : scene->FindObjectsOfType<LadderMove>()) {
+            if (move->IsPlayer) {
+                return move;
+            }
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<SdlBackend> backend;
+    std::unique_ptr<Scene> scene;
+    RaceRecorder* recorder = nullptr;
+    std::optional<Replay> recorded;
+    LogCapture log;
+    int _frame = 0;
+};
+
+// Twenty seconds of a race played in the window (the start button clicked, climbs and side steps on
+// held keys, a pause and its resume), recorded and rebuilt headless from the file alone: every
+// step's state, the state hash of every second and the outcome so far agree.
+TEST_F(ReplayWindowTest, ARaceRecordedInTheWindowReplaysHeadlessIdentically) {
+    ASSERT_TRUE(RunUntilShown("StartButton", 2000)) << "the main screen never came up";
+    Run(20);
+    ClickOn("StartButton");
+    int frame = 0;
+    for (; frame < 700 && !recorded; ++frame) {
+        LadderMove* player = Player();
+        // Up most of the time, a step aside now and then, and a pause once.
+        const int phase = frame % 150;
+        if (phase == 0) {
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_UP);
+        } else if (phase == 100) {
+            PushKey(SDL_KEYUP, SDL_SCANCODE_UP);
+            PushKey(SDL_KEYDOWN, frame % 300 == 100 ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT);
+        } else if (phase == 102) {
+            PushKey(SDL_KEYUP, SDL_SCANCODE_LEFT);
+            PushKey(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+        }
+        if (frame == 300 && player && player->IsCanMove) {
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+            PushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+            Run(30);
+            ClickOn("ResumeButton");
+        }
+        Run(1);
+    }
+    if (!recorded) {
+        EXPECT_TRUE(recorder->FinishNow());
+    }
+    ASSERT_TRUE(recorded) << "no race was recorded";
+    EXPECT_EQ(recorded->Source, "window");
+    EXPECT_GT(recorded->SecondHashes.size(), 5u);
+
+    const std::string path =
+        (std::filesystem::path(::testing::TempDir()) / ("window-race-" + std::to_string(::getpid()) + ".rwr"))
+            .string();
+    std::string error;
+    ASSERT_TRUE(WriteReplayFile(path, *recorded, error)) << error;
+    // A minute of it would stay under 20 KB: the header and starting state, and the steps at the
+    // rate they came.
+    Replay bare = *recorded;
+    bare.Steps.clear();
+    bare.SecondHashes.clear();
+    bare.StepChecks.clear();
+    const double fixed = static_cast<double>(EncodeReplay(bare).size());
+    const double bytes = static_cast<double>(std::filesystem::file_size(path));
+    const double seconds = static_cast<double>(recorded->SecondHashes.size());
+    ASSERT_GT(seconds, 3);
+    EXPECT_LT(fixed + (bytes - fixed) / seconds * 60.0, 20 * 1024.0)
+        << bytes << " bytes in " << seconds << " s";
+
+    // The window goes; the rebuild has nothing of it but the file.
+    scene.reset();
+    backend->Shutdown();
+    backend.reset();
+    ResourceCatalogue::Reset();
+    Input::Reset();
+    std::ostringstream out, err;
+    EXPECT_EQ(CheckReplay(path, RUNGWAY_ASSETS_DIR, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("identical to the recording"), std::string::npos) << out.str();
+    std::filesystem::remove(path);
+}
+
+}  // namespace
