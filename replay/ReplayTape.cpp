@@ -39,9 +39,14 @@ private:
 
 }  // namespace
 
-std::uint64_t RaceStateHash(const Scene& scene) {
+std::uint64_t RaceStateHash(const std::vector<Ref<LadderMove>>& characters) {
     StateHasher hash;
-    for (const LadderMove* character : scene.FindObjectsOfType<LadderMove>()) {
+    for (const Ref<LadderMove>& ref : characters) {
+        const LadderMove* character = ref.Get();
+        if (!character) {
+            hash.Add(std::uint64_t{0});
+            continue;
+        }
         hash.Add(character->GetObject().Name);
         hash.Add(static_cast<std::uint64_t>(character->IsAlive()) |
                  (character->IsHorizontalMove() ? 2u : 0u) | (character->IsCanMove ? 4u : 0u));
@@ -64,6 +69,14 @@ void ReplayTape::Record(LadderMove& character) {
     _character = &character;
     _playing = false;
     _listener = character.OnMoveRequest.Add([this](const Vector2& request) { _pending.push_back(request); });
+    TakeCharacters();
+}
+
+void ReplayTape::TakeCharacters() {
+    _characters.clear();
+    for (LadderMove* move : Scene::Active()->FindObjectsOfType<LadderMove>()) {
+        _characters.emplace_back(move);
+    }
 }
 
 void ReplayTape::RecordWindow(LadderMove& character) {
@@ -85,6 +98,7 @@ void ReplayTape::Play(LadderMove& character, const Replay& replay) {
     _steps = replay.Steps;
     _secondHashes = replay.SecondHashes;
     _stepChecks = replay.StepChecks;
+    TakeCharacters();
 }
 
 float ReplayTape::NextFrameTime() const {
@@ -132,7 +146,7 @@ void ReplayTape::LateUpdate() {
         _steps.push_back(std::move(step));
     }
     _elapsed += frameTime;
-    const std::uint64_t state = RaceStateHash(*Scene::Active());
+    const std::uint64_t state = RaceStateHash(_characters);
     const auto check = static_cast<std::uint8_t>(state & 0xFF);
     if (!_playing) {
         _stepChecks.push_back(check);

@@ -12,8 +12,8 @@ class LadderMove;
 class Scene;
 
 // The race state a replay checks: every character's name, life, cell, exact position, side step
-// and ladders, in scene order, and the global generator's state.
-std::uint64_t RaceStateHash(const Scene& scene);
+// and ladders (a character gone counts as such), and the global generator's state.
+std::uint64_t RaceStateHash(const std::vector<Ref<LadderMove>>& characters);
 
 // Records or plays back the player's movement requests, one step per frame, and checks the race
 // state. It lives on an object of its own (a fallen player's object goes, the tape must not) made
@@ -61,8 +61,11 @@ protected:
 
 private:
     void StopListening();
+    // The characters of the race, in scene order, taken when the tape starts.
+    void TakeCharacters();
 
     Ref<LadderMove> _character;
+    std::vector<Ref<LadderMove>> _characters;
     int _listener = 0;
     bool _playing = false;
     bool _window = false;
