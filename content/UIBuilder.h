@@ -55,6 +55,11 @@ UIImage& Panel(SceneObject& parent, const std::string& name, Vector2 anchor, Vec
 ::Text& Label(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
               const std::string& text, float fontSize, const Color& color = Color::White(),
               ::Text::Anchor alignment = ::Text::Anchor::MiddleCenter);
+// The label's text is taken as a key of the string table: the label shows that key's entry and
+// follows the language from then on. Returns the label.
+::Text& Localised(::Text& label);
+// The same for the label of a button made by EntityButton or an action button (its child "Label").
+void LocalisedLabelOf(SceneObject& button);
 // Tints the face by the widget's state (a clear darkening under the mouse) and gives it a focus
 // ring, shown while the widget has the keyboard or gamepad focus.
 void Focusable(Selectable& widget, UIImage& face);

@@ -1,5 +1,7 @@
 #include "game/SaveRecords.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -89,6 +91,26 @@ bool ReadBoolOr(const Json& object, const char* key, bool fallback) {
         return fallback;
     }
     return ReadBool(object, key);
+}
+
+// A language code ("ru", "pt_BR") or empty for the system's choice: at most 16 letters, digits,
+// '_' and '-'.
+std::string ReadLanguageOr(const Json& object, const char* key, const std::string& fallback) {
+    if (!object.contains(key)) {
+        return fallback;
+    }
+    const Json& value = object.at(key);
+    if (!value.is_string()) {
+        Fail("\"" + std::string(key) + "\" is not a string");
+    }
+    const std::string code = value.get<std::string>();
+    const bool plain = code.size() <= 16 && std::all_of(code.begin(), code.end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+                       });
+    if (!plain) {
+        Fail("\"" + std::string(key) + "\" is not a language code");
+    }
+    return code;
 }
 
 std::vector<PlayerResourceType> ReadResources(const Json& object, const char* key) {
@@ -228,6 +250,7 @@ std::string GameSettingsDataObject::ToJson() const {
     json["LeftHanded"] = LeftHanded;
     json["ReducedMotion"] = ReducedMotion;
     json["LargeText"] = LargeText;
+    json["Language"] = Language;
     return json.dump(Indent);
 }
 
@@ -241,6 +264,7 @@ bool GameSettingsDataObject::Parse(std::string_view json, GameSettingsDataObject
         out.LeftHanded = ReadBoolOr(in, "LeftHanded", defaults.LeftHanded);
         out.ReducedMotion = ReadBoolOr(in, "ReducedMotion", defaults.ReducedMotion);
         out.LargeText = ReadBoolOr(in, "LargeText", defaults.LargeText);
+        out.Language = ReadLanguageOr(in, "Language", defaults.Language);
     });
 }
 

@@ -58,6 +58,8 @@ struct GameSettingsDataObject {
     bool ReducedMotion = false;
     // Labels drawn larger (the text-size setting: normal or large).
     bool LargeText = false;
+    // The language of the texts ("en", "ru", ...); empty follows the system's preference.
+    std::string Language;
 
     std::string ToJson() const;
     // False with the cause in error when json is not this record. Never throws.

@@ -12,6 +12,7 @@
 #include "bus/TarvWrapper.h"
 #include "content/GameContent.h"
 #include "content/GameVisuals.h"
+#include "content/LocalisedText.h"
 #include "messages/Messages.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Input.h"
@@ -23,8 +24,10 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScaleTween.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIImage.h"
 #include "tests/support/BootedGame.h"
+#include "utils/StringTable.h"
 
 using namespace Assets::Scripts::Interfaces;
 using Assets::Scripts::Utils::TarvWrapper;
@@ -34,10 +37,12 @@ namespace {
 struct WindowShape {
     int Width, Height;
     const char* Name;
+    // The system's preferred language (SDL_PREFERRED_LOCALES); empty leaves the machine's.
+    const char* Locale = "";
 };
 
 void PrintTo(const WindowShape& shape, std::ostream* out) {
-    *out << shape.Name;
+    *out << shape.Name << (*shape.Locale ? " " : "") << shape.Locale;
 }
 
 // The game in an offscreen window of each shape: every screen's key widgets lie inside the window
@@ -47,6 +52,8 @@ protected:
     void SetUp() override {
         GameServicesTest::SetUp();
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // English unless the case asks for another language, whatever this machine prefers.
+        ::setenv("SDL_PREFERRED_LOCALES", *GetParam().Locale ? GetParam().Locale : "en_GB", 1);
         Input::Reset();
         EventSystem::Reset();
         SdlBackendOptions options;
@@ -80,6 +87,7 @@ protected:
         Input::Reset();
         Input::SetFrameHook(nullptr);
         EventSystem::Reset();
+        ::unsetenv("SDL_PREFERRED_LOCALES");
         GameServicesTest::TearDown();
     }
 
@@ -112,7 +120,32 @@ protected:
         const std::string folder = std::string(RUNGWAY_SCREENS_DIR) + "/layout";
         std::filesystem::create_directories(folder);
         std::string error;
-        EXPECT_TRUE(WritePng(folder + "/" + screen + "-" + GetParam().Name + ".png", shot, &error)) << error;
+        const std::string language = *GetParam().Locale ? std::string("-") + GetParam().Locale : "";
+        EXPECT_TRUE(WritePng(folder + "/" + screen + "-" + GetParam().Name + language + ".png", shot, &error))
+            << error;
+        ExpectWorded(screen);
+    }
+
+    // Every shown label that reads from the string table shows the chosen language's text; with a
+    // second language chosen, the texts that language words differently are no longer English.
+    void ExpectWorded(const std::string& screen) {
+        const bool inEnglish = !*GetParam().Locale;
+        EXPECT_EQ(StringTable::Code(), inEnglish ? "en" : "ru") << screen;
+        int differing = 0;
+        for (LocalisedText* localised : scene->FindObjectsOfType<LocalisedText>(false)) {
+            const ::Text* label = localised->Label.Get();
+            if (!label || !localised->GetObject().ActiveInHierarchy()) {
+                continue;
+            }
+            EXPECT_EQ(label->GetText(), StringTable::Get(localised->Key)) << screen << ": " << localised->Key;
+            const auto english = StringTable::English().find(localised->Key);
+            if (english != StringTable::English().end() && label->GetText() != english->second) {
+                ++differing;
+            }
+        }
+        if (!inEnglish && screen != "PreLoadScreen") {
+            EXPECT_GT(differing, 0) << screen << " shows no text of the chosen language";
+        }
     }
 
     SceneObject* Find(const std::string& name) const {
@@ -204,7 +237,7 @@ TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNoWidgetOverAnother) {
     Capture("SettingsPanel");
     const std::vector<std::string> toggles = {"MusicToggle",      "SoundToggle",         "VibrationToggle",
                                               "LeftHandedToggle", "ReducedMotionToggle", "TextSizeToggle",
-                                              "CloseButton"};
+                                              "LanguageToggle",   "CloseButton"};
     std::vector<std::string> sheet = toggles;
     sheet.push_back("Title");
     ExpectLaidOut("settings", sheet);
@@ -249,6 +282,9 @@ TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNoWidgetOverAnother) {
 
     TARV::Emit(std::make_shared<PrepareRatingWindow_Message>(120, 117, 1500, 1800, true));
     Show(TARV::Entity::UIEndScreen);
+    // The texts a second place at the finish writes.
+    TarvWrapper::SetText(TARV::Entity::UIFinalLabelText, StringTable::Get("Incredible"));
+    TarvWrapper::SetText(TARV::Entity::UIClimbPlaceText, StringTable::Format("ClimbPlace", {"2"}));
     TarvWrapper::SetText(TARV::Entity::UICoinsEarnedText, "+35");
     Run(30);
     Capture("EndScreen");
@@ -268,9 +304,13 @@ INSTANTIATE_TEST_SUITE_P(
     WindowShapes, LayoutTest,
     ::testing::Values(WindowShape{540, 960, "540x960"}, WindowShape{1080, 1920, "1080x1920"},
                       WindowShape{1920, 1080, "1920x1080"}, WindowShape{1280, 720, "1280x720"},
-                      WindowShape{400, 400, "400x400"}),
+                      WindowShape{400, 400, "400x400"}, WindowShape{540, 960, "540x960", "ru_RU"},
+                      WindowShape{1080, 1920, "1080x1920", "ru_RU"},
+                      WindowShape{1920, 1080, "1920x1080", "ru_RU"},
+                      WindowShape{1280, 720, "1280x720", "ru_RU"}, WindowShape{400, 400, "400x400", "ru_RU"}),
     [](const ::testing::TestParamInfo<WindowShape>& info) {
-        return std::string("W") + std::to_string(info.param.Width) + "x" + std::to_string(info.param.Height);
+        return std::string("W") + std::to_string(info.param.Width) + "x" + std::to_string(info.param.Height) +
+               (*info.param.Locale ? std::string("_") + info.param.Locale : std::string());
     });
 
 }  // namespace

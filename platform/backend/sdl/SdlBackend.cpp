@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/device/Haptics.h"
+#include "platform/device/SystemLocale.h"
 #include "platform/physics/PointerInput.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
@@ -38,6 +40,18 @@ bool ShowsWindows() {
     }
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     return asked && driver == asked;
+}
+
+// "ru_RU" or "de" for each of the system's languages, best first (SDL_PREFERRED_LOCALES overrides).
+std::vector<std::string> PreferredLocales() {
+    std::vector<std::string> codes;
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    for (const SDL_Locale* l = locales; l && l->language; ++l) {
+        codes.push_back(std::string(l->language) +
+                        (l->country ? std::string("_") + l->country : std::string()));
+    }
+    SDL_free(locales);
+    return codes;
 }
 
 }  // namespace
@@ -108,6 +122,7 @@ bool SdlBackend::Init() {
     }
     _rumble = std::make_shared<SdlRumble>();
     Haptics::SetSink(_rumble);
+    SystemLocale::SetSource(PreferredLocales);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         OpenGamepad(i);
     }
@@ -143,6 +158,7 @@ void SdlBackend::HandleFinger(const SDL_TouchFingerEvent& finger, bool down, boo
 }
 
 void SdlBackend::Shutdown() {
+    SystemLocale::Reset();
     if (_rumble) {
         if (Haptics::SetSink(nullptr) != _rumble) {
             // Someone else installed a sink after us; leave theirs in place.
