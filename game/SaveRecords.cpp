@@ -113,6 +113,24 @@ std::string ReadLanguageOr(const Json& object, const char* key, const std::strin
     return code;
 }
 
+// A window side added after files were written: missing or out of range means none is known;
+// present it must be a whole number.
+int ReadSideOr(const Json& object, const char* key) {
+    if (!object.contains(key)) {
+        return 0;
+    }
+    const Json& value = object.at(key);
+    if (!value.is_number_integer()) {
+        Fail("\"" + std::string(key) + "\" is not a whole number");
+    }
+    const bool inRange =
+        !value.is_number_unsigned() || value.get<std::uint64_t>() <= GameSettingsDataObject::MaxWindowSide;
+    const std::int64_t side = inRange ? value.get<std::int64_t>() : 0;
+    return side >= GameSettingsDataObject::MinWindowSide && side <= GameSettingsDataObject::MaxWindowSide
+               ? static_cast<int>(side)
+               : 0;
+}
+
 std::vector<PlayerResourceType> ReadResources(const Json& object, const char* key) {
     const Json& list = Member(object, key, {});
     if (!list.is_array()) {
@@ -251,6 +269,8 @@ std::string GameSettingsDataObject::ToJson() const {
     json["ReducedMotion"] = ReducedMotion;
     json["LargeText"] = LargeText;
     json["Language"] = Language;
+    json["WindowWidth"] = WindowWidth;
+    json["WindowHeight"] = WindowHeight;
     return json.dump(Indent);
 }
 
@@ -265,6 +285,11 @@ bool GameSettingsDataObject::Parse(std::string_view json, GameSettingsDataObject
         out.ReducedMotion = ReadBoolOr(in, "ReducedMotion", defaults.ReducedMotion);
         out.LargeText = ReadBoolOr(in, "LargeText", defaults.LargeText);
         out.Language = ReadLanguageOr(in, "Language", defaults.Language);
+        out.WindowWidth = ReadSideOr(in, "WindowWidth");
+        out.WindowHeight = ReadSideOr(in, "WindowHeight");
+        if (out.WindowWidth == 0 || out.WindowHeight == 0) {
+            out.WindowWidth = out.WindowHeight = 0;
+        }
     });
 }
 

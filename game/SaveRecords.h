@@ -60,6 +60,12 @@ struct GameSettingsDataObject {
     bool LargeText = false;
     // The language of the texts ("en", "ru", ...); empty follows the system's preference.
     std::string Language;
+    // The window's last size in screen coordinates, kept when it closes; 0 when none is known
+    // (a size outside 200..8192 reads as none).
+    int WindowWidth = 0;
+    int WindowHeight = 0;
+    static constexpr int MinWindowSide = 200;
+    static constexpr int MaxWindowSide = 8192;
 
     std::string ToJson() const;
     // False with the cause in error when json is not this record. Never throws.

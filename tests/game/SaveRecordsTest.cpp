@@ -79,13 +79,17 @@ TEST(SaveRecordsTest, RecordsReadBackWhatTheyWrite) {
     "LeftHanded": false,
     "ReducedMotion": false,
     "LargeText": false,
-    "Language": ""
+    "Language": "",
+    "WindowWidth": 0,
+    "WindowHeight": 0
 })");
     GameSettingsDataObject comfort;
     comfort.LeftHanded = true;
     comfort.ReducedMotion = true;
     comfort.LargeText = true;
     comfort.Language = "pt_BR";
+    comfort.WindowWidth = 1280;
+    comfort.WindowHeight = 720;
     ASSERT_TRUE(GameSettingsDataObject::Parse(comfort.ToJson(), read, error)) << error;
     EXPECT_EQ(read, comfort);
 }
@@ -104,6 +108,18 @@ TEST(SaveRecordsTest, OlderSettingsWithoutTheComfortKeysReadAsDefaults) {
         R"({"EnableMusic": true, "EnableSounds": true, "EnableVibration": true, "LeftHanded": 1})", read,
         error));
     EXPECT_NE(error.find("LeftHanded"), std::string::npos) << error;
+    // A window size outside the sides a window may have, or with one side alone, is no size.
+    for (const char* sides : {R"("WindowWidth": 100, "WindowHeight": 720)", R"("WindowWidth": 1280)",
+                              R"("WindowWidth": 18446744073709551615, "WindowHeight": 720)",
+                              R"("WindowWidth": -1280, "WindowHeight": 720)"}) {
+        ASSERT_TRUE(GameSettingsDataObject::Parse(
+            std::string(R"({"EnableMusic": true, "EnableSounds": true, "EnableVibration": true, )") + sides +
+                "}",
+            read, error))
+            << sides << ": " << error;
+        EXPECT_EQ(read.WindowWidth, 0) << sides;
+        EXPECT_EQ(read.WindowHeight, 0) << sides;
+    }
     // A language is a short code: a number, a path or a long text is not one.
     for (const char* language : {"1", "\"../../etc\"", "\"ru ru\"", "\"abcdefghijklmnopq\""}) {
         EXPECT_FALSE(GameSettingsDataObject::Parse(
