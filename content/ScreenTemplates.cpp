@@ -3,6 +3,7 @@
 #include "characters/JoystickControl.h"
 #include "content/CountdownLabel.h"
 #include "content/HeightStrip.h"
+#include "content/KeyRemap.h"
 #include "content/LoadingScreenController.h"
 #include "content/RaceEndHud.h"
 #include "content/RaceOverlay.h"
@@ -80,6 +81,56 @@ void CoinsCounter(SceneObject& parent, Vector2 anchor, Vector2 position) {
     counter.StringResourceType = "Coins";
 }
 
+// The dialog's OK at the bottom of its sheet: Enter inside the dialog presses it rather than a
+// default button behind.
+Button& OkButton(SceneObject& sheet, const std::string& name) {
+    auto& close = Panel(sheet, name, Bottom, {0, 80}, {300, 100}, Palette::Start, "UI/Button");
+    auto& button = close.GetObject().AddComponent<Button>();
+    Focusable(button, close);
+    button.IsDefault = true;
+    Localised(Label(close.GetObject(), "Label", Centre, {0, 4}, {280, 90}, "Ok", 52)).Shadow = true;
+    return button;
+}
+
+// A second dialog over the settings: a row per remappable action, the defaults and OK. It closes
+// with the settings panel.
+void BuildKeysPanel(SceneObject& settings, Button& open) {
+    SceneObject& panel = Stretched(settings, "KeysPanel");
+    panel.AddComponent<ModalScope>();
+    Stretched(panel, "Backdrop").AddComponent<UIImage>().Tint = Palette::Dim;
+    constexpr float sheetHeight = 1180, pitch = 112;
+    SceneObject& sheet = Element(panel, "KeysSheet", Centre, {0, 150}, {760, sheetHeight});
+    // Opaque: the settings sheet lies right behind it.
+    Panel(sheet, "Back", Centre, {0, 0}, {760, sheetHeight},
+          Color(Palette::Card.r, Palette::Card.g, Palette::Card.b, 1));
+    Localised(Label(sheet, "Title", Top, {0, -70}, {700, 90}, "Keys", 72, Palette::Ink));
+    float y = 400;
+    for (int i = 0; i < KeyRemap::ActionCount; ++i) {
+        const KeyRemap::Action& action = KeyRemap::Actions()[i];
+        UIImage& face = Panel(sheet, std::string(action.Name) + "KeyRow", Centre, {0, y}, {600, 100},
+                              SettingsToggle::OnFace, "UI/Button");
+        y -= pitch;
+        auto& button = face.GetObject().AddComponent<Button>();
+        Focusable(button, face);
+        auto& row = face.GetObject().AddComponent<KeyRow>();
+        row.Key = action.Key;
+        row.Caption = action.Caption;
+        row.Label = Label(face.GetObject(), "Label", Centre, {0, 4}, {560, 92}, "", 46);
+    }
+    UIImage& defaultsFace =
+        Panel(sheet, "DefaultsButton", Centre, {0, y - 10}, {600, 100}, Palette::Restart, "UI/Button");
+    auto& defaults = defaultsFace.GetObject().AddComponent<Button>();
+    Focusable(defaults, defaultsFace);
+    Localised(Label(defaultsFace.GetObject(), "Label", Centre, {0, 4}, {560, 92}, "Defaults", 46));
+    defaults.OnClick.AddListener([] { KeyRemap::RestoreDefaults(); });
+    Button& close = OkButton(sheet, "KeysCloseButton");
+    auto& switcher = settings.AddComponent<PanelSwitch>();
+    switcher.Panel = panel;
+    switcher.Open = open;
+    switcher.Close = close;
+    panel.SetActive(false);
+}
+
 void BuildMainScreen(SceneObject& root) {
     ScreenRoot(root, 10);
     ScreenEntity(root, TARV::Entity::UIMainScreen);
@@ -146,16 +197,17 @@ void BuildMainScreen(SceneObject& root) {
         toggle.Label = label;
         toggle.Face = face;
     }
-    auto& close = Panel(sheet, "CloseButton", Bottom, {0, 80}, {300, 100}, Palette::Start, "UI/Button");
-    auto& closeButton = close.GetObject().AddComponent<Button>();
-    Focusable(closeButton, close);
-    // Enter inside the dialog closes it rather than pressing the start button behind.
-    closeButton.IsDefault = true;
-    Localised(Label(close.GetObject(), "Label", Centre, {0, 4}, {280, 90}, "Ok", 52)).Shadow = true;
+    UIImage& keysFace =
+        Panel(sheet, "KeysButton", Centre, {0, y - 10}, {600, 100}, Palette::Toggle, "UI/Button");
+    auto& keys = keysFace.GetObject().AddComponent<Button>();
+    Focusable(keys, keysFace);
+    Localised(Label(keysFace.GetObject(), "Label", Centre, {0, 4}, {560, 92}, "Keys", 46));
+    Button& closeButton = OkButton(sheet, "CloseButton");
     auto& switcher = root.AddComponent<PanelSwitch>();
     switcher.Panel = panel;
     switcher.Open = gear;
     switcher.Close = closeButton;
+    BuildKeysPanel(panel, keys);
     panel.SetActive(false);
 }
 

@@ -4,6 +4,7 @@
 
 #include "content/LoadingScreenController.h"
 #include "content/Localisation.h"
+#include "content/SettingsToggle.h"
 #include "game/DataManager.h"
 #include "messages/FlowMessages.h"
 #include "platform/animation/Animator.h"
@@ -63,7 +64,7 @@ void LevelLabel::OnEnable() {
     if (!DataManager::BaseData()) {
         return;
     }
-    Localisation::Sync();
+    SettingsToggle::ApplyComfort();
     _generation = StringTable::Generation();
     const PlayerSaveDataObject* record = DataManager::PlayerData();
     if (Label && record) {

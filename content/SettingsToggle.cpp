@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/KeyRemap.h"
 #include "content/Localisation.h"
 #include "utils/StringTable.h"
 
@@ -42,6 +43,7 @@ void SettingsToggle::LateUpdate() {
 
 void SettingsToggle::ApplyComfort() {
     Localisation::Sync();
+    KeyRemap::Apply();
     if (const GameSettingsDataObject* settings = DataManager::GameSettings()) {
         ScaleTween::ReduceMotion = settings->ReducedMotion;
         Text::SizeScale = settings->LargeText ? LargeTextScale : 1.0f;

@@ -16,7 +16,8 @@ class Text;
 // (both dark enough for the white label). Caption and the notes are string table keys. The
 // language switch instead steps through the system's choice and each language, and names the one
 // shown.
-// ApplyComfort puts the comfort options into effect (after the settings load, and on each flip).
+// ApplyComfort puts the comfort options, the language and the keys into effect (when the main
+// screen opens, and on each flip).
 class SettingsToggle : public Component {
 public:
     enum class Setting { Music, Sound, Vibration, LeftHanded, ReducedMotion, LargeText, Language };

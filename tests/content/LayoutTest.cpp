@@ -180,6 +180,25 @@ TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNoWidgetOverAnother) {
         ASSERT_NE(hit, nullptr) << behind;
         EXPECT_EQ(hit->Name, "Backdrop") << "the panel is open, yet the pointer reaches " << behind;
     }
+    // The keys dialog over the settings: the same, and the settings' buttons are out of reach.
+    Find("KeysButton")->GetComponent<Button>()->Press();
+    Run(2);
+    CaptureShape("KeysPanel");
+    const std::vector<std::string> rows = {"UpKeyRow",       "DownKeyRow",     "LeftKeyRow",
+                                           "RightKeyRow",    "ConfirmKeyRow",  "PauseKeyRow",
+                                           "DefaultsButton", "KeysCloseButton"};
+    ExpectLaidOut("keys", rows);
+    ExpectLaidOut("keys", {"KeysSheet"});
+    ExpectTopmost("keys", rows);
+    for (const char* behind : {"MusicToggle", "CloseButton"}) {
+        SceneObject* hit =
+            EventSystem::Raycast(Find(behind)->GetComponent<RectTransform>()->ScreenRect().Center());
+        ASSERT_NE(hit, nullptr) << behind;
+        EXPECT_TRUE(hit->GetTransform().IsChildOf(Find("KeysPanel")->GetTransform()))
+            << "the keys dialog is open, yet the pointer reaches " << behind << " (hit " << hit->Name << ")";
+    }
+    Find("KeysCloseButton")->GetComponent<Button>()->Press();
+    Run(2);
     Find("CloseButton")->GetComponent<Button>()->Press();
     Run(2);
 

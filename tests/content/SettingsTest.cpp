@@ -8,6 +8,7 @@
 #include "bus/TARV.h"
 #include "bus/TarvWrapper.h"
 #include "content/GameContent.h"
+#include "content/KeyRemap.h"
 #include "content/ScreenTemplates.h"
 #include "content/ScreenViews.h"
 #include "content/SettingsToggle.h"
@@ -15,6 +16,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Input.h"
+#include "platform/core/KeyBindings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -49,6 +51,7 @@ protected:
         AudioData::Reset();
         ScaleTween::ReduceMotion = false;
         ::Text::SizeScale = 1;
+        KeyBindings::Reset();
         EventSystem::Reset();
         Time::Reset();
         SaveFolderTest::TearDown();
@@ -58,6 +61,7 @@ protected:
         loop.reset();
         scene.reset();
         AudioData::Reset();
+        KeyBindings::Reset();
         DataManager::Reset();
         ResourceCatalogue::Reset();
         ASSERT_TRUE(RegisterGameContent(RUNGWAY_ASSETS_DIR));
@@ -195,6 +199,83 @@ TEST_F(SettingsTest, LargeTextGrowsTheLabelsWithinTheirBoxesAndIsKept) {
     EXPECT_FLOAT_EQ(::Text::SizeScale, SettingsToggle::LargeTextScale);
 }
 
+TEST_F(SettingsTest, ARemappedKeyIsKeptAndBackAfterARestartAndTheDefaultsComeBack) {
+    SceneObject* main = scene->Instantiate("MainScreen");
+    ASSERT_NE(main, nullptr);
+    auto row = [](SceneObject& screen, const std::string& name) -> KeyRow* {
+        for (KeyRow* r : screen.GetComponentsInChildren<KeyRow>(true)) {
+            if (r->GetObject().Name == name) {
+                return r;
+            }
+        }
+        return nullptr;
+    };
+    auto press = [&](SceneObject& screen, const std::string& name) {
+        for (Button* b : screen.GetComponentsInChildren<Button>(true)) {
+            if (b->GetObject().Name == name) {
+                b->Press();
+            }
+        }
+        loop->Run(1);
+    };
+    loop->Run(1);
+    press(*main, "SettingsButton");
+    press(*main, "KeysButton");
+    KeyRow* up = row(*main, "UpKeyRow");
+    KeyRow* pause = row(*main, "PauseKeyRow");
+    ASSERT_TRUE(up && up->GetObject().ActiveInHierarchy()) << "the keys panel is open";
+    ASSERT_NE(up, nullptr);
+    ASSERT_NE(pause, nullptr);
+    // The row waits for a key, and the backend names the one pressed.
+    up->GetObject().GetComponent<Button>()->Press();
+    EXPECT_TRUE(KeyBindings::Capturing());
+    KeyBindings::Captured({"I", false});
+    loop->Run(1);
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Up).Keys, std::vector<std::string>{"I"});
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Up).Buttons, std::vector<std::string>{"dpup"});
+    EXPECT_EQ(up->Label->GetText(), "Up: I");
+    // A key taken by another action leaves the one that had it; a gamepad button binds the same way.
+    pause->GetObject().GetComponent<Button>()->Press();
+    KeyBindings::Captured({"I", false});
+    // The other rows read the change by the next frame.
+    loop->Run(2);
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Cancel).Keys, std::vector<std::string>{"I"});
+    EXPECT_TRUE(KeyBindings::Of(Input::Key::Up).Keys.empty());
+    EXPECT_EQ(up->Label->GetText(), "Up: dpup") << "no key left: the row names the gamepad button";
+    up->GetObject().GetComponent<Button>()->Press();
+    KeyBindings::Captured({"K", false});
+    loop->Run(1);
+    pause->GetObject().GetComponent<Button>()->Press();
+    KeyBindings::Captured({"back", true});
+    loop->Run(1);
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Cancel).Buttons, std::vector<std::string>{"back"});
+
+    StartProgram();
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Up).Keys, KeyBindings::Default(Input::Key::Up).Keys)
+        << "a new process starts from the defaults";
+    SceneObject* again = scene->Instantiate("MainScreen");
+    ASSERT_NE(again, nullptr);
+    loop->Run(1);
+    press(*again, "SettingsButton");
+    press(*again, "KeysButton");
+    EXPECT_EQ(row(*again, "UpKeyRow")->Label->GetText(), "Up: K");
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Up).Keys, std::vector<std::string>{"K"});
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Cancel).Keys, std::vector<std::string>{"I"});
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Cancel).Buttons, std::vector<std::string>{"back"});
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Down), KeyBindings::Default(Input::Key::Down));
+
+    KeyRemap::RestoreDefaults();
+    for (int k = 0; k < static_cast<int>(Input::Key::Count); ++k) {
+        EXPECT_EQ(KeyBindings::Of(static_cast<Input::Key>(k)),
+                  KeyBindings::Default(static_cast<Input::Key>(k)))
+            << k;
+    }
+    GameSettingsDataObject saved;
+    std::string error;
+    ASSERT_TRUE(GameSettingsDataObject::Parse(Read("gs.dat"), saved, error)) << error;
+    EXPECT_TRUE(saved.Controls.empty());
+}
+
 TEST_F(SettingsTest, ReducedMotionKeepsTweensAtRest) {
     SceneObject* main = scene->Instantiate("MainScreen");
     ASSERT_NE(main, nullptr);
@@ -267,7 +348,7 @@ TEST_F(SettingsPanelTest, TheOpenPanelKeepsTheFocusAndThePointerAndClosesWithIts
     ASSERT_NE(EventSystem::Selected(), nullptr);
     EXPECT_EQ(EventSystem::Selected()->GetObject().Name, "MusicToggle");
 
-    // Tab, and the D-pad down and up, visit the panel's eight buttons and nothing else.
+    // Tab, and the D-pad down and up, visit the panel's nine buttons and nothing else.
     for (const Input::Key key : {Input::Key::Next, Input::Key::Down, Input::Key::Up}) {
         std::set<std::string> visited;
         for (int i = 0; i < 14; ++i) {
@@ -278,7 +359,7 @@ TEST_F(SettingsPanelTest, TheOpenPanelKeepsTheFocusAndThePointerAndClosesWithIts
                 << "the focus left the panel for " << focus->GetObject().Name;
             visited.insert(focus->GetObject().Name);
         }
-        EXPECT_EQ(visited.size(), 8u) << static_cast<int>(key);
+        EXPECT_EQ(visited.size(), 9u) << static_cast<int>(key);
     }
 
     // A click on the start button behind the panel lands on the backdrop.

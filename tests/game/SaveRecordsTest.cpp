@@ -81,7 +81,8 @@ TEST(SaveRecordsTest, RecordsReadBackWhatTheyWrite) {
     "LargeText": false,
     "Language": "",
     "WindowWidth": 0,
-    "WindowHeight": 0
+    "WindowHeight": 0,
+    "Controls": []
 })");
     GameSettingsDataObject comfort;
     comfort.LeftHanded = true;
@@ -90,6 +91,7 @@ TEST(SaveRecordsTest, RecordsReadBackWhatTheyWrite) {
     comfort.Language = "pt_BR";
     comfort.WindowWidth = 1280;
     comfort.WindowHeight = 720;
+    comfort.Controls = {{"Up", {"I"}, {"dpup"}}, {"Pause", {"P", "Escape"}, {}}};
     ASSERT_TRUE(GameSettingsDataObject::Parse(comfort.ToJson(), read, error)) << error;
     EXPECT_EQ(read, comfort);
 }
@@ -108,6 +110,18 @@ TEST(SaveRecordsTest, OlderSettingsWithoutTheComfortKeysReadAsDefaults) {
         R"({"EnableMusic": true, "EnableSounds": true, "EnableVibration": true, "LeftHanded": 1})", read,
         error));
     EXPECT_NE(error.find("LeftHanded"), std::string::npos) << error;
+    // Controls are a list of actions with short printable key names.
+    for (const char* controls : {R"("Controls": {"Up": ["I"]})", R"("Controls": [{"Keys": ["I"]}])",
+                                 R"("Controls": [{"Action": "Up", "Keys": "I"}])",
+                                 R"("Controls": [{"Action": "Up", "Keys": ["\u001b[31m"]}])",
+                                 R"("Controls": [{"Action": "Up", "Keys": ["A", "B", "C", "D", "E"]}])"}) {
+        EXPECT_FALSE(GameSettingsDataObject::Parse(
+            std::string(R"({"EnableMusic": true, "EnableSounds": true, "EnableVibration": true, )") +
+                controls + "}",
+            read, error))
+            << controls;
+        EXPECT_NE(error.find("Controls"), std::string::npos) << error;
+    }
     // A window size outside the sides a window may have, or with one side alone, is no size.
     for (const char* sides : {R"("WindowWidth": 100, "WindowHeight": 720)", R"("WindowWidth": 1280)",
                               R"("WindowWidth": 18446744073709551615, "WindowHeight": 720)",
