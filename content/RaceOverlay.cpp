@@ -266,6 +266,7 @@ void BuildRaceOverlay(SceneObject& hudRoot) {
         });
         if (choice.action == &PauseController::Resume) {
             button.IsDefault = true;
+            Rimmed(*button.GetObject().GetComponent<UIImage>());
         }
     }
     card.SetActive(false);

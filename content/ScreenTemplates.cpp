@@ -84,7 +84,7 @@ void CoinsCounter(SceneObject& parent, Vector2 anchor, Vector2 position) {
 // The dialog's OK at the bottom of its sheet: Enter inside the dialog presses it rather than a
 // default button behind.
 Button& OkButton(SceneObject& sheet, const std::string& name) {
-    auto& close = Panel(sheet, name, Bottom, {0, 80}, {300, 100}, Palette::Start, "UI/Button");
+    auto& close = Rimmed(Panel(sheet, name, Bottom, {0, 80}, {300, 100}, Palette::Start, "UI/Button"));
     auto& button = close.GetObject().AddComponent<Button>();
     Focusable(button, close);
     button.IsDefault = true;
@@ -144,6 +144,7 @@ void BuildMainScreen(SceneObject& root) {
                                TARV::Entity::UIButtonStartGame, -1, TARV::Events::StartGame_ButtonClicked);
     LocalisedLabelOf(start.GetObject());
     start.GetObject().GetComponent<Button>()->IsDefault = true;
+    Rimmed(*start.GetObject().GetComponent<UIImage>());
     auto& pulse = start.GetObject().AddComponent<ScaleTween>();
     pulse.To = {1.06f, 1.06f, 1};
     pulse.Duration = 0.6f;
@@ -424,6 +425,7 @@ void BuildEndScreen(SceneObject& root) {
                      TARV::Entity::UIButtonRestartGame, -1, TARV::Events::RestartGame_ButtonClicked);
     LocalisedLabelOf(next.GetObject());
     next.GetObject().GetComponent<Button>()->IsDefault = true;
+    Rimmed(*next.GetObject().GetComponent<UIImage>());
 }
 
 void BuildFailScreen(SceneObject& root) {
@@ -441,6 +443,7 @@ void BuildFailScreen(SceneObject& root) {
                      TARV::Entity::UIFailScreen, 0, TARV::Events::ContinueGameAfterFail);
     LocalisedLabelOf(again.GetObject());
     again.GetObject().GetComponent<Button>()->IsDefault = true;
+    Rimmed(*again.GetObject().GetComponent<UIImage>());
     auto& restart =
         EntityButton(root, "RestartButton", Centre, {0, -330}, {600, 150}, "Restart", Palette::Restart,
                      TARV::Entity::UIButtonRestartGame, 1, TARV::Events::RestartGame_ButtonClicked);

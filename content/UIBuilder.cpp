@@ -75,6 +75,17 @@ void LocalisedLabelOf(SceneObject& button) {
     }
 }
 
+UIImage& Rimmed(UIImage& face) {
+    SceneObject& rimObject = face.GetScene().CreateObject("Rim", &face.GetObject().GetTransform());
+    rimObject.AddComponent<RectTransform>().Stretch(4, 4, 4, 4);
+    auto& rim = rimObject.AddComponent<UIImage>();
+    rim.ImageSprite = UIAtlas::Get().FindSprite("UI/Outline");
+    rim.ImageType = UIImage::Type::Sliced;
+    rim.Tint = Palette::Rim;
+    rim.RaycastTarget = false;
+    return face;
+}
+
 void Focusable(Selectable& widget, UIImage& face) {
     widget.TargetGraphic = face;
     widget.Colors.HighlightedColor = Color(0.84f, 0.84f, 0.84f, 1);
