@@ -30,6 +30,7 @@
 #include "platform/ui/Text.h"
 #include "services/AudioData.h"
 #include "tests/support/SaveFolder.h"
+#include "utils/StringTable.h"
 
 namespace {
 
@@ -274,6 +275,49 @@ TEST_F(SettingsTest, ARemappedKeyIsKeptAndBackAfterARestartAndTheDefaultsComeBac
     std::string error;
     ASSERT_TRUE(GameSettingsDataObject::Parse(Read("gs.dat"), saved, error)) << error;
     EXPECT_TRUE(saved.Controls.empty());
+}
+
+TEST_F(SettingsTest, TheLanguageSwitchStepsThroughTheLanguagesAndEveryLabelFollowsAndIsKept) {
+    SceneObject* main = scene->Instantiate("MainScreen");
+    ASSERT_NE(main, nullptr);
+    loop->Run(1);
+    // The panel open, as a player would have it: its labels follow on their own.
+    for (Button* b : main->GetComponentsInChildren<Button>(true)) {
+        if (b->GetObject().Name == "SettingsButton") {
+            b->Press();
+        }
+    }
+    loop->Run(1);
+    SettingsToggle* language = Toggle(*main, "LanguageToggle");
+    SettingsToggle* music = Toggle(*main, "MusicToggle");
+    ASSERT_NE(language, nullptr);
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(language->GetObject().ActiveInHierarchy());
+    EXPECT_EQ(language->Label->GetText(), "Language: Auto (English)");
+    struct Step {
+        const char* Setting;
+        const char* Language;
+        const char* Music;
+    };
+    const Step steps[] = {{"en", "Language: English", "Music: On"},
+                          {"ru", "Язык: Русский", "Музыка: вкл."},
+                          {"", "Language: Auto (English)", "Music: On"}};
+    for (const Step& step : steps) {
+        language->Toggle();
+        loop->Run(2);
+        EXPECT_EQ(DataManager::GameSettings()->Language, step.Setting);
+        EXPECT_EQ(language->Label->GetText(), step.Language);
+        EXPECT_EQ(music->Label->GetText(), step.Music);
+    }
+    language->Toggle();
+    language->Toggle();
+    ASSERT_EQ(DataManager::GameSettings()->Language, "ru");
+    StartProgram();
+    SceneObject* again = scene->Instantiate("MainScreen");
+    ASSERT_NE(again, nullptr);
+    loop->Run(2);
+    EXPECT_EQ(StringTable::Code(), "ru") << "the choice is kept in the settings file";
+    EXPECT_EQ(StringTable::Format("Level", {"3"}), "УРОВЕНЬ 3");
 }
 
 TEST_F(SettingsTest, ReducedMotionKeepsTweensAtRest) {
