@@ -453,6 +453,41 @@ TEST_F(SettingsPanelTest, TheOpenPanelKeepsTheFocusAndThePointerAndClosesWithIts
     EXPECT_EQ(starts, 1);
 }
 
+TEST_F(SettingsPanelTest, TheKeysDialogOverTheSettingsKeepsTheFocusAndClosesBackToThem) {
+    SceneObject* main = scene->Instantiate("MainScreen");
+    ASSERT_NE(main, nullptr);
+    loop->Step();
+    main->GetComponent<PanelSwitch>()->SetOpen(true);
+    loop->Step();
+    Button* keys = Named(*main, "KeysButton")->GetComponent<Button>();
+    keys->Select();
+    Tap(Input::Key::Submit);
+    SceneObject* dialog = Named(*main, "KeysPanel");
+    ASSERT_TRUE(dialog->ActiveInHierarchy());
+    ASSERT_NE(EventSystem::Selected(), nullptr);
+    EXPECT_EQ(EventSystem::Selected()->GetObject().Name, "UpKeyRow");
+    // Tab and the D-pad visit the dialog's eight buttons and none of the settings behind it.
+    for (const Input::Key key : {Input::Key::Next, Input::Key::Down, Input::Key::Up}) {
+        std::set<std::string> visited;
+        for (int i = 0; i < 16; ++i) {
+            Tap(key);
+            Selectable* focus = EventSystem::Selected();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_TRUE(focus->GetObject().GetTransform().IsChildOf(dialog->GetTransform()))
+                << "the focus left the keys dialog for " << focus->GetObject().Name;
+            visited.insert(focus->GetObject().Name);
+        }
+        EXPECT_EQ(visited.size(), 8u) << static_cast<int>(key);
+    }
+    // Enter presses the dialog's OK: back to the settings, with the focus on the button that
+    // opened it.
+    Named(*main, "KeysCloseButton")->GetComponent<Button>()->Select();
+    Tap(Input::Key::Submit);
+    EXPECT_FALSE(dialog->ActiveInHierarchy());
+    EXPECT_TRUE(Named(*main, "SettingsPanel")->ActiveInHierarchy());
+    EXPECT_EQ(EventSystem::Selected(), keys);
+}
+
 TEST_F(SettingsPanelTest, TheMouseOverAButtonHighlightsItAndTheFocusShowsItsRing) {
     SceneObject* main = scene->Instantiate("MainScreen");
     ASSERT_NE(main, nullptr);
