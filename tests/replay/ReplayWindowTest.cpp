@@ -221,6 +221,9 @@ TEST_F(ReplayWindowTest, ARaceRecordedInTheWindowReplaysHeadlessIdentically) {
     const double bytes = static_cast<double>(std::filesystem::file_size(path));
     const double seconds = static_cast<double>(recorded->SecondHashes.size());
     ASSERT_GT(seconds, 3);
+    RecordProperty("bytes", static_cast<int>(bytes));
+    RecordProperty("steps", static_cast<int>(recorded->Steps.size()));
+    RecordProperty("seconds", static_cast<int>(seconds));
     EXPECT_LT(fixed + (bytes - fixed) / seconds * 60.0, 20 * 1024.0)
         << bytes << " bytes in " << seconds << " s";
 
