@@ -21,6 +21,7 @@
 #include "platform/storage/SaveWriter.h"
 #include "platform/ui/UIAtlas.h"
 #include "replay/ReplayFile.h"
+#include "sim/ReplayCheck.h"
 #include "sim/Simulator.h"
 #include "utils/CommonUtils.h"
 

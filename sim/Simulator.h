@@ -70,12 +70,6 @@ std::string RaceToJson(const RaceRecord& record);
 // The file name of race index's replay in a --replays folder.
 std::string ReplayFileName(int index);
 
-// Rebuilds the race a replay recorded, headless, and checks it step by step. Prints the outcome
-// on out ("replay FILE: place 2 of the podium, 1830 steps, identical") and returns 0; a replay that
-// cannot be read is one line on err and 1; a rebuild that parts from the recording names the step
-// and the second where it did, on err, and returns 1.
-int CheckReplay(const std::string& path, const std::string& assetsDir, std::ostream& out, std::ostream& err);
-
 // Exit code of a run stopped by SIGINT or SIGTERM (128 + SIGINT, as shells report Ctrl+C).
 constexpr int InterruptedExit = 130;
 

@@ -26,6 +26,7 @@
 #include "replay/RaceRecorder.h"
 #include "replay/ReplayTape.h"
 #include "services/AudioData.h"
+#include "sim/ReplayCheck.h"
 #include "sim/Simulator.h"
 #include "tests/game/SaveTestSupport.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "replay/ReplayFile.h"
+#include "sim/ReplayCheck.h"
 #include "sim/Simulator.h"
 #include "tests/support/SaveFolder.h"
 
