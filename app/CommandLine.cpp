@@ -232,14 +232,18 @@ void AddSimCommand(CLI::App& app, CommandLine& line, Parsed& parsed) {
 
 // replay: a recorded race rebuilt and checked.
 void AddReplayCommand(CLI::App& app, CommandLine& line, Parsed& parsed) {
-    CLI::App* replay = app.add_subcommand("replay", "Rebuild a recorded race; with --headless, check it");
+    CLI::App* replay =
+        app.add_subcommand("replay", "Watch a recorded race in the window; with --headless, check it");
     parsed.Replay = replay;
-    replay->excludes(parsed.FramesOption);
     replay->add_option("FILE", line.ReplayFile, "The replay file")->required()->check(NotEmpty);
+    replay->add_option("--frame", line.ReplayFrame, "With --screenshot: the steps to play first (default 0)")
+        ->type_name("N")
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     replay->footer(
-        "--headless rebuilds the race without a window, prints its outcome and checks it against the "
-        "recording step by step (exit code 1 when it differs or the file cannot be used).\nAlso: "
-        "--assets DIR, --log-level LEVEL, -q, -v");
+        "In the window: Space pauses, Right steps while paused, Up and Down change the speed; "
+        "--screenshot F.png --frame N writes the frame after N steps, paused. --headless rebuilds the race "
+        "without a window, prints its outcome and checks it against the recording step by step (exit "
+        "code 1 when it differs or the file cannot be used).\nAlso: --assets DIR, --log-level LEVEL, -q, -v");
     replay->fallthrough();
 }
 

@@ -51,8 +51,10 @@ struct CommandLine {
     std::string SimReplays;
     std::string SimReplayFilter = "all";
 
-    // The replay command: the file to play (with --headless: to check).
+    // The replay command: the file to play (with --headless: to check), and the step after which
+    // --screenshot takes its frame.
     std::string ReplayFile;
+    int ReplayFrame = 0;
 };
 
 // Parses argv (argv[0] is the program). Returns the exit code when the program must stop now:

@@ -9,6 +9,7 @@
 
 #include "app/AssetFolder.h"
 #include "app/CommandLine.h"
+#include "app/ReplayWindow.h"
 #include "app/SaveTool.h"
 #include "app/WindowApp.h"
 #include "content/GameContent.h"
@@ -180,7 +181,15 @@ int RunReplay(const CommandLine& line) {
         return StartFailed(error, 1);
     }
     if (!line.Headless) {
-        return StartFailed("replay: watching a replay in the window is not built yet; use --headless", 1);
+        ReplayWindowOptions window;
+        window.File = line.ReplayFile;
+        window.AssetsDir = assets;
+        window.DataHash = GameDataHash(assets, error);
+        window.Screenshot = line.Screenshot;
+        window.Frame = line.ReplayFrame;
+        window.Width = line.WindowWidth;
+        window.Height = line.WindowHeight;
+        return RunReplayWindow(window);
     }
     return CheckReplay(line.ReplayFile, assets, std::cout, std::cerr);
 }

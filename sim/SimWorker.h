@@ -204,6 +204,51 @@ private:
     const Replay& _replay;
 };
 
+// One recorded step on the scene: a step that began a frame of the window gets that frame's
+// input first (as the backend gave it), a later step of the same frame none.
+inline void RunReplayStep(Scene& scene, const ReplayStep& step) {
+    if (step.NewFrame) {
+        const ReplayInput& input = step.Input;
+        if (input.AppPause >= 0) {
+            scene.SendApplicationPause(input.AppPause == 1);
+        }
+        if (input.ScreenWidth > 0 && input.ScreenHeight > 0 &&
+            (input.ScreenWidth != Camera::ScreenWidth() || input.ScreenHeight != Camera::ScreenHeight())) {
+            Camera::SetScreenSize(input.ScreenWidth, input.ScreenHeight);
+        }
+        Input::SetKeys(input.Keys);
+        Input::SetStick(input.Stick);
+        if (input.PressAndRelease) {
+            PointerInput::PressAndRelease(input.Pointer);
+        } else {
+            PointerInput::SetPointer(input.Pointer, input.PointerHeld);
+        }
+    } else {
+        Input::ClearEdges();
+    }
+    scene.RunFrame(step.FrameTime);
+}
+
+// Writes what a window's race started from (its player record and settings) into the data
+// folder, for the game to load as it boots.
+inline bool WriteReplayStart(const Replay& replay, std::string& error) {
+    DataManager::Init();
+    PlayerSaveDataObject record;
+    GameSettingsDataObject settings;
+    if (!PlayerSaveDataObject::Parse(replay.PlayerRecord, record, error) ||
+        !GameSettingsDataObject::Parse(replay.Settings, settings, error)) {
+        error = "its player record or settings cannot be read: " + error;
+        return false;
+    }
+    *DataManager::PlayerData() = record;
+    *DataManager::GameSettings() = settings;
+    DataManager::SavePlayerData();
+    DataManager::SaveGameSettings();
+    SaveWriter::Flush();
+    DataManager::Reset();
+    return true;
+}
+
 // One process's share of a run: content registered once, a private data folder.
 class Worker {
 public:
@@ -309,20 +354,9 @@ public:
         std::error_code ignored;
         std::filesystem::remove(_folder + "/pp.dat", ignored);
         std::filesystem::remove(_folder + "/gs.dat", ignored);
-        DataManager::Init();
-        PlayerSaveDataObject record;
-        GameSettingsDataObject settings;
-        if (!PlayerSaveDataObject::Parse(replay.PlayerRecord, record, error) ||
-            !GameSettingsDataObject::Parse(replay.Settings, settings, error)) {
-            error = "its player record or settings cannot be read: " + error;
+        if (!WriteReplayStart(replay, error)) {
             return false;
         }
-        *DataManager::PlayerData() = record;
-        *DataManager::GameSettings() = settings;
-        DataManager::SavePlayerData();
-        DataManager::SaveGameSettings();
-        SaveWriter::Flush();
-        DataManager::Reset();
         _session = std::make_unique<RaceSession>();
         // The level is built from the generators as they stood when the window began building it.
         StageZeroWatch restore(replay);
@@ -342,27 +376,7 @@ public:
         Scene& scene = _session->GetScene();
         scene.SetFixedStepPhase(replay.FixedStepPhase);
         for (const ReplayStep& step : replay.Steps) {
-            if (step.NewFrame) {
-                const ReplayInput& input = step.Input;
-                if (input.AppPause >= 0) {
-                    scene.SendApplicationPause(input.AppPause == 1);
-                }
-                if (input.ScreenWidth > 0 && input.ScreenHeight > 0 &&
-                    (input.ScreenWidth != Camera::ScreenWidth() ||
-                     input.ScreenHeight != Camera::ScreenHeight())) {
-                    Camera::SetScreenSize(input.ScreenWidth, input.ScreenHeight);
-                }
-                Input::SetKeys(input.Keys);
-                Input::SetStick(input.Stick);
-                if (input.PressAndRelease) {
-                    PointerInput::PressAndRelease(input.Pointer);
-                } else {
-                    PointerInput::SetPointer(input.Pointer, input.PointerHeld);
-                }
-            } else {
-                Input::ClearEdges();
-            }
-            scene.RunFrame(step.FrameTime);
+            RunReplayStep(scene, step);
         }
         return true;
     }

@@ -156,3 +156,28 @@ TEST_F(SimProgramTest, ReplaysOfSimulatedRacesCheckIdenticalAndBadFilesAreOneLin
 }
 
 }  // namespace
+
+namespace {
+
+// A simulated race watched in the window offscreen: the frame after 300 steps is written paused,
+// and the player's own data folder is left alone.
+TEST_F(SimProgramTest, AReplayIsShownPausedAtTheFrameAsked) {
+    const std::string folder = _root + "/replays";
+    ASSERT_EQ(Sim("--races 1 --seed 2 --replays '" + folder + "'").Exit, 0);
+    const std::string shot = _root + "/paused.png";
+    const Result run = RunCommand(
+        "SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 '" + std::string(RUNGWAY_PROGRAM) + "' --data-dir '" +
+        _root + "/player' replay '" + folder + "/race-00000.rwr' --screenshot '" + shot + "' --frame 300");
+    if (run.Exit != 0 && run.Output.find("GLES") != std::string::npos) {
+        GTEST_SKIP() << run.Output;
+    }
+    ASSERT_EQ(run.Exit, 0) << run.Output;
+    EXPECT_GT(fs::file_size(shot), 10000u);
+    EXPECT_FALSE(fs::exists(_root + "/player/pp.dat"));
+    const Result bad = RunCommand("SDL_VIDEODRIVER=offscreen '" + std::string(RUNGWAY_PROGRAM) +
+                                  "' replay '" + shot + "' --screenshot '" + _root + "/x.png'");
+    EXPECT_EQ(bad.Exit, 1);
+    EXPECT_NE(bad.Output.find("not a replay file"), std::string::npos) << bad.Output;
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include "app/ReplayWindow.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "bus/TARV.h"
+#include "characters/LadderMove.h"
+#include "content/GameContent.h"
+#include "content/GameVisuals.h"
+#include "content/UIBuilder.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/render/ImageFile.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/SaveWriter.h"
+#include "platform/ui/Text.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayTape.h"
+#include "sim/PlayerAutopilot.h"
+#include "sim/RaceSession.h"
+#include "sim/SimWorker.h"
+
+namespace {
+
+// Counts the levels that became ready.
+class ReadyWatch : public TARVListener, public Assets::Scripts::Interfaces::ILoadingComplete {
+public:
+    ReadyWatch() { TARV::AddAllInterfaceListeners(*this); }
+    ~ReadyWatch() override { TARV::RemoveAllInterfaceListeners(*this); }
+    ReadyWatch(const ReadyWatch&) = delete;
+    ReadyWatch& operator=(const ReadyWatch&) = delete;
+    void I_LoadingComplete(const TARVPayload&) override { ++Ready; }
+    void GetInterfaceListeners(TARVListenerTable& table) override {
+        table.Add<Assets::Scripts::Interfaces::ILoadingComplete>(this);
+    }
+    int Ready = 0;
+};
+
+int Fail(const std::string& line) {
+    Log::Error("replay: " + line);
+    return 1;
+}
+
+std::string SpeedText(float speed) {
+    char text[16];
+    if (speed >= 1) {
+        std::snprintf(text, sizeof text, "x%d", static_cast<int>(speed));
+    } else {
+        std::snprintf(text, sizeof text, "x1/%d", static_cast<int>(1 / speed + 0.5f));
+    }
+    return text;
+}
+
+}  // namespace
+
+int RunReplayWindow(const ReplayWindowOptions& options) {
+    std::string error;
+    const std::optional<Replay> replay = ReadReplayFile(options.File, options.DataHash, error);
+    if (!replay) {
+        return Fail(error);
+    }
+    // A scratch folder: the race's own record and settings, never the player's.
+    std::string folder = (std::filesystem::temp_directory_path() / "rungway-replay-XXXXXX").string();
+    if (!::mkdtemp(folder.data()) || !DataFolder::Set(folder, &error)) {
+        return Fail("cannot make a scratch data folder: " + error);
+    }
+    SaveWriter::SetDurable(false);
+    const bool window = replay->Source == "window";
+    RaceSession::ResetProcessState(replay->Seed);
+    bool ready = RegisterGameContent(options.AssetsDir);
+    if (ready && window) {
+        ready = sim_worker::WriteReplayStart(*replay, error);
+    } else if (ready) {
+        DataManager::Init();
+        Assets::Scripts::Manager::DifficultyManager::SetDifficultyLevel(replay->Difficulty);
+        DataManager::Reset();
+    }
+    const auto cleanUp = [&folder] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    };
+    if (!ready) {
+        cleanUp();
+        return Fail(options.File + ": the race could not be set up" + (error.empty() ? "" : ": " + error));
+    }
+    RegisterGameVisuals();
+
+    SdlBackendOptions backendOptions;
+    if (options.Width > 0 && options.Height > 0) {
+        backendOptions.Width = options.Width;
+        backendOptions.Height = options.Height;
+    }
+    backendOptions.Audio = false;
+    const bool screenshot = !options.Screenshot.empty();
+    backendOptions.RequireDisplay = !screenshot;
+    if (screenshot) {
+        backendOptions.VSync = false;
+        backendOptions.FrameRate = 1000;
+        backendOptions.FixedFrameTime = 1.0f / 30.0f;
+    }
+    SdlBackend backend(backendOptions);
+    if (!backend.Init()) {
+        cleanUp();
+        return 1;
+    }
+    int code = 0;
+    {
+        Time::SetTargetFrameRate(30);
+        Scene scene;
+        ReadyWatch watch;
+        std::optional<sim_worker::StageZeroWatch> restore;
+        if (window) {
+            restore.emplace(*replay);
+        }
+        BuildGameScene(scene);
+        BuildStage(scene);
+        for (int frame = 0; frame < 2000 && watch.Ready == 0; ++frame) {
+            if (RunFrames(backend, scene, 1) == 0) {
+                break;
+            }
+        }
+        LadderMove* player = nullptr;
+        for (LadderMove* move : scene.FindObjectsOfType<LadderMove>()) {
+            player = move->IsPlayer ? move : player;
+        }
+        if (watch.Ready == 0 || !player) {
+            backend.Shutdown();
+            cleanUp();
+            return Fail(options.File + ": the level could not be built");
+        }
+        if (!window) {
+            // Where the simulator's autopilot stood, idle: every component keeps its place.
+            PlayerAutopilot& pilot = player->GetObject().AddComponent<PlayerAutopilot>();
+            pilot.Skill = replay->Skill;
+            pilot.SetEnabled(false);
+        }
+        ReplayTape& tape = scene.CreateObject("ReplayTape").AddComponent<ReplayTape>();
+        tape.Play(*player, *replay);
+        if (window) {
+            scene.SetFixedStepPhase(replay->FixedStepPhase);
+            tape.SetIssuesRequests(false);
+        } else {
+            TARV::Emit(TARV::Events::StartGame_ButtonClicked);
+        }
+
+        SceneObject& overlay = scene.CreateObject("ReplayControls");
+        ui_build::ScreenRoot(overlay, 5000);
+        // Above the on-screen stick and arrows, clear of the HUD's top row and placing.
+        ui_build::Panel(overlay, "Panel", {0.5f, 0}, {0, 640}, {1040, 120}, ui_build::Palette::Glass);
+        Text& label = ui_build::Label(overlay, "Keys", {0.5f, 0}, {0, 640}, {1000, 110}, "", 34);
+
+        float speed = 1;
+        bool paused = false;
+        double budget = 0;
+        const int total = static_cast<int>(replay->Steps.size());
+        while (true) {
+            if (screenshot && tape.StepsRun() >= std::min(options.Frame, total)) {
+                paused = true;
+            }
+            if (!backend.PollInput(scene)) {
+                break;
+            }
+            int steps = 0;
+            if (Input::KeyPressedThisFrame(Input::Key::Submit)) {
+                paused = !paused;
+            }
+            if (Input::KeyPressedThisFrame(Input::Key::Up)) {
+                speed = std::min(speed * 2, 8.0f);
+            }
+            if (Input::KeyPressedThisFrame(Input::Key::Down)) {
+                speed = std::max(speed / 2, 0.25f);
+            }
+            if (paused) {
+                steps = Input::KeyPressedThisFrame(Input::Key::Right) ? 1 : 0;
+                budget = 0;
+            } else {
+                budget += screenshot ? 1e9 : speed;
+                steps = static_cast<int>(budget);
+                budget -= steps;
+            }
+            if (screenshot) {
+                steps = std::min(steps, std::max(0, options.Frame - tape.StepsRun()));
+            }
+            // The viewer's keys are not the race's: a simulated race had no input at all.
+            Input::SetKeys(0);
+            Input::SetStick({});
+            for (int i = 0; i < steps && !tape.Done(); ++i) {
+                sim_worker::RunReplayStep(scene, replay->Steps[static_cast<std::size_t>(tape.StepsRun())]);
+            }
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "REPLAY %s  step %d / %d%s\nSpace pause  Right step  Up/Down speed",
+                          paused ? "PAUSED" : SpeedText(speed).c_str(), tape.StepsRun(), total,
+                          tape.DivergedStep() >= 0 ? "  (parted from the recording)" : "");
+            label.SetText(line);
+            if (screenshot && paused) {
+                backend.RequestCapture();
+                backend.Present(scene);
+                if (!WritePng(options.Screenshot, backend.LastCapture(), &error)) {
+                    Log::Error("replay: screenshot: " + error);
+                    code = 1;
+                }
+                break;
+            }
+            backend.Present(scene);
+        }
+    }
+    backend.Shutdown();
+    cleanUp();
+    return code;
+}
