@@ -15,7 +15,9 @@
 #include "content/CountdownLabel.h"
 #include "game/DifficultyManager.h"
 #include "messages/Messages.h"
+#include "platform/core/Input.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Joystick.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -87,7 +89,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rungway_status() {
     const char* ui = TARV::Name(Assets::Scripts::Utils::TarvWrapper::CurrentUIState());
     std::string countdown;
     double height = -1;
+    Vector2 stick;
     if (Scene* scene = Scene::Active()) {
+        if (const Joystick* joystick = scene->FindObjectOfType<Joystick>()) {
+            stick = joystick->Direction();
+        }
         if (const CountdownLabel* label = scene->FindObjectOfType<CountdownLabel>(true)) {
             if (const Text* shown = label->Label.Get()) {
                 countdown = shown->GetText();
@@ -99,12 +105,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rungway_status() {
             }
         }
     }
-    char numbers[256];
+    char numbers[320];
     std::snprintf(
         numbers, sizeof numbers,
         "\"frames\":%d,\"firstFrameMs\":%.1f,\"menuMs\":%.1f,\"busyMeanMs\":%.3f,\"busyP95Ms\":%.3f,"
-        "\"timedFrames\":%zu,\"height\":%.3f",
-        t.Frames, t.FirstFrameAt, t.MenuAt, mean, p95, t.Busy.size(), height);
+        "\"timedFrames\":%zu,\"height\":%.3f,\"touches\":%d,\"stick\":[%.3f,%.3f]",
+        t.Frames, t.FirstFrameAt, t.MenuAt, mean, p95, t.Busy.size(), height, Input::TouchCount(),
+        static_cast<double>(stick.x), static_cast<double>(stick.y));
     text = std::string("{") + numbers + ",\"ui\":" + Quoted(ui ? ui : "") +
            ",\"countdown\":" + Quoted(countdown) + "}";
     return text.c_str();

@@ -165,19 +165,35 @@ try {
   check('the race starts', go, go && `UI ${go.ui}`);
   const before = (await status()).height;
   // A finger holds the up arrow of the HUD (the player climbs while it is held); a second finger
-  // touches the joystick and lifts meanwhile, and must not end the first one's hold.
+  // drags the joystick meanwhile (both routed at once) and lifts, and must not end the first
+  // one's hold. The page neither scrolls nor zooms under the fingers.
   const up = await canvasPoint(0.766, 0.77);
   await touch('touchStart', [{ x: up.x, y: up.y, id: 1 }]);
   await page.waitForTimeout(1000);
   const stick = await canvasPoint(0.23, 0.85);
   await touch('touchStart', [{ x: up.x, y: up.y, id: 1 }, { x: stick.x, y: stick.y, id: 2 }]);
+  for (let i = 1; i <= 5; i++) {
+    await touch('touchMove', [{ x: up.x, y: up.y, id: 1 }, { x: stick.x - 8 * i, y: stick.y, id: 2 }]);
+    await page.waitForTimeout(40);
+  }
   await page.waitForTimeout(200);
+  const both = await status();
+  check('two fingers at once: the stick follows the second', both.touches === 2 && both.stick[0] < -0.3,
+        `${both.touches} touches, stick ${both.stick.map((v) => v.toFixed(2))}`);
   await touch('touchEnd', [{ x: up.x, y: up.y, id: 1 }]);
-  await page.waitForTimeout(2500);
+  await page.waitForTimeout(300);
+  const one = await status();
+  check('the stick recentres when its finger lifts, the arrow still held', one.touches === 1 && one.stick[0] === 0,
+        `${one.touches} touches, stick ${one.stick.map((v) => v.toFixed(2))}`);
+  await page.waitForTimeout(2200);
   await canvasPixels(path.join(out, 'race.png'));
   const after = (await status()).height;
   await touch('touchEnd', []);
   check('a held touch makes the player climb', after > before + 0.5, `height ${before.toFixed(2)} -> ${after.toFixed(2)}`);
+  const view = await page.evaluate(() => ({ x: window.scrollX, y: window.scrollY,
+    scale: window.visualViewport ? window.visualViewport.scale : 1 }));
+  check('the page did not scroll or zoom under the fingers', view.x === 0 && view.y === 0 && view.scale === 1,
+        `scroll ${view.x},${view.y} scale ${view.scale}`);
 
   // The save: written by the game, copied to IndexedDB, there again after a reload.
   await page.waitForTimeout(500);

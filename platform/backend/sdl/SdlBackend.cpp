@@ -5,6 +5,7 @@
 #include <string>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -121,24 +122,75 @@ void SdlBackend::OpenAudio() {
 }
 
 void SdlBackend::HandleFinger(const SDL_TouchFingerEvent& finger, bool down, bool up) {
-    if (down && _pointerFinger < 0) {
-        _pointerFinger = finger.fingerId;
-    }
-    if (finger.fingerId != _pointerFinger) {
-        return;
-    }
     int width = 1;
     int height = 1;
     SDL_GetWindowSize(_window, &width, &height);
-    _pointerX = finger.x * static_cast<float>(width);
-    _pointerY = finger.y * static_cast<float>(height);
-    if (down) {
-        _pointerHeld = true;
-        _pressedInPoll = true;
+    const float x = finger.x * static_cast<float>(width);
+    const float y = finger.y * static_cast<float>(height);
+    const std::int64_t id = finger.fingerId;
+    auto extra = std::find_if(_extraFingers.begin(), _extraFingers.end(),
+                              [id](const ExtraFinger& f) { return f.FingerId == id && !f.ReleasedInPoll; });
+    if (down && _pointerFinger < 0 && extra == _extraFingers.end()) {
+        _pointerFinger = id;
     }
+    if (id == _pointerFinger) {
+        _pointerX = x;
+        _pointerY = y;
+        if (down) {
+            _pointerHeld = true;
+            _pressedInPoll = true;
+        }
+        if (up) {
+            _pointerHeld = false;
+            _pointerFinger = -1;
+        }
+        return;
+    }
+    if (extra == _extraFingers.end()) {
+        if (!down || static_cast<int>(_extraFingers.size()) >= Input::MaxExtraTouches) {
+            return;
+        }
+        // The smallest touch id no other finger has: ids stay small and are reused.
+        int touchId = 1;
+        while (std::any_of(_extraFingers.begin(), _extraFingers.end(),
+                           [touchId](const ExtraFinger& f) { return f.TouchId == touchId; })) {
+            ++touchId;
+        }
+        ExtraFinger fresh;
+        fresh.FingerId = id;
+        fresh.TouchId = touchId;
+        fresh.Down = true;
+        fresh.PressedInPoll = true;
+        _extraFingers.push_back(fresh);
+        extra = _extraFingers.end() - 1;
+    }
+    extra->X = x;
+    extra->Y = y;
     if (up) {
-        _pointerHeld = false;
-        _pointerFinger = -1;
+        extra->Down = false;
+        extra->ReleasedInPoll = true;
+    }
+}
+
+void SdlBackend::PassExtraFingers(float sx, float sy) {
+    std::array<Input::Touch, Input::MaxExtraTouches> touches{};
+    int count = 0;
+    const auto height = static_cast<float>(Camera::ScreenHeight());
+    for (const ExtraFinger& f : _extraFingers) {
+        if (count == Input::MaxExtraTouches) {
+            break;
+        }
+        Input::Touch& t = touches[static_cast<std::size_t>(count++)];
+        t.Id = f.TouchId;
+        t.Position = Vector2(f.X * sx, height - f.Y * sy);
+        t.Held = f.Down;
+        t.PressedThisFrame = f.PressedInPoll;
+        t.ReleasedThisFrame = f.ReleasedInPoll;
+    }
+    Input::SetExtraTouches(touches.data(), count);
+    std::erase_if(_extraFingers, [](const ExtraFinger& f) { return !f.Down; });
+    for (ExtraFinger& f : _extraFingers) {
+        f.PressedInPoll = false;
     }
 }
 
@@ -223,9 +275,13 @@ void SdlBackend::SetBackground(Scene& scene, bool background) {
         return;
     }
     _inBackground = background;
-    // Keys let go while the window was away send no key-up here.
+    // Keys and fingers let go while the window was away send no key-up or finger-up here.
     if (background) {
         _keysDown = 0;
+        for (ExtraFinger& f : _extraFingers) {
+            f.ReleasedInPoll = f.ReleasedInPoll || f.Down;
+            f.Down = false;
+        }
     }
     scene.SendApplicationPause(background);
 }
@@ -371,6 +427,7 @@ bool SdlBackend::PollInput(Scene& scene) {
     Input::SetKeys(HeldKeys() | _keysDown | _keysPressedInPoll);
     _keysPressedInPoll = 0;
     Input::SetStick(StickPosition());
+    PassExtraFingers(sx, sy);
     const Vector2 pointer(_pointerX * sx, static_cast<float>(Camera::ScreenHeight()) - _pointerY * sy);
     // A click that went down and up between two frames still counts as a press and a release.
     if (_pressedInPoll && !_pointerHeld && !Input::PointerHeld()) {

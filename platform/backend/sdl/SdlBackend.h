@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/core/Vector2.h"
@@ -42,7 +43,8 @@ struct SdlBackendOptions {
 };
 
 // The window backend: an SDL2 window with an OpenGL ES 3 context (through libepoxy; WebGL 2 in a
-// browser), SDL input (keys, mouse, gamepad, and touch: the first finger down is the pointer),
+// browser), SDL input (keys, mouse, gamepad, and touch: the first finger down is the pointer, the
+// fingers that touch while it does are Input's further touches),
 // SDL_mixer sound and gamepad rumble. Owns the renderer. Focus loss and minimising send the scene
 // an app pause, focus regained a resume; closing the window ends the loop (after a final pause, so
 // the game saves as it does when a phone sends it away).
@@ -97,6 +99,21 @@ private:
     double _nextFrameAt = 0;
     void OpenAudio();
     void HandleFinger(const struct SDL_TouchFingerEvent& finger, bool down, bool up);
+    // Hands the further fingers to Input (window coordinates scaled by sx, sy) and forgets those
+    // that lifted.
+    void PassExtraFingers(float sx, float sy);
+
+    // A finger other than the pointer's, in window coordinates.
+    struct ExtraFinger {
+        std::int64_t FingerId = 0;
+        int TouchId = 0;
+        float X = 0;
+        float Y = 0;
+        bool Down = false;
+        bool PressedInPoll = false;
+        bool ReleasedInPoll = false;
+    };
+    std::vector<ExtraFinger> _extraFingers;
 
     bool _audioPending = false;
     // The finger that acts as the pointer while it touches; -1 when none does.

@@ -58,6 +58,14 @@ protected:
         loop.GetBackend().SetInputScript([=](Scene&) { Input::SetPointer(pointer, pressed); });
         loop.Step();
     }
+    // A frame with further touches beside the primary pointer.
+    void Frame(Vector2 pointer, bool pressed, std::vector<Input::Touch> touches) {
+        loop.GetBackend().SetInputScript([=](Scene&) {
+            Input::SetExtraTouches(touches.data(), static_cast<int>(touches.size()));
+            Input::SetPointer(pointer, pressed);
+        });
+        loop.Step();
+    }
 
     Scene scene;
     HeadlessLoop loop{scene};
@@ -372,6 +380,89 @@ TEST_F(UIToolkitTest, TheJoystickShapesThePointerOffset) {
     Frame(centre + Vector2(50, 0), true);
     EXPECT_EQ(joystick.Direction(), Vector2());
     Frame(centre, false);
+}
+
+// Counts what a widget heard, from which pointer.
+class PointerProbe : public Component,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
+                     public IPointerClickHandler {
+public:
+    std::vector<std::string> Calls;
+    void OnPointerDown(PointerEventData& data) override {
+        Calls.push_back("down " + std::to_string(data.PointerId));
+    }
+    void OnPointerUp(PointerEventData& data) override {
+        Calls.push_back("up " + std::to_string(data.PointerId));
+    }
+    void OnPointerClick(PointerEventData& data) override {
+        Calls.push_back("click " + std::to_string(data.PointerId));
+    }
+};
+
+Input::Touch Finger(int id, Vector2 position, bool held, bool pressed, bool released = false) {
+    Input::Touch t;
+    t.Id = id;
+    t.Position = position;
+    t.Held = held;
+    t.PressedThisFrame = pressed;
+    t.ReleasedThisFrame = released;
+    return t;
+}
+
+// One finger holds a button while another drags the joystick: each widget follows its own finger.
+TEST_F(UIToolkitTest, ASecondFingerDragsTheJoystickWhileTheFirstHoldsAButton) {
+    SceneObject& arrow = Element(*canvasObject, "Arrow", {0.5f, 0.5f}, {300, 0}, {200, 200});
+    arrow.AddComponent<UIImage>();
+    auto& held = arrow.AddComponent<PointerProbe>();
+    SceneObject& stick = Element(*canvasObject, "Stick", {0.5f, 0.5f}, {-300, 0}, {200, 200});
+    stick.AddComponent<UIImage>();
+    auto& joystick = stick.AddComponent<Joystick>();
+    const Vector2 onArrow(840, 960);
+    const Vector2 onStick(240, 960);
+
+    // The first finger (the primary pointer) on the arrow; the second finger on the stick, then
+    // dragged left and up past the drag threshold.
+    Frame(onArrow, true);
+    Frame(onArrow, true, {Finger(1, onStick + Vector2(2, 0), true, true)});
+    Frame(onArrow, true, {Finger(1, onStick + Vector2(-60, 80), true, false)});
+    EXPECT_EQ(held.Calls, (std::vector<std::string>{"down 0"}));
+    EXPECT_NEAR(joystick.Direction().x, -0.6f, 1e-4f);
+    EXPECT_NEAR(joystick.Direction().y, 0.8f, 1e-4f);
+    EXPECT_EQ(Input::TouchCount(), 2);
+
+    // A third finger on the stick the second one holds does not take it over.
+    Frame(onArrow, true,
+          {Finger(1, onStick + Vector2(-60, 80), true, false),
+           Finger(2, onStick + Vector2(50, 0), true, true)});
+    Frame(onArrow, true,
+          {Finger(1, onStick + Vector2(-60, 80), true, false),
+           Finger(2, onStick + Vector2(90, 0), true, false)});
+    EXPECT_NEAR(joystick.Direction().x, -0.6f, 1e-4f);
+    Frame(onArrow, true,
+          {Finger(1, onStick + Vector2(-60, 80), true, false),
+           Finger(2, onStick + Vector2(90, 0), false, false, true)});
+    EXPECT_NEAR(joystick.Direction().y, 0.8f, 1e-4f) << "the third finger's release is not the stick's";
+
+    // The first finger lifts: the arrow is clicked by it; the stick stays with the second.
+    Frame(onArrow, false, {Finger(1, onStick + Vector2(-60, 80), true, false)});
+    EXPECT_EQ(held.Calls, (std::vector<std::string>{"down 0", "up 0", "click 0"}));
+    EXPECT_NEAR(joystick.Direction().x, -0.6f, 1e-4f);
+    // The second finger lifts: the stick recentres.
+    Frame(onArrow, false, {Finger(1, onStick + Vector2(-60, 80), false, false, true)});
+    EXPECT_EQ(joystick.Direction(), Vector2());
+    EXPECT_EQ(Input::TouchCount(), 0);
+
+    // A quick tap of a further finger (down and up within one frame) clicks the arrow.
+    held.Calls.clear();
+    Frame({20, 20}, true, {Finger(3, onArrow, false, true, true)});
+    EXPECT_EQ(held.Calls, (std::vector<std::string>{"down 3", "up 3", "click 3"}));
+    // A further finger the backend stops reporting is let go where it was last seen.
+    held.Calls.clear();
+    Frame({20, 20}, true, {Finger(4, onArrow, true, true)});
+    Frame({20, 20}, true, {});
+    EXPECT_EQ(held.Calls, (std::vector<std::string>{"down 4", "up 4", "click 4"}));
+    Frame({20, 20}, false);
 }
 
 TEST_F(UIToolkitTest, TweensAndCurvesShapeMotion) {
