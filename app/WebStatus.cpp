@@ -16,8 +16,10 @@
 #include "game/DifficultyManager.h"
 #include "messages/Messages.h"
 #include "platform/core/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -48,6 +50,22 @@ std::string Quoted(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+// The centre of the shown widget of that name as fractions of the canvas from its top left (what
+// the page's touches aim at), or [-1,-1] when none is shown.
+std::string CentreOf(const Scene& scene, const std::string& name) {
+    Vector2 at(-1, -1);
+    for (const RectTransform* rect : scene.FindObjectsOfType<RectTransform>()) {
+        if (rect->GetObject().Name == name && rect->GetObject().ActiveInHierarchy()) {
+            const Vector2 c = rect->ScreenRect().Center();
+            at = Vector2(c.x / static_cast<float>(Camera::ScreenWidth()),
+                         1 - c.y / static_cast<float>(Camera::ScreenHeight()));
+        }
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "[%.4f,%.4f]", static_cast<double>(at.x), static_cast<double>(at.y));
+    return text;
 }
 
 }  // namespace
@@ -90,7 +108,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rungway_status() {
     std::string countdown;
     double height = -1;
     Vector2 stick;
+    std::string upAt = "[-1,-1]";
+    std::string stickAt = "[-1,-1]";
     if (Scene* scene = Scene::Active()) {
+        upAt = CentreOf(*scene, "Up");
+        stickAt = CentreOf(*scene, "Joystick");
         if (const Joystick* joystick = scene->FindObjectOfType<Joystick>()) {
             stick = joystick->Direction();
         }
@@ -113,7 +135,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rungway_status() {
         t.Frames, t.FirstFrameAt, t.MenuAt, mean, p95, t.Busy.size(), height, Input::TouchCount(),
         static_cast<double>(stick.x), static_cast<double>(stick.y));
     text = std::string("{") + numbers + ",\"ui\":" + Quoted(ui ? ui : "") +
-           ",\"countdown\":" + Quoted(countdown) + "}";
+           ",\"countdown\":" + Quoted(countdown) + ",\"upAt\":" + upAt + ",\"stickAt\":" + stickAt + "}";
     return text.c_str();
 }
 

@@ -166,11 +166,14 @@ try {
   const before = (await status()).height;
   // A finger holds the up arrow of the HUD (the player climbs while it is held); a second finger
   // drags the joystick meanwhile (both routed at once) and lifts, and must not end the first
-  // one's hold. The page neither scrolls nor zooms under the fingers.
-  const up = await canvasPoint(0.766, 0.77);
+  // one's hold. The page neither scrolls nor zooms under the fingers. The game says where its
+  // widgets are (the layout may be mirrored for the left hand).
+  const up = await canvasPoint(...go.upAt);
+  const stick = await canvasPoint(...go.stickAt);
+  check('the HUD shows the up arrow and the stick', go.upAt[0] >= 0 && go.stickAt[0] >= 0,
+        `up ${go.upAt} stick ${go.stickAt}`);
   await touch('touchStart', [{ x: up.x, y: up.y, id: 1 }]);
   await page.waitForTimeout(1000);
-  const stick = await canvasPoint(0.23, 0.85);
   await touch('touchStart', [{ x: up.x, y: up.y, id: 1 }, { x: stick.x, y: stick.y, id: 2 }]);
   for (let i = 1; i <= 5; i++) {
     await touch('touchMove', [{ x: up.x, y: up.y, id: 1 }, { x: stick.x - 8 * i, y: stick.y, id: 2 }]);
@@ -178,9 +181,10 @@ try {
   }
   await page.waitForTimeout(200);
   const both = await status();
-  check('two fingers at once: the stick follows the second', both.touches === 2 && both.stick[0] < -0.3,
+  check('two fingers at once: the stick follows the second', both.touches === 2 && both.stick[0] < -0.4,
         `${both.touches} touches, stick ${both.stick.map((v) => v.toFixed(2))}`);
-  await touch('touchEnd', [{ x: up.x, y: up.y, id: 1 }]);
+  // Chromium's touchEnd lifts the points it is given.
+  await touch('touchEnd', [{ x: stick.x - 40, y: stick.y, id: 2 }]);
   await page.waitForTimeout(300);
   const one = await status();
   check('the stick recentres when its finger lifts, the arrow still held', one.touches === 1 && one.stick[0] === 0,
@@ -194,6 +198,9 @@ try {
     scale: window.visualViewport ? window.visualViewport.scale : 1 }));
   check('the page did not scroll or zoom under the fingers', view.x === 0 && view.y === 0 && view.scale === 1,
         `scroll ${view.x},${view.y} scale ${view.scale}`);
+
+  const glErrors = messages.filter((m) => /WebGL: INVALID/.test(m.text));
+  check('no WebGL error in the console', glErrors.length === 0, glErrors.slice(0, 2).map((m) => m.text).join(' | '));
 
   // The save: written by the game, copied to IndexedDB, there again after a reload.
   await page.waitForTimeout(500);

@@ -95,7 +95,11 @@ bool SdlBackend::Init() {
     if (!_renderer) {
         return false;
     }
+#ifndef __EMSCRIPTEN__
+    // A browser hands frames to its compositor and WebGL cannot block on a fence (any wait longer
+    // than zero is an error there): only native drivers get them.
     _fences = std::make_unique<FrameFences>(2);
+#endif
     UpdateDrawableSize();
 
     // Touches arrive as finger events; the mouse events SDL would make of them are not wanted.
@@ -503,7 +507,9 @@ void SdlBackend::Present(Scene& scene) {
         _captureNext = false;
     }
     SDL_GL_SwapWindow(_window);
-    _fences->Presented();
+    if (_fences) {
+        _fences->Presented();
+    }
 
     const int fps = _options.FrameRate > 0 ? _options.FrameRate : Time::TargetFrameRate();
     if (fps <= 0 || _options.FixedFrameTime > 0 || !_options.PaceFrames) {
