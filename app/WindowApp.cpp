@@ -16,6 +16,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/ImageFile.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/UIAtlas.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -47,6 +48,8 @@ public:
         _scene = std::make_unique<Scene>();
         BuildGameScene(*_scene);
         BuildStage(*_scene);
+        const std::string& font = UIAtlas::Get().FontFile();
+        Log::Info("rungway: UI font " + (font.empty() ? std::string("none") : font));
         _start = SDL_GetPerformanceCounter();
         _frameStart = _start;
         return true;

@@ -9,6 +9,7 @@
 
 #include "app/AssetFolder.h"
 #include "app/CommandLine.h"
+#include "app/PageArguments.h"
 #include "app/SaveTool.h"
 #include "app/WindowApp.h"
 #include "content/GameContent.h"
@@ -165,16 +166,25 @@ int RunSim(const CommandLine& line) {
 
 int main(int argc, char** argv) {
     CommandLine line;
+#ifdef __EMSCRIPTEN__
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    if (const std::optional<int> exit = ParsePageArguments(words, line, std::cerr)) {
+        return *exit;
+    }
+#else
     if (const std::optional<int> exit = ParseCommandLine(argc, argv, line, std::cout, std::cerr)) {
         return *exit;
     }
+#endif
     ApplyLogChoice(line.LogLevel);
     if (line.Command == CommandLine::Kind::Sim) {
         return RunSim(line);
     }
+#ifndef __EMSCRIPTEN__
     if (line.Command != CommandLine::Kind::Game) {
         return RunSaveTool(line, std::cout, std::cerr);
     }
+#endif
     const int code = RunGame(line);
     // Written before the log goes quiet, so that a save that fails now is still reported.
     SaveWriter::Flush();

@@ -21,6 +21,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/ResourceCatalogue.h"
+#include "platform/ui/UIAtlas.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ void SetColor3(GLint location, const Color& c) {
 
 class GlesRenderer : public Renderer {
 public:
-    bool Init(const std::string& fontPath) {
+    bool Init() {
         _lit = BuildProgram("lit", kLitVertex, kLitFragment);
         _sky = BuildProgram("sky", kSkyVertex, kSkyFragment);
         _quad = BuildProgram("quad", kQuadVertex, kQuadFragment);
@@ -202,7 +203,7 @@ public:
             }
         }
         _textures["#dot"] = MakeTexture(dot, dot, pixels.data(), GL_RGBA, true);
-        if (_atlas.Load(fontPath)) {
+        if (_atlas.Load(UIAtlas::FontCandidates())) {
             _atlasTexture = MakeTexture(_atlas.Size(), _atlas.Size(), _atlas.Bitmap().data(), GL_RED, true);
         }
         Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
@@ -515,9 +516,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Renderer> CreateGlesRenderer(const std::string& fontPath) {
+std::unique_ptr<Renderer> CreateGlesRenderer() {
     auto renderer = std::make_unique<GlesRenderer>();
-    if (!renderer->Init(fontPath)) {
+    if (!renderer->Init()) {
         return nullptr;
     }
     return renderer;

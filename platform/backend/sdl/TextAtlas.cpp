@@ -44,6 +44,18 @@ bool TextAtlas::Load(const std::string& fontPath, float pixelHeight) {
     return true;
 }
 
+bool TextAtlas::Load(const std::vector<std::string>& candidates, float pixelHeight) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (i + 1 < candidates.size() && !AssetFile::Exists(candidates[i])) {
+            continue;
+        }
+        if (Load(candidates[i], pixelHeight)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<TextAtlas::Quad> TextAtlas::Layout(std::string_view text, float& width) const {
     std::vector<Quad> quads;
     width = 0;
