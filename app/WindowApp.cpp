@@ -88,7 +88,8 @@ public:
                   "; after: " + _running.Summary());
         const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - _start) /
                                static_cast<double>(SDL_GetPerformanceFrequency());
-        const RenderStats stats = _backend.GetRenderer()->LastStats();
+        const RenderStats stats =
+            _backend.GetRenderer() ? _backend.GetRenderer()->LastStats() : RenderStats();
         Log::Info("rungway: " + std::to_string(_ran) + " frames in " + std::to_string(seconds).substr(0, 5) +
                   " s (" + std::to_string(seconds > 0 ? static_cast<int>(_ran / seconds + 0.5) : 0) +
                   " fps); last frame: " + std::to_string(stats.DrawCalls) + " draw calls, " +

@@ -22,6 +22,7 @@
 #include "platform/physics/PointerInput.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
+#include "platform/storage/SaveWriter.h"
 
 namespace {
 
@@ -76,14 +77,6 @@ bool SdlBackend::Init() {
         return false;
     }
     _fullscreen = _options.Fullscreen;
-    _context = SDL_GL_CreateContext(_window);
-    if (!_context) {
-        Log::Error(std::string("Cannot create an OpenGL ES 3.0 context: ") + SDL_GetError());
-        return false;
-    }
-    if (_options.VSync && SDL_GL_SetSwapInterval(1) != 0) {
-        Log::Info("No vsync here; the loop paces itself");
-    }
     constexpr int iconSize = 64;
     std::vector<std::uint8_t> icon = MakeWindowIcon(iconSize);
     if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), iconSize, iconSize, 32,
@@ -91,16 +84,9 @@ bool SdlBackend::Init() {
         SDL_SetWindowIcon(_window, surface);
         SDL_FreeSurface(surface);
     }
-    _renderer = CreateGlesRenderer();
-    if (!_renderer) {
+    if (!CreateGraphics()) {
         return false;
     }
-#ifndef __EMSCRIPTEN__
-    // A browser hands frames to its compositor and WebGL cannot block on a fence (any wait longer
-    // than zero is an error there): only native drivers get them.
-    _fences = std::make_unique<FrameFences>(2);
-#endif
-    UpdateDrawableSize();
 
     // Touches arrive as finger events; the mouse events SDL would make of them are not wanted.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -118,6 +104,47 @@ bool SdlBackend::Init() {
     }
     _lastCounter = SDL_GetPerformanceCounter();
     return true;
+}
+
+bool SdlBackend::CreateGraphics() {
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        Log::Error(std::string("Cannot create an OpenGL ES 3.0 context: ") + SDL_GetError());
+        return false;
+    }
+    if (_options.VSync && SDL_GL_SetSwapInterval(1) != 0) {
+        Log::Info("No vsync here; the loop paces itself");
+    }
+    _renderer = CreateGlesRenderer();
+    if (!_renderer) {
+        return false;
+    }
+#ifndef __EMSCRIPTEN__
+    // A browser hands frames to its compositor and WebGL cannot block on a fence (any wait longer
+    // than zero is an error there): only native drivers get them.
+    _fences = std::make_unique<FrameFences>(2);
+#endif
+    UpdateDrawableSize();
+    return true;
+}
+
+bool SdlBackend::RecreateGraphics() {
+    // Deleting the context frees every object in it, and a lost one must not be called at all:
+    // the renderer and the fences forget theirs without a GL call.
+    _fences.reset();
+    if (_renderer) {
+        _renderer->AbandonGpuObjects();
+        _renderer.reset();
+    }
+    if (_context) {
+        SDL_GL_DeleteContext(_context);
+        _context = nullptr;
+    }
+    const bool ok = CreateGraphics();
+    ++_contextGeneration;
+    Log::Info(ok ? "The graphics context was made again; meshes, textures and atlases are uploaded anew"
+                 : "The graphics context could not be made again");
+    return ok;
 }
 
 void SdlBackend::OpenAudio() {
@@ -331,6 +358,26 @@ void SdlBackend::HandleEvent(Scene& scene, const SDL_Event& event) {
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             SetBackground(scene, false);
+            // A phone may have taken the context away while the app was in the background.
+            if (_context && SDL_GL_MakeCurrent(_window, _context) != 0) {
+                RecreateGraphics();
+            }
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            RecreateGraphics();
+            break;
+        case SDL_APP_TERMINATING:
+            // The system ends the app and may kill it as soon as this returns: save now and wait
+            // for the file to be written.
+            SetBackground(scene, true);
+            SaveWriter::Flush();
+            _quit = true;
+            break;
+        case SDL_APP_LOWMEMORY:
+            if (_renderer) {
+                _renderer->ReleaseCaches();
+            }
+            Log::Info("Memory is short: the renderer let go of what the last frame did not draw");
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
@@ -501,6 +548,10 @@ float SdlBackend::FrameTime() {
 }
 
 void SdlBackend::Present(Scene& scene) {
+    if (!_renderer) {
+        // The context could not be made again after a loss: the loop runs on, drawing nothing.
+        return;
+    }
     _renderer->RenderFrame(scene);
     if (_captureNext) {
         _capture = _renderer->ReadFrame();

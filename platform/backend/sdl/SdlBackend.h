@@ -67,12 +67,19 @@ public:
     void ToggleFullscreen();
     // Null before Init.
     Renderer* GetRenderer() const { return _renderer.get(); }
+    // After a lost graphics context (a phone's resume, SDL's device reset): a new context and
+    // renderer, into which every mesh, texture and atlas is uploaded again from its CPU copy as the
+    // next frames draw it. False (logged) when no context can be had; frames then draw nothing.
+    bool RecreateGraphics();
+    // How many times the context was made again.
+    int ContextGeneration() const { return _contextGeneration; }
     SDL_Window* Window() const { return _window; }
     // The scene's audio system gets this device in the first PollInput; null when silent.
     std::shared_ptr<SdlAudioDevice> Audio() const { return _audio; }
 
 private:
     void HandleEvent(Scene& scene, const union SDL_Event& event);
+    bool CreateGraphics();
     void SetBackground(Scene& scene, bool background);
     void UpdateDrawableSize();
     void OpenGamepad(int deviceIndex);
@@ -95,6 +102,7 @@ private:
     bool _captureNext = false;
     Image _capture;
     bool _sdlStarted = false;
+    int _contextGeneration = 0;
     std::uint64_t _lastCounter = 0;
     double _nextFrameAt = 0;
     void OpenAudio();

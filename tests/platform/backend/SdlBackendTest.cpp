@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Scene.h"
+#include "platform/storage/FileIO.h"
+#include "platform/storage/SaveWriter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -429,6 +432,67 @@ TEST_F(SdlBackendTest, DrawsTheLitSceneThroughTheMainCamera) {
     EXPECT_GT(top[2], top[0] + 40);
     EXPECT_EQ(backend->GetRenderer()->LastStats().DrawCalls, 2) << "sky and one box";
     EXPECT_EQ(backend->GetRenderer()->LastStats().Triangles, 1 + 12);
+}
+
+// The system ends the app: it goes to the background (the game saves there) and its writes are on
+// disk before the event handling returns, since the process may be killed right after.
+TEST_F(SdlBackendTest, TerminatingSavesAtOnceAndEndsTheLoop) {
+    const std::string file = ::testing::TempDir() + "/rungway-terminating.txt";
+    std::remove(file.c_str());
+    struct Saver : PauseProbe {
+        std::string File;
+        void OnApplicationPause(bool paused) override {
+            PauseProbe::OnApplicationPause(paused);
+            SaveWriter::Write(File, "saved");
+        }
+    };
+    auto& saver = scene->CreateObject("Saver").AddComponent<Saver>();
+    saver.File = file;
+    SDL_Event terminating{};
+    terminating.type = SDL_APP_TERMINATING;
+    SDL_PushEvent(&terminating);
+    EXPECT_FALSE(backend->PollInput(*scene));
+    EXPECT_EQ(saver.Calls, std::vector<bool>{true});
+    EXPECT_EQ(probe->Calls, std::vector<bool>{true});
+    EXPECT_EQ(FileIO::ReadAllText(file).Text, "saved");
+    std::remove(file.c_str());
+}
+
+// At low memory the renderer lets go of the GPU copies the last frame did not draw; what is drawn
+// again is uploaded again and looks the same.
+TEST_F(SdlBackendTest, LowMemoryDropsUndrawnMeshesAndTheFrameIsTheSameAfter) {
+    AddCamera();
+    auto box = [&](const char* name, float x) -> SceneObject& {
+        SceneObject& object = scene->CreateObject(name);
+        object.GetTransform().SetPosition({x, 1, 0});
+        auto& renderer = object.AddComponent<MeshRenderer>();
+        // A mesh of its own (the stock box is shared).
+        renderer.SharedMesh = std::make_shared<Mesh>(*Mesh::Box());
+        renderer.SharedMaterial = std::make_shared<Material>();
+        renderer.SharedMaterial->SetMainColor(Color::Red());
+        return object;
+    };
+    box("Kept", 0);
+    SceneObject& hidden = box("Hidden", 1.5f);
+    ASSERT_EQ(RunFrames(*backend, *scene, 1), 1);
+    EXPECT_EQ(backend->GetRenderer()->LastStats().MeshesHeld, 2);
+    hidden.SetActive(false);
+    backend->RequestCapture();
+    ASSERT_EQ(RunFrames(*backend, *scene, 1), 1);
+    const Image before = backend->LastCapture();
+    EXPECT_EQ(backend->GetRenderer()->LastStats().MeshesHeld, 2) << "kept until memory is short";
+
+    SDL_Event low{};
+    low.type = SDL_APP_LOWMEMORY;
+    SDL_PushEvent(&low);
+    ASSERT_TRUE(backend->PollInput(*scene));
+    EXPECT_EQ(backend->GetRenderer()->LastStats().MeshesHeld, 1);
+    backend->RequestCapture();
+    ASSERT_EQ(RunFrames(*backend, *scene, 1), 1);
+    EXPECT_EQ(backend->LastCapture().Pixels, before.Pixels);
+    hidden.SetActive(true);
+    ASSERT_EQ(RunFrames(*backend, *scene, 1), 1);
+    EXPECT_EQ(backend->GetRenderer()->LastStats().MeshesHeld, 2) << "drawn again, uploaded again";
 }
 
 TEST_F(SdlBackendTest, DrawCallsDoNotGrowWithTheNumberOfInstances) {
