@@ -24,6 +24,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/SafeArea.h"
 #include "platform/core/Time.h"
 #include "platform/device/Notifications.h"
 #include "platform/device/Progression.h"
@@ -309,6 +310,22 @@ TEST_F(RaceViewTest, TheClimbShowsTheRowsAboveAndTheColumnsAsideClearOfTheContro
     // Clear of the arrows below it and the coins above it.
     EXPECT_GT(track.y, RectOf("DirectionButtons").Max().y);
     EXPECT_LT(RectOf("Cap").Max().y, RectOf("Coins").y);
+}
+
+// On a phone with a notch the HUD's corners and its bottom row move in by the display's insets.
+TEST_F(RaceViewTest, TheHudKeepsClearOfTheDisplaysCutouts) {
+    StartRace();
+    const Rect ladders = RectOf("Ladders");
+    const Rect stick = RectOf("Joystick");
+    const Rect arrows = RectOf("DirectionButtons");
+    SafeArea::Set({20, 60, 20, 90});
+    EXPECT_NEAR(RectOf("Ladders").Max().y, ladders.Max().y - 90, 0.5f);
+    EXPECT_NEAR(RectOf("Ladders").x, ladders.x + 20, 0.5f);
+    EXPECT_NEAR(RectOf("Joystick").y, stick.y + 60, 0.5f);
+    EXPECT_NEAR(RectOf("DirectionButtons").y, arrows.y + 60, 0.5f);
+    Capture("RaceSafeArea");
+    SafeArea::Reset();
+    EXPECT_NEAR(RectOf("Ladders").Max().y, ladders.Max().y, 0.5f);
 }
 
 // On a touch screen one finger holds the up arrow while another drags the stick: both are routed

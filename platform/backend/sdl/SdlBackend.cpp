@@ -17,6 +17,7 @@
 #include "platform/backend/sdl/WindowIcon.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/SafeArea.h"
 #include "platform/core/Time.h"
 #include "platform/device/Haptics.h"
 #include "platform/physics/PointerInput.h"
@@ -271,6 +272,9 @@ void SdlBackend::UpdateDrawableSize() {
     width = std::max(width, 1);
     height = std::max(height, 1);
     Camera::SetScreenSize(width, height);
+    // SDL 2 reports no display cutout: a desktop window and a browser canvas are all safe. A
+    // phone build reads the insets from its display (docs/android.md) and sets them here.
+    SafeArea::Set(SafeAreaInsets{});
     if (_renderer) {
         _renderer->Resize(width, height);
     }

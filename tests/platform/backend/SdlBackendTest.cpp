@@ -10,6 +10,7 @@
 #include "platform/backend/sdl/WindowIcon.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/SafeArea.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PointerInput.h"
@@ -436,6 +437,15 @@ TEST_F(SdlBackendTest, DrawsTheLitSceneThroughTheMainCamera) {
 
 // The system ends the app: it goes to the background (the game saves there) and its writes are on
 // disk before the event handling returns, since the process may be killed right after.
+// A desktop window has no cutout: the whole drawable is safe, whatever was set before.
+TEST_F(SdlBackendTest, TheWholeWindowIsTheSafeArea) {
+    SafeArea::Set({10, 20, 30, 40});
+    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    ASSERT_TRUE(backend->PollInput(*scene));
+    const SafeAreaInsets& insets = SafeArea::Get();
+    EXPECT_EQ(insets.Left + insets.Bottom + insets.Right + insets.Top, 0);
+}
+
 TEST_F(SdlBackendTest, TerminatingSavesAtOnceAndEndsTheLoop) {
     const std::string file = ::testing::TempDir() + "/rungway-terminating.txt";
     std::remove(file.c_str());

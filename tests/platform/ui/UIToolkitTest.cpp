@@ -6,6 +6,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/AnimationCurve.h"
 #include "platform/core/Input.h"
+#include "platform/core/SafeArea.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
@@ -119,6 +120,42 @@ TEST_F(UIToolkitTest, AnExpandingCanvasHoldsTheWholeReferenceInEveryWindowShape)
         EXPECT_GE(r.width, 1080 - 0.01f);
         EXPECT_GE(r.height, 1920 - 0.01f);
     }
+}
+
+// A phone's notch and rounded corners: a canvas that keeps to the safe area moves its edge-anchored
+// widgets in by the insets (screen pixels), at the same scale; other canvases cover the screen.
+TEST_F(UIToolkitTest, ACanvasKeptToTheSafeAreaMovesItsEdgesInByTheInsets) {
+    SceneObject& hudObject = scene.CreateObject("Hud");
+    Canvas& hud = hudObject.AddComponent<Canvas>();
+    hud.KeepToSafeArea = true;
+    const auto corners = [&](SceneObject& root) {
+        SceneObject& topLeft = Element(root, "TopLeft", {0, 1}, {100, -100}, {200, 100});
+        SceneObject& bottomRight = Element(root, "BottomRight", {1, 0}, {-100, 100}, {200, 100});
+        return std::make_pair(topLeft.GetComponent<RectTransform>(),
+                              bottomRight.GetComponent<RectTransform>());
+    };
+    const auto [hudTop, hudBottom] = corners(hudObject);
+    const auto [fullTop, fullBottom] = corners(*canvasObject);
+    // A desktop window: no insets, both canvases alike.
+    SafeArea::Reset();
+    EXPECT_EQ(hudTop->ScreenRect().Max(), fullTop->ScreenRect().Max());
+    EXPECT_EQ(hudBottom->ScreenRect().Min(), fullBottom->ScreenRect().Min());
+
+    SafeArea::Set({30, 80, 10, 120});
+    const Rect top = hudTop->ScreenRect();
+    const Rect bottom = hudBottom->ScreenRect();
+    EXPECT_FLOAT_EQ(top.x, fullTop->ScreenRect().x + 30);
+    EXPECT_FLOAT_EQ(top.Max().y, fullTop->ScreenRect().Max().y - 120);
+    EXPECT_FLOAT_EQ(bottom.Max().x, fullBottom->ScreenRect().Max().x - 10);
+    EXPECT_FLOAT_EQ(bottom.y, fullBottom->ScreenRect().y + 80);
+    EXPECT_FLOAT_EQ(top.width, fullTop->ScreenRect().width) << "the scale stays the screen's";
+    // The pointer finds the widgets where they are drawn.
+    hudTop->GetObject().AddComponent<UIImage>();
+    EXPECT_EQ(EventSystem::Raycast(top.Center()), &hudTop->GetObject());
+    // Insets wider than the screen leave an empty rectangle, not a negative one.
+    SafeArea::Set({5000, 0, 5000, 0});
+    EXPECT_EQ(hud.CanvasRect().width, 0);
+    SafeArea::Reset();
 }
 
 TEST_F(UIToolkitTest, AnchorsPivotsAndScalesPlaceRectanglesOnScreen) {
