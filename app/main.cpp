@@ -21,7 +21,9 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SaveWriter.h"
 #include "platform/ui/UIAtlas.h"
+#ifdef RUNGWAY_HAS_SIM
 #include "sim/Simulator.h"
+#endif
 #include "utils/CommonUtils.h"
 
 namespace {
@@ -123,6 +125,10 @@ int RunGame(const CommandLine& line) {
 }
 
 int RunSim(const CommandLine& line) {
+#ifndef RUNGWAY_HAS_SIM
+    (void)line;
+    return StartFailed("this build has no race simulator (it was built with RUNGWAY_SIM=OFF)", 2);
+#else
     std::string error;
     const std::string assets = FindAssetFolder(line.AssetsDir, error);
     if (assets.empty()) {
@@ -160,6 +166,7 @@ int RunSim(const CommandLine& line) {
         }
     }
     return code;
+#endif
 }
 
 }  // namespace
