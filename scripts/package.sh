@@ -29,7 +29,7 @@ mv "$root/usr/share/rungway" "$root/usr/share/games/rungway"
 # a plain install carries its own.
 font=$root/usr/share/games/rungway/fonts/DejaVuSans-Bold.ttf
 if [ -f "$font" ]; then
-  ln -sf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$font"
+  ln -sf ../../../fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$font"
   rm -f "$root/usr/share/games/rungway/fonts/LICENSE"
 fi
 
