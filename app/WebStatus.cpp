@@ -1,5 +1,6 @@
 #include "app/WebStatus.h"
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <algorithm>
@@ -137,6 +138,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rungway_status() {
     text = std::string("{") + numbers + ",\"ui\":" + Quoted(ui ? ui : "") +
            ",\"countdown\":" + Quoted(countdown) + ",\"upAt\":" + upAt + ",\"stickAt\":" + stickAt + "}";
     return text.c_str();
+}
+
+// The page calls this when the browser gives back a lost WebGL context: the backend makes its
+// context and renderer again, as after SDL's device reset, and uploads everything anew.
+extern "C" EMSCRIPTEN_KEEPALIVE void rungway_graphics_reset() {
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&reset);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void rungway_restart_at(int difficulty) {

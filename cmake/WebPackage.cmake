@@ -42,7 +42,7 @@ target_link_options(rungway PRIVATE
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
   "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString']"
-  "SHELL:-sEXPORTED_FUNCTIONS=['_main','_rungway_status','_rungway_reset_timing','_rungway_restart_at']"
+  "SHELL:-sEXPORTED_FUNCTIONS=['_main','_rungway_status','_rungway_reset_timing','_rungway_restart_at','_rungway_graphics_reset']"
   # SDL 2.26 calls into helpers of a newer Emscripten runtime: dynCall is kept, and pre.js adds
   # what 3.1.6 does not have.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/web-library-functions.json

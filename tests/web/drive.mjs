@@ -218,6 +218,29 @@ try {
   check('a reload keeps the save', !fresh && reloadedJson === savedJson,
         fresh ? 'the game started a new player file' : `the same record (${reloaded.length} bytes)`);
 
+  // A lost WebGL context given back: the game makes its graphics again and the menu is drawn as
+  // before (without the new upload every mesh and texture would be gone).
+  await page.waitForTimeout(1000);
+  const lost = await page.evaluate(() => {
+    const extension = Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
+    if (!extension) return false;
+    window.rungwayLoseContext = extension;
+    extension.loseContext();
+    return true;
+  });
+  if (check('the browser can take the WebGL context away', lost)) {
+    await page.waitForTimeout(500);
+    await page.evaluate(() => window.rungwayLoseContext.restoreContext());
+    await page.waitForTimeout(2000);
+    const back = await canvasPixels(path.join(out, 'menu-after-context-loss.png'));
+    const backSky = meanColour(back, 1 / 32, 0.25, 4);
+    const backTower = meanColour(back, 0.5, 0.5, 6);
+    const notice = await page.evaluate(() => document.getElementById('problem').hidden);
+    check('the menu is drawn again after the context comes back',
+          skyLike(backSky) && !skyLike(backTower) && distance(backTower, backSky) > 0.12 && notice,
+          `sky ${backSky.map((v) => v.toFixed(2))} middle ${backTower.map((v) => v.toFixed(2))}, notice hidden ${notice}`);
+  }
+
   // The wasm code's own time per frame in a race at difficulty 10, climbing.
   // The new level is ready when the menu is back after the loading screen.
   await page.evaluate(() => Module._rungway_restart_at(10));

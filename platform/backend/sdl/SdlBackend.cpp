@@ -108,13 +108,15 @@ bool SdlBackend::Init() {
 }
 
 bool SdlBackend::CreateGraphics() {
-    _context = SDL_GL_CreateContext(_window);
     if (!_context) {
-        Log::Error(std::string("Cannot create an OpenGL ES 3.0 context: ") + SDL_GetError());
-        return false;
-    }
-    if (_options.VSync && SDL_GL_SetSwapInterval(1) != 0) {
-        Log::Info("No vsync here; the loop paces itself");
+        _context = SDL_GL_CreateContext(_window);
+        if (!_context) {
+            Log::Error(std::string("Cannot create an OpenGL ES 3.0 context: ") + SDL_GetError());
+            return false;
+        }
+        if (_options.VSync && SDL_GL_SetSwapInterval(1) != 0) {
+            Log::Info("No vsync here; the loop paces itself");
+        }
     }
     _renderer = CreateGlesRenderer();
     if (!_renderer) {
@@ -137,10 +139,14 @@ bool SdlBackend::RecreateGraphics() {
         _renderer->AbandonGpuObjects();
         _renderer.reset();
     }
+#ifndef __EMSCRIPTEN__
     if (_context) {
         SDL_GL_DeleteContext(_context);
         _context = nullptr;
     }
+#endif
+    // A browser gives the canvas's own WebGL context back, empty, and keeps the page's handlers
+    // on it: the renderer alone is made again there.
     const bool ok = CreateGraphics();
     ++_contextGeneration;
     Log::Info(ok ? "The graphics context was made again; meshes, textures and atlases are uploaded anew"
