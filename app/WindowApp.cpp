@@ -18,10 +18,10 @@
 #include "platform/core/Time.h"
 #include "platform/render/ImageFile.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/UIAtlas.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIO.h"
 #include "platform/storage/SaveWriter.h"
+#include "platform/ui/UIAtlas.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
