@@ -89,23 +89,22 @@ echo "install: the menu drawn with the installed font $where"
 
 echo "== without the simulator"
 # A phone build leaves out the simulator, whose jobs are forked processes on pipes: the program
-# built with RUNGWAY_SIM=OFF must call none of fork, pipe, poll or waitpid, and refuse "sim".
-stage "configure without the simulator" "$logs/nosim-configure.log" \
-  configure build/nosim -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUNGWAY_SIM=OFF -DRUNGWAY_TESTS=OFF -DRUNGWAY_BENCH=OFF
-stage "build without the simulator" "$logs/nosim-build.log" cmake --build build/nosim -j "$jobs" --target rungway
-if nm -D --undefined-only build/nosim/bin/rungway | grep -wE 'fork|pipe|pipe2|poll|waitpid'; then
+# linked without it (as RUNGWAY_SIM=OFF builds it, here from the same libraries) must call none of
+# fork, pipe, poll or waitpid, and refuse "sim".
+stage "build without the simulator" "$logs/nosim-build.log" cmake --build build -j "$jobs" --target rungway_nosim
+if nm -D --undefined-only build/bin/rungway_nosim | grep -wE 'fork|pipe|pipe2|poll|waitpid'; then
   echo "without the simulator: the program still calls the process functions above"
   exit 1
 fi
 status=0
-build/nosim/bin/rungway sim --races 1 >"$logs/nosim-sim.log" 2>&1 || status=$?
+build/bin/rungway_nosim sim --races 1 >"$logs/nosim-sim.log" 2>&1 || status=$?
 if [ "$status" -ne 2 ]; then
   echo "without the simulator: 'rungway sim' exited $status, not 2:"
   cat "$logs/nosim-sim.log"
   exit 1
 fi
 stage "program without the simulator" "$logs/nosim-run.log" \
-  build/nosim/bin/rungway --headless --frames 30 --data-dir "$check_dir/nosim-data"
+  build/bin/rungway_nosim --headless --frames 30 --data-dir "$check_dir/nosim-data"
 echo "without the simulator: built, no fork/pipe/poll/waitpid, and \"$(cat "$logs/nosim-sim.log")\""
 
 echo "== web"
