@@ -23,6 +23,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIO.h"
 #include "platform/storage/SaveWriter.h"
+#include "platform/ui/UIAtlas.h"
 #include "replay/RaceRecorder.h"
 
 #ifdef __EMSCRIPTEN__
@@ -74,6 +75,8 @@ public:
                           std::to_string(replay.Steps.size()) + " steps)");
             };
         }
+        const std::string& font = UIAtlas::Get().FontFile();
+        Log::Info("rungway: UI font " + (font.empty() ? std::string("none") : font));
         _start = SDL_GetPerformanceCounter();
         _frameStart = _start;
         return true;
@@ -112,7 +115,8 @@ public:
                   "; after: " + _running.Summary());
         const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - _start) /
                                static_cast<double>(SDL_GetPerformanceFrequency());
-        const RenderStats stats = _backend.GetRenderer()->LastStats();
+        const RenderStats stats =
+            _backend.GetRenderer() ? _backend.GetRenderer()->LastStats() : RenderStats();
         Log::Info("rungway: " + std::to_string(_ran) + " frames in " + std::to_string(seconds).substr(0, 5) +
                   " s (" + std::to_string(seconds > 0 ? static_cast<int>(_ran / seconds + 0.5) : 0) +
                   " fps); last frame: " + std::to_string(stats.DrawCalls) + " draw calls, " +

@@ -9,7 +9,10 @@
 
 #include "app/AssetFolder.h"
 #include "app/CommandLine.h"
+#include "app/PageArguments.h"
+#ifdef RUNGWAY_HAS_SIM
 #include "app/ReplayWindow.h"
+#endif
 #include "app/SaveTool.h"
 #include "app/WindowApp.h"
 #include "content/GameContent.h"
@@ -22,8 +25,10 @@
 #include "platform/storage/SaveWriter.h"
 #include "platform/ui/UIAtlas.h"
 #include "replay/ReplayFile.h"
+#ifdef RUNGWAY_HAS_SIM
 #include "sim/ReplayCheck.h"
 #include "sim/Simulator.h"
+#endif
 #include "utils/CommonUtils.h"
 
 namespace {
@@ -132,6 +137,10 @@ int RunGame(const CommandLine& line) {
 }
 
 int RunSim(const CommandLine& line) {
+#ifndef RUNGWAY_HAS_SIM
+    (void)line;
+    return StartFailed("this build has no race simulator (it was built with RUNGWAY_SIM=OFF)", 2);
+#else
     std::string error;
     const std::string assets = FindAssetFolder(line.AssetsDir, error);
     if (assets.empty()) {
@@ -172,9 +181,14 @@ int RunSim(const CommandLine& line) {
         }
     }
     return code;
+#endif
 }
 
 int RunReplay(const CommandLine& line) {
+#ifndef RUNGWAY_HAS_SIM
+    (void)line;
+    return StartFailed("this build cannot rebuild replays (it was built with RUNGWAY_SIM=OFF)", 2);
+#else
     std::string error;
     const std::string assets = FindAssetFolder(line.AssetsDir, error);
     if (assets.empty()) {
@@ -192,15 +206,23 @@ int RunReplay(const CommandLine& line) {
         return RunReplayWindow(window);
     }
     return CheckReplay(line.ReplayFile, assets, std::cout, std::cerr);
+#endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     CommandLine line;
+#ifdef __EMSCRIPTEN__
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    if (const std::optional<int> exit = ParsePageArguments(words, line, std::cerr)) {
+        return *exit;
+    }
+#else
     if (const std::optional<int> exit = ParseCommandLine(argc, argv, line, std::cout, std::cerr)) {
         return *exit;
     }
+#endif
     ApplyLogChoice(line.LogLevel);
     if (line.Command == CommandLine::Kind::Sim) {
         return RunSim(line);
@@ -208,9 +230,11 @@ int main(int argc, char** argv) {
     if (line.Command == CommandLine::Kind::Replay) {
         return RunReplay(line);
     }
+#ifndef __EMSCRIPTEN__
     if (line.Command != CommandLine::Kind::Game) {
         return RunSaveTool(line, std::cout, std::cerr);
     }
+#endif
     const int code = RunGame(line);
     // Written before the log goes quiet, so that a save that fails now is still reported.
     SaveWriter::Flush();
