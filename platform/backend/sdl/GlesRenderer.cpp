@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -33,50 +34,67 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aTint;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCamera;
+out vec3 vToEye;
 out vec3 vNormal;
-out vec4 vTint;
+out vec4 vColor;
 out vec2 vUv;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
+    vToEye = uCamera - world.xyz;
     // The model's own axes: exact for rotations and for boxes under any scale, close enough for
     // the rounded shapes; an inverse per vertex would cost more than the whole shading.
-    vNormal = mat3(model) * aNormal;
-    vTint = aTint;
+    vec3 n = normalize(mat3(model) * aNormal);
+    vNormal = n;
+    // Sun and ambient light here: the faces are flat or finely rounded, so a vertex's light is
+    // its pixels' light, and the software rasteriser's time goes on the pixels.
+    float sun = max(dot(n, -uSunDirection), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vColor = vec4(aTint.rgb * (ambient * 0.62 + uSunColor * sun * 0.6), aTint.a);
     vUv = aPosition.xy + 0.5;
     gl_Position = uViewProjection * world;
 }
 )";
 
-const char* kLitFragment = R"(#version 300 es
+// The lit fragment after its first line, which names the version and, for the textured build,
+// defines TEXTURED. Untextured batches (all but a few) skip the sample of a white texel. The rim
+// and the fog follow the view across a face, so they stay per pixel.
+const char* kLitFragment = R"(
 precision highp float;
-in vec3 vWorld;
+in vec3 vToEye;
 in vec3 vNormal;
-in vec4 vTint;
+in vec4 vColor;
 in vec2 vUv;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-uniform vec3 uCamera;
+#ifdef TEXTURED
 uniform sampler2D uTexture;
+#endif
 out vec4 outColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    float sun = max(dot(n, -uSunDirection), 0.0);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec4 albedo = vTint * texture(uTexture, vUv);
-    vec3 color = albedo.rgb * (ambient * 0.62 + uSunColor * sun * 0.6);
-    // A touch of rim light keeps silhouettes apart from the wall behind them.
-    vec3 toEye = normalize(uCamera - vWorld);
-    color += 0.12 * pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-    float distanceFog = clamp((length(vWorld - uCamera) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+#ifdef TEXTURED
+    vec4 texel = texture(uTexture, vUv);
+    vec3 color = vColor.rgb * texel.rgb;
+    float alpha = vColor.a * texel.a;
+#else
+    vec3 color = vColor.rgb;
+    float alpha = vColor.a;
+#endif
+    // One reciprocal root gives both the way to the eye and the distance for the fog.
+    float squared = max(dot(vToEye, vToEye), 1e-12);
+    float inverse = inversesqrt(squared);
+    // A touch of rim light keeps silhouettes apart from the wall behind them; the cube of the
+    // grazing term written out (a general power is an exponential and a logarithm here).
+    float grazing = 1.0 - max(dot(vNormal, vToEye) * inverse, 0.0);
+    color += 0.12 * grazing * grazing * grazing;
+    float distanceFog = clamp((squared * inverse - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     color = mix(color, uFogColor, distanceFog * distanceFog * (3.0 - 2.0 * distanceFog));
-    outColor = vec4(color, albedo.a);
+    outColor = vec4(color, alpha);
 }
 )";
 
@@ -171,10 +189,13 @@ void SetColor3(GLint location, const Color& c) {
 class GlesRenderer : public Renderer {
 public:
     bool Init(const std::string& fontPath) {
-        _lit = BuildProgram("lit", kLitVertex, kLitFragment);
+        const std::string plain = std::string("#version 300 es") + kLitFragment;
+        const std::string textured = std::string("#version 300 es\n#define TEXTURED") + kLitFragment;
+        _lit = BuildProgram("lit", kLitVertex, plain.c_str());
+        _litTextured = BuildProgram("lit textured", kLitVertex, textured.c_str());
         _sky = BuildProgram("sky", kSkyVertex, kSkyFragment);
         _quad = BuildProgram("quad", kQuadVertex, kQuadFragment);
-        if (!_lit || !_sky || !_quad || !_ui.Init()) {
+        if (!_lit || !_litTextured || !_sky || !_quad || !_ui.Init()) {
             return false;
         }
         glGenBuffers(1, &_instanceBuffer);
@@ -223,6 +244,7 @@ public:
         glDeleteVertexArrays(1, &_quadVao);
         glDeleteVertexArrays(1, &_skyVao);
         glDeleteProgram(_lit);
+        glDeleteProgram(_litTextured);
         glDeleteProgram(_sky);
         glDeleteProgram(_quad);
     }
@@ -339,6 +361,23 @@ private:
         ++_stats.Triangles;
     }
 
+    static void SetLitUniforms(GLuint program, const RenderQueue& queue) {
+        glUseProgram(program);
+        glUniformMatrix4fv(glGetUniformLocation(program, "uViewProjection"), 1, GL_FALSE,
+                           queue.ViewProjection);
+        const Vector3 sun = RenderSettings::SunDirection.Normalized();
+        glUniform3f(glGetUniformLocation(program, "uSunDirection"), sun.x, sun.y, sun.z);
+        SetColor3(glGetUniformLocation(program, "uSunColor"), RenderSettings::SunColor);
+        SetColor3(glGetUniformLocation(program, "uAmbientSky"), RenderSettings::AmbientSky);
+        SetColor3(glGetUniformLocation(program, "uAmbientGround"), RenderSettings::AmbientGround);
+        SetColor3(glGetUniformLocation(program, "uFogColor"), RenderSettings::FogColor);
+        glUniform2f(glGetUniformLocation(program, "uFog"), RenderSettings::FogStart,
+                    std::max(RenderSettings::FogEnd, RenderSettings::FogStart + 0.01f));
+        const Vector3& eye = queue.CameraPosition;
+        glUniform3f(glGetUniformLocation(program, "uCamera"), eye.x, eye.y, eye.z);
+        glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+    }
+
     void DrawMeshes(const RenderQueue& queue) {
         if (queue.Instances.empty()) {
             return;
@@ -351,32 +390,32 @@ private:
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
-        glUseProgram(_lit);
-        glUniformMatrix4fv(glGetUniformLocation(_lit, "uViewProjection"), 1, GL_FALSE, queue.ViewProjection);
-        const Vector3 sun = RenderSettings::SunDirection.Normalized();
-        glUniform3f(glGetUniformLocation(_lit, "uSunDirection"), sun.x, sun.y, sun.z);
-        SetColor3(glGetUniformLocation(_lit, "uSunColor"), RenderSettings::SunColor);
-        SetColor3(glGetUniformLocation(_lit, "uAmbientSky"), RenderSettings::AmbientSky);
-        SetColor3(glGetUniformLocation(_lit, "uAmbientGround"), RenderSettings::AmbientGround);
-        SetColor3(glGetUniformLocation(_lit, "uFogColor"), RenderSettings::FogColor);
-        glUniform2f(glGetUniformLocation(_lit, "uFog"), RenderSettings::FogStart,
-                    std::max(RenderSettings::FogEnd, RenderSettings::FogStart + 0.01f));
-        const Vector3& eye = queue.CameraPosition;
-        glUniform3f(glGetUniformLocation(_lit, "uCamera"), eye.x, eye.y, eye.z);
-        glUniform1i(glGetUniformLocation(_lit, "uTexture"), 0);
+        for (GLuint program : {_litTextured, _lit}) {
+            SetLitUniforms(program, queue);
+        }
         glActiveTexture(GL_TEXTURE0);
+        const GLuint white = _textures["#white"];
 
         glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
         const auto bytes = static_cast<GLsizeiptr>(queue.Instances.size() * sizeof(DrawInstance));
         // Orphaning the buffer lets the driver keep last frame's copy while this one uploads.
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, queue.Instances.data());
+        GLuint current = 0;
         for (const DrawBatch& batch : queue.Batches) {
             GpuMesh& gpu = Upload(batch.MeshData);
             glBindVertexArray(gpu.Vao);
             glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
             SetInstanceLayout(static_cast<std::size_t>(batch.First) * sizeof(DrawInstance));
-            glBindTexture(GL_TEXTURE_2D, TextureFor(batch.Texture));
+            const GLuint texture = TextureFor(batch.Texture);
+            const GLuint program = texture == white ? _lit : _litTextured;
+            if (program != current) {
+                glUseProgram(program);
+                current = program;
+            }
+            if (program == _litTextured) {
+                glBindTexture(GL_TEXTURE_2D, texture);
+            }
             glDrawElementsInstanced(GL_TRIANGLES, gpu.IndexCount, GL_UNSIGNED_INT, nullptr, batch.Count);
             ++_stats.DrawCalls;
             _stats.Triangles += gpu.IndexCount / 3 * batch.Count;
@@ -495,6 +534,7 @@ private:
     }
 
     GLuint _lit = 0;
+    GLuint _litTextured = 0;
     GLuint _sky = 0;
     GLuint _quad = 0;
     GLuint _instanceBuffer = 0;
