@@ -40,7 +40,7 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCamera;
 out vec3 vToEye;
-out vec3 vNormal;
+out float vFacing;
 out vec4 vColor;
 out vec2 vUv;
 void main() {
@@ -50,7 +50,9 @@ void main() {
     // The model's own axes: exact for rotations and for boxes under any scale, close enough for
     // the rounded shapes; an inverse per vertex would cost more than the whole shading.
     vec3 n = normalize(mat3(model) * aNormal);
-    vNormal = n;
+    // How squarely the face meets the eye, unnormalised: linear across a flat face, so exact
+    // when interpolated; on the rounded shapes it strays by well under a percent.
+    vFacing = dot(n, vToEye);
     // Sun and ambient light here: the faces are flat or finely rounded, so a vertex's light is
     // its pixels' light, and the software rasteriser's time goes on the pixels.
     float sun = max(dot(n, -uSunDirection), 0.0);
@@ -67,7 +69,7 @@ void main() {
 const char* kLitFragment = R"(
 precision highp float;
 in vec3 vToEye;
-in vec3 vNormal;
+in float vFacing;
 in vec4 vColor;
 in vec2 vUv;
 uniform vec3 uFogColor;
@@ -90,7 +92,7 @@ void main() {
     float inverse = inversesqrt(squared);
     // A touch of rim light keeps silhouettes apart from the wall behind them; the cube of the
     // grazing term written out (a general power is an exponential and a logarithm here).
-    float grazing = 1.0 - max(dot(vNormal, vToEye) * inverse, 0.0);
+    float grazing = 1.0 - max(vFacing * inverse, 0.0);
     color += 0.12 * grazing * grazing * grazing;
     float distanceFog = clamp((squared * inverse - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     color = mix(color, uFogColor, distanceFog * distanceFog * (3.0 - 2.0 * distanceFog));
@@ -98,28 +100,31 @@ void main() {
 }
 )";
 
+// The way from the eye through a pixel runs from its near-plane point to its far-plane point;
+// both are affine in the pixel's clip position (the divide is the same across each plane), so the
+// unnormalised way is interpolated exactly from the corners and only normalised per pixel.
 const char* kSkyVertex = R"(#version 300 es
 const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
-out vec2 vClip;
+uniform mat4 uInverseViewProjection;
+out vec3 vDirection;
 void main() {
-    vClip = corners[gl_VertexID];
-    gl_Position = vec4(vClip, 1.0, 1.0);
+    vec2 clip = corners[gl_VertexID];
+    vec4 nearPoint = uInverseViewProjection * vec4(clip, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(clip, 1.0, 1.0);
+    vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+    gl_Position = vec4(clip, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec2 vClip;
-uniform mat4 uInverseViewProjection;
+in vec3 vDirection;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uGround;
 out vec4 outColor;
 void main() {
-    vec4 nearPoint = uInverseViewProjection * vec4(vClip, -1.0, 1.0);
-    vec4 farPoint = uInverseViewProjection * vec4(vClip, 1.0, 1.0);
-    vec3 direction = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
-    float up = direction.y;
+    float up = vDirection.y * inversesqrt(dot(vDirection, vDirection));
     vec3 color = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 0.7, up))
                            : mix(uSkyHorizon, uGround, smoothstep(0.0, 0.15, -up));
     outColor = vec4(color, 1.0);
