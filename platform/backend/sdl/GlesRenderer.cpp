@@ -231,6 +231,7 @@ public:
         if (_atlas.Load(fontPath)) {
             _atlasTexture = MakeTexture(_atlas.Size(), _atlas.Size(), _atlas.Bitmap().data(), GL_RED, true);
         }
+        Warm();
         Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                   " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         return true;
@@ -289,6 +290,35 @@ public:
     }
 
 private:
+    // A software driver (llvmpipe) compiles each program for the state it is first drawn with,
+    // some 30 ms in all: one draw of each here, of nothing that reaches a pixel, keeps that out of
+    // the first frame. The model matrix of zeros puts every vertex at w = 0, outside the view.
+    void Warm() {
+        RenderQueue queue;
+        queue.HasCamera = true;
+        const glm::mat4 identity(1.0f);
+        std::copy(glm::value_ptr(identity), glm::value_ptr(identity) + 16, queue.ViewProjection);
+        queue.Instances.push_back(DrawInstance{});
+        DrawBatch batch;
+        batch.MeshData = Mesh::Box();
+        batch.Count = 1;
+        queue.Batches.push_back(batch);
+        BillboardItem hidden;
+        hidden.Width = 0;
+        hidden.Height = 0;
+        queue.Billboards.push_back(hidden);
+        TextItem label;
+        label.Text = ".";
+        label.Height = 0;
+        label.Outline = false;
+        queue.Texts.push_back(label);
+        Draw(queue);
+        _ui.Warm();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFinish();
+        _stats = RenderStats{};
+    }
+
     static void Free(GpuMesh& gpu) {
         glDeleteVertexArrays(1, &gpu.Vao);
         glDeleteBuffers(1, &gpu.Vertices);

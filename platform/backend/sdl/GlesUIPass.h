@@ -17,6 +17,9 @@ public:
     bool Init();
     ~GlesUIPass();
     void Draw(int width, int height, RenderStats& stats);
+    // One draw that reaches no pixel, with a texture made as the atlas is: the driver compiles
+    // the program for its state before the first frame.
+    void Warm();
 
 private:
     GLuint TextureFor(const Texture* texture);
