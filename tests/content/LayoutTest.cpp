@@ -25,6 +25,7 @@
 #include "platform/ui/ScaleTween.h"
 #include "platform/ui/UIImage.h"
 #include "tests/support/BootedGame.h"
+#include "tests/support/OffscreenGame.h"
 
 using namespace Assets::Scripts::Interfaces;
 using Assets::Scripts::Utils::TarvWrapper;
@@ -42,88 +43,12 @@ void PrintTo(const WindowShape& shape, std::ostream* out) {
 
 // The game in an offscreen window of each shape: every screen's key widgets lie inside the window
 // and clear of each other, and the topmost target at each button's centre is that button.
-class LayoutTest : public GameServicesTest, public ::testing::WithParamInterface<WindowShape> {
+class LayoutTest : public OffscreenGameTest, public ::testing::WithParamInterface<WindowShape> {
 protected:
-    void SetUp() override {
-        GameServicesTest::SetUp();
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Input::Reset();
-        EventSystem::Reset();
-        SdlBackendOptions options;
-        options.Width = GetParam().Width;
-        options.Height = GetParam().Height;
-        options.VSync = false;
-        options.Audio = false;
-        options.SleepInBackground = false;
-        options.FrameRate = 1000;
-        options.FixedFrameTime = 1.0f / 30.0f;
-        backend = std::make_unique<SdlBackend>(options);
-        if (!backend->Init()) {
-            backend.reset();
-            GTEST_SKIP()
-                << "no GLES 3 context with SDL_VIDEODRIVER=offscreen; the screens are not drawn here";
-        }
-        ASSERT_TRUE(RegisterGameContent(RUNGWAY_ASSETS_DIR));
-        RegisterGameVisuals();
-        Time::SetTargetFrameRate(30);
-        scene = std::make_unique<Scene>();
-        BuildGameScene(*scene);
-        BuildStage(*scene);
-    }
-
-    void TearDown() override {
-        scene.reset();
-        if (backend) {
-            backend->Shutdown();
-        }
-        backend.reset();
-        Input::Reset();
-        Input::SetFrameHook(nullptr);
-        EventSystem::Reset();
-        GameServicesTest::TearDown();
-    }
-
-    void Run(int frames) { RunFrames(*backend, *scene, frames); }
-
-    void Boot() {
-        for (int frame = 0; frame < 2000; ++frame) {
-            Run(1);
-            SceneObject* cover = Find("Cover");
-            const UIImage* image = cover ? cover->GetComponent<UIImage>() : nullptr;
-            if (Find("StartButton") && image && image->Tint.a <= 0) {
-                return;
-            }
-        }
-        FAIL() << "the main screen never came up";
-    }
-
-    void Show(TARV::Entity screen) {
-        TarvWrapper::ChangeUIStateWithoutPreloadScreen(screen);
-        Run(8);
-    }
+    WindowPixels WindowSize() const override { return {GetParam().Width, GetParam().Height}; }
 
     // Draws a frame and writes it as build/screens/layout/<screen>-<shape>.png.
-    void Capture(const std::string& screen) {
-        backend->RequestCapture();
-        Run(1);
-        const Image& shot = backend->LastCapture();
-        ASSERT_EQ(shot.Width, GetParam().Width);
-        ASSERT_EQ(shot.Height, GetParam().Height);
-        const std::string folder = std::string(RUNGWAY_SCREENS_DIR) + "/layout";
-        std::filesystem::create_directories(folder);
-        std::string error;
-        EXPECT_TRUE(WritePng(folder + "/" + screen + "-" + GetParam().Name + ".png", shot, &error)) << error;
-    }
-
-    SceneObject* Find(const std::string& name) const {
-        SceneObject* found = nullptr;
-        for (RectTransform* rect : scene->FindObjectsOfType<RectTransform>(true)) {
-            if (rect->GetObject().Name == name && rect->GetObject().ActiveInHierarchy()) {
-                found = &rect->GetObject();
-            }
-        }
-        return found;
-    }
+    void CaptureShape(const std::string& screen) { Capture("layout/" + screen + "-" + GetParam().Name); }
 
     // The widget's rectangle on screen at its largest: a pulsing widget at the top of its pulse.
     Rect Extent(const SceneObject& widget) const {
@@ -181,19 +106,16 @@ protected:
                 << screen << ": the centre of " << name << " hits " << hit->Name;
         }
     }
-
-    std::unique_ptr<SdlBackend> backend;
-    std::unique_ptr<Scene> scene;
 };
 
 TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNoWidgetOverAnother) {
     Run(3);
-    Capture("PreLoadScreen");
+    CaptureShape("PreLoadScreen");
     ExpectLaidOut("loading", {"Logo", "Ladder", "BarBack", "Hint"});
 
     Boot();
     Run(10);
-    Capture("MainScreen");
+    CaptureShape("MainScreen");
     ExpectLaidOut("menu", {"Level", "Coins", "SettingsButton", "StartButton"});
     ExpectTopmost("menu", {"SettingsButton", "StartButton"});
 
@@ -201,7 +123,7 @@ TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNoWidgetOverAnother) {
     // menu's buttons behind it are out of reach.
     Find("SettingsButton")->GetComponent<Button>()->Press();
     Run(2);
-    Capture("SettingsPanel");
+    CaptureShape("SettingsPanel");
     const std::vector<std::string> toggles = {"MusicToggle",      "SoundToggle",         "VibrationToggle",
                                               "LeftHandedToggle", "ReducedMotionToggle", "TextSizeToggle",
                                               "CloseButton"};
@@ -220,12 +142,12 @@ TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNoWidgetOverAnother) {
     Run(2);
 
     Show(TARV::Entity::UITitleScreen);
-    Capture("TitleScreen");
+    CaptureShape("TitleScreen");
     ExpectLaidOut("title", {"Crown", "Logo", "Tagline"});
 
     Show(TARV::Entity::UIHUDScreen);
     Run(2);
-    Capture("GameHud");
+    CaptureShape("GameHud");
     ExpectLaidOut("hud", {"Ladders", "Coins", "LivePlacing", "Joystick", "DirectionButtons", "HeightStrip",
                           "PauseButton"});
     ExpectTopmost("hud", {"Up", "Down", "Left", "Right", "PauseButton"});
@@ -234,7 +156,7 @@ TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNoWidgetOverAnother) {
     const Vector2 pauseCentre = Find("PauseButton")->GetComponent<RectTransform>()->ScreenRect().Center();
     Find("PauseButton")->GetComponent<Button>()->Press();
     Run(2);
-    Capture("PauseCard");
+    CaptureShape("PauseCard");
     ExpectLaidOut("pause", {"Headline", "ResumeButton", "RestartLevelButton", "MainMenuButton"});
     ExpectLaidOut("pause", {"Card"});
     ExpectTopmost("pause", {"ResumeButton", "RestartLevelButton", "MainMenuButton"});
@@ -251,14 +173,14 @@ TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNoWidgetOverAnother) {
     Show(TARV::Entity::UIEndScreen);
     TarvWrapper::SetText(TARV::Entity::UICoinsEarnedText, "+35");
     Run(30);
-    Capture("EndScreen");
+    CaptureShape("EndScreen");
     ExpectLaidOut("end", {"Headline", "GoldPlace", "ClimbPlace", "EarnedCoin", "CoinsEarned", "RatingWindow",
                           "RestartButton", "PlaceCaption", "CoinsCaption", "RatingCaption", "PointsCaption"});
     ExpectLaidOut("end", {"Card"});
     ExpectTopmost("end", {"RestartButton"});
 
     Show(TARV::Entity::UIFailScreen);
-    Capture("FailScreen");
+    CaptureShape("FailScreen");
     ExpectLaidOut("fail", {"Fell", "Headline", "Text", "ContinueButton", "RestartButton"});
     ExpectLaidOut("fail", {"Card"});
     ExpectTopmost("fail", {"ContinueButton", "RestartButton"});
