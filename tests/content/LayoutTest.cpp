@@ -12,6 +12,7 @@
 #include "bus/TarvWrapper.h"
 #include "content/GameContent.h"
 #include "content/GameVisuals.h"
+#include "content/LocalisedText.h"
 #include "messages/Messages.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Input.h"
@@ -23,9 +24,11 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScaleTween.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIImage.h"
 #include "tests/support/BootedGame.h"
 #include "tests/support/OffscreenGame.h"
+#include "utils/StringTable.h"
 
 using namespace Assets::Scripts::Interfaces;
 using Assets::Scripts::Utils::TarvWrapper;
@@ -35,20 +38,59 @@ namespace {
 struct WindowShape {
     int Width, Height;
     const char* Name;
+    // The system's preferred language (SDL_PREFERRED_LOCALES); empty: English.
+    const char* Locale = "";
 };
 
 void PrintTo(const WindowShape& shape, std::ostream* out) {
-    *out << shape.Name;
+    *out << shape.Name << (*shape.Locale ? " " : "") << shape.Locale;
 }
 
 // The game in an offscreen window of each shape: every screen's key widgets lie inside the window
 // and clear of each other, and the topmost target at each button's centre is that button.
 class LayoutTest : public OffscreenGameTest, public ::testing::WithParamInterface<WindowShape> {
 protected:
+    void SetUp() override {
+        if (*GetParam().Locale) {
+            ::setenv("SDL_PREFERRED_LOCALES", GetParam().Locale, 1);
+        }
+        OffscreenGameTest::SetUp();
+    }
+    void TearDown() override {
+        OffscreenGameTest::TearDown();
+        ::unsetenv("SDL_PREFERRED_LOCALES");
+    }
+
     WindowPixels WindowSize() const override { return {GetParam().Width, GetParam().Height}; }
 
-    // Draws a frame and writes it as build/screens/layout/<screen>-<shape>.png.
-    void CaptureShape(const std::string& screen) { Capture("layout/" + screen + "-" + GetParam().Name); }
+    // Draws a frame and writes it as build/screens/layout/<screen>-<shape>[-<locale>].png.
+    void CaptureShape(const std::string& screen) {
+        const std::string language = *GetParam().Locale ? std::string("-") + GetParam().Locale : "";
+        Capture("layout/" + screen + "-" + GetParam().Name + language);
+        ExpectWorded(screen);
+    }
+
+    // Every shown label that reads from the string table shows the chosen language's text; with a
+    // second language chosen, the texts that language words differently are no longer English.
+    void ExpectWorded(const std::string& screen) {
+        const bool inEnglish = !*GetParam().Locale;
+        EXPECT_EQ(StringTable::Code(), inEnglish ? "en" : "ru") << screen;
+        int differing = 0;
+        for (LocalisedText* localised : scene->FindObjectsOfType<LocalisedText>(false)) {
+            const ::Text* label = localised->Label.Get();
+            if (!label || !localised->GetObject().ActiveInHierarchy()) {
+                continue;
+            }
+            EXPECT_EQ(label->GetText(), StringTable::Get(localised->Key)) << screen << ": " << localised->Key;
+            const auto english = StringTable::English().find(localised->Key);
+            if (english != StringTable::English().end() && label->GetText() != english->second) {
+                ++differing;
+            }
+        }
+        if (!inEnglish && screen != "PreLoadScreen") {
+            EXPECT_GT(differing, 0) << screen << " shows no text of the chosen language";
+        }
+    }
 
     // The widget's rectangle on screen at its largest: a pulsing widget at the top of its pulse.
     Rect Extent(const SceneObject& widget) const {
@@ -126,7 +168,7 @@ TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNoWidgetOverAnother) {
     CaptureShape("SettingsPanel");
     const std::vector<std::string> toggles = {"MusicToggle",      "SoundToggle",         "VibrationToggle",
                                               "LeftHandedToggle", "ReducedMotionToggle", "TextSizeToggle",
-                                              "CloseButton"};
+                                              "LanguageToggle",   "CloseButton"};
     std::vector<std::string> sheet = toggles;
     sheet.push_back("Title");
     ExpectLaidOut("settings", sheet);
@@ -138,6 +180,25 @@ TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNoWidgetOverAnother) {
         ASSERT_NE(hit, nullptr) << behind;
         EXPECT_EQ(hit->Name, "Backdrop") << "the panel is open, yet the pointer reaches " << behind;
     }
+    // The keys dialog over the settings: the same, and the settings' buttons are out of reach.
+    Find("KeysButton")->GetComponent<Button>()->Press();
+    Run(2);
+    CaptureShape("KeysPanel");
+    const std::vector<std::string> rows = {"UpKeyRow",       "DownKeyRow",     "LeftKeyRow",
+                                           "RightKeyRow",    "ConfirmKeyRow",  "PauseKeyRow",
+                                           "DefaultsButton", "KeysCloseButton"};
+    ExpectLaidOut("keys", rows);
+    ExpectLaidOut("keys", {"KeysSheet"});
+    ExpectTopmost("keys", rows);
+    for (const char* behind : {"MusicToggle", "CloseButton"}) {
+        SceneObject* hit =
+            EventSystem::Raycast(Find(behind)->GetComponent<RectTransform>()->ScreenRect().Center());
+        ASSERT_NE(hit, nullptr) << behind;
+        EXPECT_TRUE(hit->GetTransform().IsChildOf(Find("KeysPanel")->GetTransform()))
+            << "the keys dialog is open, yet the pointer reaches " << behind << " (hit " << hit->Name << ")";
+    }
+    Find("KeysCloseButton")->GetComponent<Button>()->Press();
+    Run(2);
     Find("CloseButton")->GetComponent<Button>()->Press();
     Run(2);
 
@@ -171,6 +232,9 @@ TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNoWidgetOverAnother) {
 
     TARV::Emit(std::make_shared<PrepareRatingWindow_Message>(120, 117, 1500, 1800, true));
     Show(TARV::Entity::UIEndScreen);
+    // The texts a second place at the finish writes.
+    TarvWrapper::SetText(TARV::Entity::UIFinalLabelText, StringTable::Get("Incredible"));
+    TarvWrapper::SetText(TARV::Entity::UIClimbPlaceText, StringTable::Format("ClimbPlace", {"2"}));
     TarvWrapper::SetText(TARV::Entity::UICoinsEarnedText, "+35");
     Run(30);
     CaptureShape("EndScreen");
@@ -190,9 +254,13 @@ INSTANTIATE_TEST_SUITE_P(
     WindowShapes, LayoutTest,
     ::testing::Values(WindowShape{540, 960, "540x960"}, WindowShape{1080, 1920, "1080x1920"},
                       WindowShape{1920, 1080, "1920x1080"}, WindowShape{1280, 720, "1280x720"},
-                      WindowShape{400, 400, "400x400"}),
+                      WindowShape{400, 400, "400x400"}, WindowShape{540, 960, "540x960", "ru_RU"},
+                      WindowShape{1080, 1920, "1080x1920", "ru_RU"},
+                      WindowShape{1920, 1080, "1920x1080", "ru_RU"},
+                      WindowShape{1280, 720, "1280x720", "ru_RU"}, WindowShape{400, 400, "400x400", "ru_RU"}),
     [](const ::testing::TestParamInfo<WindowShape>& info) {
-        return std::string("W") + std::to_string(info.param.Width) + "x" + std::to_string(info.param.Height);
+        return std::string("W") + std::to_string(info.param.Width) + "x" + std::to_string(info.param.Height) +
+               (*info.param.Locale ? std::string("_") + info.param.Locale : std::string());
     });
 
 }  // namespace

@@ -40,6 +40,8 @@ protected:
         Width = WindowSize().Width;
         Height = WindowSize().Height;
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // English whatever this machine prefers, unless the test asked for a language first.
+        ::setenv("SDL_PREFERRED_LOCALES", "en_GB", 0);
         Input::Reset();
         EventSystem::Reset();
         SdlBackendOptions options;
