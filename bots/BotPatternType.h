@@ -22,3 +22,12 @@ struct PatternsChance {
     std::int32_t chance = 0;
     std::vector<BotPatternType> pattenrs;
 };
+
+// The pattern's name as the table writes it ("agressive", "MoveUpOnStart"...).
+inline const char* BotPatternName(BotPatternType type) {
+    static constexpr const char* names[] = {"agressive",     "passive",       "collector",
+                                            "builder",       "slow",          "winerNoLadders",
+                                            "winnerLadders", "MoveUpOnStart", "NONE"};
+    const auto index = static_cast<std::int32_t>(type);
+    return index >= 0 && index < 9 ? names[index] : "NONE";
+}
