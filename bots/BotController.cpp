@@ -115,7 +115,8 @@ bool BotController::PlanDetour(LadderMove& move, bool climb) {
                 route.emplace_back(position.x, y);
             }
         }
-        if (route.empty() && !PlanCollector(route)) {
+        // Nothing to climb: the nearest pick-up, whose ladders close the gaps.
+        if (route.empty() && (!_botPatterns || !PlanCollector(route))) {
             route.clear();
         }
     } else {

@@ -30,6 +30,8 @@ struct PatternsChance {
     float hesitationMin = 0.5f;
     float hesitationMax = 1.5f;
     float wrongTurnsPerMinute = 0;
+    // Such a bot climbs at this share of the speed it draws.
+    float speedScale = 1.0f;
 
     // The share at difficulty of a game whose top is maxDifficulty.
     std::int32_t ChanceAt(int difficulty, int maxDifficulty) const {

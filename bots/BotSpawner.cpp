@@ -129,6 +129,10 @@ BotTraits BotSpawner::DrawTraits(const DataConfigAsset& config, int difficulty, 
         traits.HesitationsPerSecond = entry->hesitationsPerMinute / 60.0f;
         traits.Hesitation = {entry->hesitationMin, entry->hesitationMax};
         traits.WrongTurnsPerSecond = entry->wrongTurnsPerMinute / 60.0f;
+        if (entry->speedScale != 1.0f) {
+            traits.ClimbSpeed =
+                (traits.ClimbSpeed > 0 ? traits.ClimbSpeed : config.BotVerticalMoveSpeed) * entry->speedScale;
+        }
     }
     return traits;
 }

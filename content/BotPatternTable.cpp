@@ -128,6 +128,14 @@ BotPatternTableResult ParseTable(std::string_view jsonText, std::string_view sou
                 *field = static_cast<float>(rate.get<double>());
             }
         }
+        if (entry.contains("speedScale")) {
+            const Json& scale = entry["speedScale"];
+            if (!scale.is_number() || !(scale.get<double>() >= 0.1) || scale.get<double>() > 3.0) {
+                return fail(at + ".speedScale is " + ShownForLog(scale) +
+                            "; it must be 0.1 to 3 (a share of the bot's speed)");
+            }
+            chance.speedScale = static_cast<float>(scale.get<double>());
+        }
         if (entry.contains("hesitationSeconds")) {
             const Json& range = entry["hesitationSeconds"];
             const bool shaped = range.is_object() && range.size() == 2 && range.contains("Min") &&
@@ -143,7 +151,8 @@ BotPatternTableResult ParseTable(std::string_view jsonText, std::string_view sou
         }
         for (const auto& [key, item] : entry.items()) {
             if (key != "chance" && key != "pattenrs" && key != "chanceAtTop" &&
-                key != "hesitationsPerMinute" && key != "wrongTurnsPerMinute" && key != "hesitationSeconds") {
+                key != "hesitationsPerMinute" && key != "wrongTurnsPerMinute" && key != "hesitationSeconds" &&
+                key != "speedScale") {
                 return fail(at + "." + EscapedForLog(key, 60) + " is not a key of an entry");
             }
         }

@@ -155,6 +155,12 @@ bool PlayerAutopilot::Visited(const Vector2Int& cell) const {
     return false;
 }
 
+PlayerAutopilot::Answer PlayerAutopilot::ChooseAnswer(float skill, bool attacks, float draw) {
+    const float attack = attacks ? skill * 0.7f : 0.0f;
+    const float dodge = skill * 0.8f * (1.0f - attack);
+    return draw < attack ? Answer::Attack : (draw < attack + dodge ? Answer::Dodge : Answer::None);
+}
+
 void PlayerAutopilot::MeetRivals() {
     LadderMove* move = _move.Get();
     const ::LevelGenerator* generator = move->LevelGenerator.Get();
@@ -180,12 +186,8 @@ void PlayerAutopilot::MeetRivals() {
                 contact.Plan = Answer::None;
             }
         } else {
-            // One draw per rival met: a strong player strikes first or climbs out of reach.
-            const float draw = _random.Value();
-            const float attack = Attacks ? Skill * 0.7f : 0.0f;
-            const float dodge = Skill * 0.8f * (1.0f - attack);
-            contact.Plan =
-                draw < attack ? Answer::Attack : (draw < attack + dodge ? Answer::Dodge : Answer::None);
+            // One draw per rival met, never one per frame.
+            contact.Plan = ChooseAnswer(Skill, Attacks, _random.Value());
         }
         now.push_back(contact);
     }

@@ -33,12 +33,16 @@ public:
     // One frame's decision; what Update does.
     void Drive();
 
+    // How it answers a rival met beside it at its height, for a draw in [0, 1]: a strong player
+    // strikes first or climbs out of reach (Dodge) far more often than a weak one.
+    enum class Answer { None, Attack, Dodge };
+    static Answer ChooseAnswer(float skill, bool attacks, float draw);
+
 protected:
     void Awake() override;
     void Update() override { Drive(); }
 
 private:
-    enum class Answer { None, Attack, Dodge };
     struct Contact {
         Ref<LadderMove> Rival;
         int Side = 0;

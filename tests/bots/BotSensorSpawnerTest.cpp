@@ -270,6 +270,8 @@ TEST(BotSpawnerDraw, TraitsComeFromTheCurvesAndThePatternEntry) {
     entry.wrongTurnsPerMinute = 3;
     entry.hesitationMin = 0.25f;
     entry.hesitationMax = 0.75f;
+    PatternsChance slower = entry;
+    slower.speedScale = 0.5f;
     Random::InitState(5);
     for (int i = 0; i < 50; ++i) {
         const BotTraits low = BotSpawner::DrawTraits(config, 0, &entry);
@@ -284,7 +286,14 @@ TEST(BotSpawnerDraw, TraitsComeFromTheCurvesAndThePatternEntry) {
         EXPECT_FLOAT_EQ(low.WrongTurnsPerSecond, 0.05f);
         EXPECT_EQ(low.Hesitation, (CommonUtils::MinMaxFloat{0.25f, 0.75f}));
         EXPECT_EQ(mid.HesitationsPerSecond, 0.0f);
+        const BotTraits half = BotSpawner::DrawTraits(config, 0, &slower);
+        EXPECT_GE(half.ClimbSpeed, 0.5f);
+        EXPECT_LE(half.ClimbSpeed, 0.6f);
     }
+    // An entry's scale works on the one bot speed too.
+    DataConfigAsset single;
+    single.BotVerticalMoveSpeed = 1.5f;
+    EXPECT_FLOAT_EQ(BotSpawner::DrawTraits(single, 5, &slower).ClimbSpeed, 0.75f);
     // No curve: the configuration's one bot speed.
     EXPECT_EQ(BotSpawner::DrawTraits(DataConfigAsset{}, 5, nullptr).ClimbSpeed, 0.0f);
 }
@@ -349,6 +358,8 @@ TEST(BotPatternTable, BadTablesNameTheField) {
         {R"({"patterns": [{"chance": 10, "hesitationSeconds": {"Min": 2, "Max": 1}, "pattenrs": ["slow"]}]})",
          "patterns[0].hesitationSeconds"},
         {R"({"patterns": [{"chance": 10, "chanse": 3, "pattenrs": ["slow"]}]})", "patterns[0].chanse"},
+        {R"({"patterns": [{"chance": 10, "speedScale": 0, "pattenrs": ["slow"]}]})",
+         "patterns[0].speedScale is 0"},
     };
     for (const Case& c : cases) {
         const BotPatternTableResult table = ParseBotPatternTable(c.Json, "T");
