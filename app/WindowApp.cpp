@@ -11,11 +11,16 @@
 #include "content/GameContent.h"
 #include "content/GameVisuals.h"
 #include "content/SoundCues.h"
+#include "game/DataManager.h"
+#include "game/SaveRecords.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/ImageFile.h"
 #include "platform/scene/Scene.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/FileIO.h"
+#include "platform/storage/SaveWriter.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -90,6 +95,7 @@ public:
                   " s (" + std::to_string(seconds > 0 ? static_cast<int>(_ran / seconds + 0.5) : 0) +
                   " fps); last frame: " + std::to_string(stats.DrawCalls) + " draw calls, " +
                   std::to_string(stats.Triangles) + " triangles");
+        RememberWindowSize();
         _scene.reset();
         int code = 0;
         if (_screenshot) {
@@ -109,6 +115,29 @@ public:
     }
 
 private:
+    // The next start without --window opens at this size. A fullscreen window keeps the size it
+    // had before; a screenshot run changes nothing.
+    void RememberWindowSize() {
+        SDL_Window* window = _backend.Window();
+        if (_screenshot || !window || !DataManager::BaseData() ||
+            (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0) {
+            return;
+        }
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        GameSettingsDataObject* settings = DataManager::GameSettings();
+        if (!settings || width < GameSettingsDataObject::MinWindowSide ||
+            height < GameSettingsDataObject::MinWindowSide || width > GameSettingsDataObject::MaxWindowSide ||
+            height > GameSettingsDataObject::MaxWindowSide ||
+            (settings->WindowWidth == width && settings->WindowHeight == height)) {
+            return;
+        }
+        settings->WindowWidth = width;
+        settings->WindowHeight = height;
+        DataManager::SaveGameSettings();
+        SaveWriter::Flush();
+    }
+
     static SdlBackendOptions BackendOptions(const WindowOptions& options, bool screenshot) {
         const char* driver = SDL_getenv("SDL_VIDEODRIVER");
         const bool offscreen = driver && std::string(driver) == "offscreen";
@@ -170,7 +199,31 @@ void WebFrame(void* data) {
 
 }  // namespace
 
-int RunWindow(const WindowOptions& options) {
+namespace {
+
+// The size the window had when it last closed, from the settings file, unless --window or a
+// screenshot chose one.
+WindowOptions WithRememberedSize(WindowOptions options) {
+    if (options.Width > 0 || !options.Screenshot.empty()) {
+        return options;
+    }
+    const ReadResult read = FileIO::ReadAllText(DataFolder::Path() + "/gs.dat", 64 * 1024);
+    GameSettingsDataObject settings;
+    std::string error;
+    if (read.Status == ReadResult::Status::Ok && GameSettingsDataObject::Parse(read.Text, settings, error) &&
+        settings.WindowWidth > 0) {
+        options.Width = settings.WindowWidth;
+        options.Height = settings.WindowHeight;
+        Log::Info("rungway: the window opens at its last size, " + std::to_string(options.Width) + "x" +
+                  std::to_string(options.Height));
+    }
+    return options;
+}
+
+}  // namespace
+
+int RunWindow(const WindowOptions& given) {
+    const WindowOptions options = WithRememberedSize(given);
 #ifdef __EMSCRIPTEN__
     // The page's loop outlives this call: the session is never destroyed.
     auto* run = new WindowRun(options);

@@ -33,6 +33,7 @@
 #include "platform/scene/Transform.h"
 #include "services/VibrationUtils.h"
 #include "utils/CommonUtils.h"
+#include "utils/StringTable.h"
 
 using namespace Assets::Scripts::Interfaces;
 
@@ -112,7 +113,7 @@ void LadderMove::Start() {
         }
     }
     if (NameLabel* label = CharacterNameText.Get()) {
-        label->Text = IsPlayer ? std::string("You") : GetObject().Name;
+        label->Text = IsPlayer ? StringTable::Get("You") : GetObject().Name;
     }
     if (const auto* body = GetComponent<SphereCollider>()) {
         _bodyRadius = body->Radius;
@@ -448,7 +449,7 @@ void LadderMove::Die(const Vector2& direction) {
 void LadderMove::PlayerDeathOutcome() {
     VibrationUtils::Vibrate(true, VibrationUtils::VibrationType::Normal);
     TARV::Emit(std::make_shared<LevelResult_Message>(true));
-    TarvWrapper::SetText(TARV::Entity::UIFinalLabelText, "You can better!");
+    TarvWrapper::SetText(TARV::Entity::UIFinalLabelText, StringTable::Get("YouCanBetter"));
     TarvWrapper::SetActive(TARV::Entity::UIEntityEndScreenGoldPlace, false);
     TarvWrapper::SetActive(TARV::Entity::UIEntityEndScreenIronPlace, false);
     TarvWrapper::SetActive(TARV::Entity::UIEntityEndScreenDiedPlace, true);

@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Text.h"
+#include "utils/StringTable.h"
 
 int CountdownLabel::CountAt(float stateTime, float length) {
     const float left = length - stateTime;
@@ -38,7 +39,7 @@ void CountdownLabel::LateUpdate() {
         _goLeft = GoSeconds;
     }
     if (_goLeft > 0) {
-        Show(GoText);
+        Show(StringTable::Get(GoText));
         _goLeft -= Time::DeltaTime();
         return;
     }

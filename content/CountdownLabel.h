@@ -19,7 +19,8 @@ public:
     float GoSeconds = 0.8f;
 
     static constexpr const char* CountdownState = "RSG";
-    static constexpr const char* GoText = "GO!";
+    // The string table key of the release word ("GO!").
+    static constexpr const char* GoText = "Go";
 
     // The count shown at stateTime seconds into a countdown state of length seconds: the whole
     // seconds left, rounded up, and never below 1 while the state lasts.

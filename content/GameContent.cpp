@@ -1,4 +1,5 @@
 #include "content/GameContent.h"
+#include "content/Localisation.h"
 
 #include "bus/CustomUpdate.h"
 #include "bus/FabricManger.h"
@@ -92,6 +93,7 @@ bool RegisterGameContent(const std::string& assetsDir) {
         return false;
     }
     RegisterRaceTemplates();
+    Localisation::RegisterTables(assetsDir);
     return true;
 }
 

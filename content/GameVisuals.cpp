@@ -80,8 +80,9 @@ void RegisterGameVisuals() {
         return;
     }
     ResourceCatalogue::RegisterText(mark, "");
-    static const auto wood = Paint("LadderWood", {0.78f, 0.52f, 0.27f});
-    static const auto gold = Paint("PickupGold", {1.0f, 0.8f, 0.2f});
+    static const auto wood = Paint("LadderWood", VisualColours::LadderWood);
+    static const auto gold = Paint("PickupGold", VisualColours::PickupGold);
+    static const auto plate = Paint("PickupPlate", VisualColours::PickupPlate);
 
     ResourceCatalogue::RegisterTemplate("LadderSegment", [](SceneObject& root) {
         for (const auto& mesh : VisualMeshes::LadderSegmentParts()) {
@@ -92,12 +93,22 @@ void RegisterGameVisuals() {
         }
     });
     Decorate("LadderColumn", [](SceneObject& root) { root.AddComponent<LadderColumnView>(); });
-    // A small golden ladder hanging on the wall.
+    // A small golden ladder hanging on the wall, on a round white plate: told from the climbing
+    // ladders by its shape and brightness as well as its hue.
     Decorate("LadderPickup", [](SceneObject& root) {
         Reshape(root, VisualMeshes::LadderSegment(), {0, -0.15f, 0}, Quaternion::Identity(),
                 {0.5f, 0.6f, 1.0f}, gold);
         if (MeshRenderer* look = root.GetComponentInChildren<MeshRenderer>(true)) {
             look->GetObject().AddComponent<FaceOutward>();
+            // A flat cylinder behind the rungs; under the look's scale of 0.5 x 0.6 it is round,
+            // 0.3 across.
+            SceneObject& disc = root.GetScene().CreateObject("Plate", &look->GetTransform());
+            disc.GetTransform().SetLocalPosition({0, 0.25f, -0.03f});
+            disc.GetTransform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
+            disc.GetTransform().SetLocalScale({0.6f, 0.02f, 0.5f});
+            auto& renderer = disc.AddComponent<MeshRenderer>();
+            renderer.SharedMesh = Mesh::Cylinder();
+            renderer.SharedMaterial = plate;
         }
     });
     // Carried ladders lie across the back, one above the other.

@@ -7,15 +7,16 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "utils/StringTable.h"
 
 using namespace Assets::Scripts::Interfaces;
 
 std::string RaceEndHud::FallHeadline(const std::string& knocker) {
-    return knocker.empty() ? "You fell!" : "Knocked off by " + knocker + "!";
+    return knocker.empty() ? StringTable::Get("YouFell") : StringTable::Format("KnockedOffBy", {knocker});
 }
 
 std::string RaceEndHud::FallDetail(int row, int rows) {
-    return "You fell from row " + std::to_string(row + 1) + " of " + std::to_string(rows);
+    return StringTable::Format("FellFromRow", {std::to_string(row + 1), std::to_string(rows)});
 }
 
 void RaceEndHud::GetInterfaceListeners(TARVListenerTable& table) {

@@ -22,6 +22,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIImage.h"
+#include "utils/StringTable.h"
 
 using namespace ui_build;
 using namespace Assets::Scripts::Interfaces;
@@ -197,7 +198,7 @@ void StuckHint::OnStuck() {
         _gap = player->Position() + Vector2Int(0, 1);
     }
     if (::Text* label = Label.Get()) {
-        label->SetText(Message);
+        label->SetText(StringTable::Get(Message));
         label->SetEnabled(true);
     }
 }
@@ -223,8 +224,8 @@ void BuildRaceOverlay(SceneObject& hudRoot) {
         }
     });
 
-    ::Text& hint =
-        Label(hudRoot, "StuckHint", Centre, {0, 420}, {1000, 110}, StuckHint::Message, 58, Palette::Gold);
+    ::Text& hint = Label(hudRoot, "StuckHint", Centre, {0, 420}, {1000, 110},
+                         StringTable::Get(StuckHint::Message), 58, Palette::Gold);
     hint.Shadow = true;
     hint.SetEnabled(false);
     auto& stuck = hudRoot.AddComponent<StuckHint>();
@@ -241,7 +242,7 @@ void BuildRaceOverlay(SceneObject& hudRoot) {
     card.AddComponent<ModalScope>();
     card.AddComponent<UIImage>().Tint = Palette::Dim;
     Panel(card, "Card", Centre, {0, 0}, {860, 900}, Palette::Card);
-    Label(card, "Headline", Centre, {0, 300}, {800, 140}, "Paused", 110, Palette::Ink);
+    Localised(Label(card, "Headline", Centre, {0, 300}, {800, 140}, "Paused", 110, Palette::Ink));
     struct Choice {
         const char* name;
         const char* label;
@@ -250,13 +251,14 @@ void BuildRaceOverlay(SceneObject& hudRoot) {
         void (PauseController::*action)();
     };
     const Choice choices[] = {
-        {"ResumeButton", "RESUME", 110, Palette::Start, &PauseController::Resume},
-        {"RestartLevelButton", "RESTART LEVEL", -70, Palette::Restart, &PauseController::RestartLevel},
-        {"MainMenuButton", "MAIN MENU", -250, Palette::Toggle, &PauseController::MainMenu},
+        {"ResumeButton", "Resume", 110, Palette::Start, &PauseController::Resume},
+        {"RestartLevelButton", "RestartLevel", -70, Palette::Restart, &PauseController::RestartLevel},
+        {"MainMenuButton", "MainMenu", -250, Palette::Toggle, &PauseController::MainMenu},
     };
     for (const Choice& choice : choices) {
         Button& button =
             ActionButton(card, choice.name, Centre, {0, choice.y}, {640, 150}, choice.label, choice.face);
+        LocalisedLabelOf(button.GetObject());
         button.OnClick.AddListener([target, action = choice.action] {
             if (PauseController* c = target.Get()) {
                 (c->*action)();
@@ -264,6 +266,7 @@ void BuildRaceOverlay(SceneObject& hudRoot) {
         });
         if (choice.action == &PauseController::Resume) {
             button.IsDefault = true;
+            Rimmed(*button.GetObject().GetComponent<UIImage>());
         }
     }
     card.SetActive(false);

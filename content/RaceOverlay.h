@@ -57,7 +57,8 @@ public:
     Ref<Text> Label;
     Ref<RectTransform> GapMarker;
     float ShowSeconds = 2.5f;
-    static constexpr const char* Message = "No ladders: take one from the wall";
+    // The string table key of the line ("No ladders: take one from the wall").
+    static constexpr const char* Message = "NoLadders";
 
     bool IsShown() const { return _left > 0; }
 

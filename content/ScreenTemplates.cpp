@@ -3,6 +3,7 @@
 #include "characters/JoystickControl.h"
 #include "content/CountdownLabel.h"
 #include "content/HeightStrip.h"
+#include "content/KeyRemap.h"
 #include "content/LoadingScreenController.h"
 #include "content/RaceEndHud.h"
 #include "content/RaceOverlay.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UIAtlas.h"
 #include "platform/ui/UIImage.h"
+#include "utils/StringTable.h"
 
 using namespace ui_build;
 using namespace Assets::Scripts::Entities::UI::Components;
@@ -79,18 +81,70 @@ void CoinsCounter(SceneObject& parent, Vector2 anchor, Vector2 position) {
     counter.StringResourceType = "Coins";
 }
 
+// The dialog's OK at the bottom of its sheet: Enter inside the dialog presses it rather than a
+// default button behind.
+Button& OkButton(SceneObject& sheet, const std::string& name) {
+    auto& close = Rimmed(Panel(sheet, name, Bottom, {0, 80}, {300, 100}, Palette::Start, "UI/Button"));
+    auto& button = close.GetObject().AddComponent<Button>();
+    Focusable(button, close);
+    button.IsDefault = true;
+    Localised(Label(close.GetObject(), "Label", Centre, {0, 4}, {280, 90}, "Ok", 52)).Shadow = true;
+    return button;
+}
+
+// A second dialog over the settings: a row per remappable action, the defaults and OK. It closes
+// with the settings panel.
+void BuildKeysPanel(SceneObject& settings, Button& open) {
+    SceneObject& panel = Stretched(settings, "KeysPanel");
+    panel.AddComponent<ModalScope>();
+    Stretched(panel, "Backdrop").AddComponent<UIImage>().Tint = Palette::Dim;
+    constexpr float sheetHeight = 1180, pitch = 112;
+    SceneObject& sheet = Element(panel, "KeysSheet", Centre, {0, 150}, {760, sheetHeight});
+    // Opaque: the settings sheet lies right behind it.
+    Panel(sheet, "Back", Centre, {0, 0}, {760, sheetHeight},
+          Color(Palette::Card.r, Palette::Card.g, Palette::Card.b, 1));
+    Localised(Label(sheet, "Title", Top, {0, -70}, {700, 90}, "Keys", 72, Palette::Ink));
+    float y = 400;
+    for (int i = 0; i < KeyRemap::ActionCount; ++i) {
+        const KeyRemap::Action& action = KeyRemap::Actions()[i];
+        UIImage& face = Panel(sheet, std::string(action.Name) + "KeyRow", Centre, {0, y}, {600, 100},
+                              SettingsToggle::OnFace, "UI/Button");
+        y -= pitch;
+        auto& button = face.GetObject().AddComponent<Button>();
+        Focusable(button, face);
+        auto& row = face.GetObject().AddComponent<KeyRow>();
+        row.Key = action.Key;
+        row.Caption = action.Caption;
+        row.Label = Label(face.GetObject(), "Label", Centre, {0, 4}, {560, 92}, "", 46);
+    }
+    UIImage& defaultsFace =
+        Panel(sheet, "DefaultsButton", Centre, {0, y - 10}, {600, 100}, Palette::Restart, "UI/Button");
+    auto& defaults = defaultsFace.GetObject().AddComponent<Button>();
+    Focusable(defaults, defaultsFace);
+    Localised(Label(defaultsFace.GetObject(), "Label", Centre, {0, 4}, {560, 92}, "Defaults", 46));
+    defaults.OnClick.AddListener([] { KeyRemap::RestoreDefaults(); });
+    Button& close = OkButton(sheet, "KeysCloseButton");
+    auto& switcher = settings.AddComponent<PanelSwitch>();
+    switcher.Panel = panel;
+    switcher.Open = open;
+    switcher.Close = close;
+    panel.SetActive(false);
+}
+
 void BuildMainScreen(SceneObject& root) {
     ScreenRoot(root, 10);
     ScreenEntity(root, TARV::Entity::UIMainScreen);
-    ::Text& level = Label(root, "Level", Top, {0, -300}, {700, 140}, "LEVEL 1", 110);
+    ::Text& level =
+        Label(root, "Level", Top, {0, -300}, {700, 140}, StringTable::Format("Level", {"1"}), 110);
     level.Shadow = true;
     root.AddComponent<LevelLabel>().Label = level;
     CoinsCounter(root, TopRight, {-200, -120});
 
-    auto& start =
-        EntityButton(root, "StartButton", Bottom, {0, 500}, {680, 200}, "TAP TO PLAY", Palette::Start,
-                     TARV::Entity::UIButtonStartGame, -1, TARV::Events::StartGame_ButtonClicked);
+    auto& start = EntityButton(root, "StartButton", Bottom, {0, 500}, {680, 200}, "TapToPlay", Palette::Start,
+                               TARV::Entity::UIButtonStartGame, -1, TARV::Events::StartGame_ButtonClicked);
+    LocalisedLabelOf(start.GetObject());
     start.GetObject().GetComponent<Button>()->IsDefault = true;
+    Rimmed(*start.GetObject().GetComponent<UIImage>());
     auto& pulse = start.GetObject().AddComponent<ScaleTween>();
     pulse.To = {1.06f, 1.06f, 1};
     pulse.Duration = 0.6f;
@@ -115,27 +169,27 @@ void BuildMainScreen(SceneObject& root) {
     panel.AddComponent<ModalScope>();
     UIImage& backdrop = Stretched(panel, "Backdrop").AddComponent<UIImage>();
     backdrop.Tint = Palette::Dim;
-    constexpr float sheetHeight = 1000, pitch = 115;
+    constexpr float sheetHeight = 1180, pitch = 112;
     SceneObject& sheet = Element(panel, "Sheet", Centre, {0, 150}, {760, sheetHeight});
     Panel(sheet, "Back", Centre, {0, 0}, {760, sheetHeight}, Palette::Card);
-    Label(sheet, "Title", Top, {0, -70}, {700, 90}, "Settings", 72, Palette::Ink);
+    Localised(Label(sheet, "Title", Top, {0, -70}, {700, 90}, "Settings", 72, Palette::Ink));
     const ToggleDef toggles[] = {
         {"MusicToggle", "Music", SettingsToggle::Setting::Music},
         {"SoundToggle", "Sound", SettingsToggle::Setting::Sound},
         {"VibrationToggle", "Vibration", SettingsToggle::Setting::Vibration},
-        {"LeftHandedToggle", "Left hand", SettingsToggle::Setting::LeftHanded, "(stick left)",
-         "(stick right)"},
-        {"ReducedMotionToggle", "Less motion", SettingsToggle::Setting::ReducedMotion},
-        {"TextSizeToggle", "Large text", SettingsToggle::Setting::LargeText}};
-    float y = 310;
+        {"LeftHandedToggle", "LeftHand", SettingsToggle::Setting::LeftHanded, "StickLeft", "StickRight"},
+        {"ReducedMotionToggle", "LessMotion", SettingsToggle::Setting::ReducedMotion},
+        {"TextSizeToggle", "LargeText", SettingsToggle::Setting::LargeText},
+        {"LanguageToggle", "Language", SettingsToggle::Setting::Language}};
+    float y = 400;
     for (const ToggleDef& t : toggles) {
         UIImage& face = Panel(sheet, t.Name, Centre, {0, y}, {600, 100}, Palette::Toggle, "UI/Button");
         y -= pitch;
         auto& button = face.GetObject().AddComponent<Button>();
         Focusable(button, face);
         const bool noted = *t.OnNote != 0;
-        ::Text& label =
-            Label(face.GetObject(), "Label", Centre, {0, 4}, {560, 92}, t.Caption, noted ? 40 : 46);
+        ::Text& label = Label(face.GetObject(), "Label", Centre, {0, 4}, {560, 92},
+                              StringTable::Get(t.Caption), noted ? 40 : 46);
         auto& toggle = face.GetObject().AddComponent<SettingsToggle>();
         toggle.Kind = t.Kind;
         toggle.Caption = t.Caption;
@@ -144,16 +198,17 @@ void BuildMainScreen(SceneObject& root) {
         toggle.Label = label;
         toggle.Face = face;
     }
-    auto& close = Panel(sheet, "CloseButton", Bottom, {0, 80}, {300, 100}, Palette::Start, "UI/Button");
-    auto& closeButton = close.GetObject().AddComponent<Button>();
-    Focusable(closeButton, close);
-    // Enter inside the dialog closes it rather than pressing the start button behind.
-    closeButton.IsDefault = true;
-    Label(close.GetObject(), "Label", Centre, {0, 4}, {280, 90}, "OK", 52).Shadow = true;
+    UIImage& keysFace =
+        Panel(sheet, "KeysButton", Centre, {0, y - 10}, {600, 100}, Palette::Toggle, "UI/Button");
+    auto& keys = keysFace.GetObject().AddComponent<Button>();
+    Focusable(keys, keysFace);
+    Localised(Label(keysFace.GetObject(), "Label", Centre, {0, 4}, {560, 92}, "Keys", 46));
+    Button& closeButton = OkButton(sheet, "CloseButton");
     auto& switcher = root.AddComponent<PanelSwitch>();
     switcher.Panel = panel;
     switcher.Open = gear;
     switcher.Close = closeButton;
+    BuildKeysPanel(panel, keys);
     panel.SetActive(false);
 }
 
@@ -166,14 +221,15 @@ void BuildPreLoadScreen(SceneObject& root) {
     auto& cover = coverObject.AddComponent<UIImage>();
     cover.Tint = Palette::Cover;
     SceneObject& content = Stretched(root, "Content");
-    ::Text& logo = Label(content, "Logo", Centre, {0, 180}, {1000, 200}, "RUNGWAY", 150, Palette::Gold);
+    ::Text& logo =
+        Localised(Label(content, "Logo", Centre, {0, 180}, {1000, 200}, "GameTitle", 150, Palette::Gold));
     logo.Shadow = true;
     Picture(content, "Ladder", "UI/Ladder", Centre, {0, 420}, {200, 200}, Color(1, 1, 1, 0.9f));
     Panel(content, "BarBack", Centre, {0, -200}, {700, 56}, Color(1, 1, 1, 0.2f));
     UIImage& bar = Picture(content, "Bar", "UI/White", Centre, {0, -200}, {680, 36}, Palette::Start);
     bar.ImageType = UIImage::Type::Filled;
     bar.SetFillAmount(0);
-    Label(content, "Hint", Centre, {0, -300}, {900, 80}, "Loading...", 48, Color(1, 1, 1, 0.8f));
+    Localised(Label(content, "Hint", Centre, {0, -300}, {900, 80}, "Loading", 48, Color(1, 1, 1, 0.8f)));
     auto& view = root.AddComponent<LoadingCoverView>();
     view.Cover = cover;
     view.Content = content;
@@ -186,9 +242,9 @@ void BuildTitleScreen(SceneObject& root) {
     SceneObject& sky = Stretched(root, "Sky");
     sky.AddComponent<UIImage>().Tint = Palette::Sky;
     Picture(root, "Crown", "UI/Crown", Centre, {0, 420}, {260, 260});
-    ::Text& logo = Label(root, "Logo", Centre, {0, 180}, {1000, 200}, "RUNGWAY", 150);
+    ::Text& logo = Localised(Label(root, "Logo", Centre, {0, 180}, {1000, 200}, "GameTitle", 150));
     logo.Shadow = true;
-    Label(root, "Tagline", Centre, {0, 20}, {1000, 90}, "Climb. Push. Reach the top.", 56);
+    Localised(Label(root, "Tagline", Centre, {0, 20}, {1000, 90}, "Tagline", 56));
 }
 
 void DirectionButton(SceneObject& parent, const char* name, const char* sprite, Vector2 position, int id,
@@ -228,8 +284,8 @@ void BuildHeightStrip(SceneObject& root) {
         view.RivalMarks.emplace_back(&rival);
     }
     RectTransform& player = marker("PlayerMark", 44, Palette::You);
-    ::Text& you = Label(player.GetObject(), "You", {0, 0.5f}, {-56, 0}, {100, 50}, "You", 34, Palette::You,
-                        ::Text::Anchor::MiddleRight);
+    ::Text& you = Localised(Label(player.GetObject(), "You", {0, 0.5f}, {-56, 0}, {100, 50}, "You", 34,
+                                  Palette::You, ::Text::Anchor::MiddleRight));
     you.Shadow = true;
     view.PlayerMark = player;
 }
@@ -315,11 +371,14 @@ void BuildRatingWindow(SceneObject& parent) {
     BuildPlank(player);
     player.GetComponent<RectTransform>()->Set(Centre, {0, 0}, {860, 116});
     player.GetComponent<UIImage>()->Tint = Palette::Gold;
-    player.GetComponent<RatingHolder>()->Name->SetText("You");
+    if (::Text* name = player.GetComponent<RatingHolder>()->Name.Get()) {
+        name->SetText("You");
+        Localised(*name);
+    }
     // Column heads just above the table, over the plank's rating and points.
     constexpr float headY = (viewHeight + 20) / 2 + 20;
-    Label(window, "RatingCaption", Centre, {-320, headY}, {220, 40}, "Rating", 36, Palette::Ink);
-    Label(window, "PointsCaption", Centre, {320, headY}, {220, 40}, "Points", 36, Palette::Ink);
+    Localised(Label(window, "RatingCaption", Centre, {-320, headY}, {220, 40}, "Rating", 36, Palette::Ink));
+    Localised(Label(window, "PointsCaption", Centre, {320, headY}, {220, 40}, "Points", 36, Palette::Ink));
     auto& changer = window.AddComponent<RatingChanger>();
     changer.RivalsParent = *column.GetComponent<RectTransform>();
     changer.PlayerHolder = *player.GetComponent<RatingHolder>();
@@ -331,7 +390,7 @@ void BuildEndScreen(SceneObject& root) {
     SceneObject& dim = Stretched(root, "Dim");
     dim.AddComponent<UIImage>().Tint = Palette::Dim;
     Panel(root, "Card", Centre, {0, 130}, {980, 1400}, Palette::Card);
-    AddressedLabel(root, "Headline", Centre, {0, 700}, {900, 140}, "Incredible!", 110,
+    AddressedLabel(root, "Headline", Centre, {0, 700}, {900, 140}, StringTable::Get("Incredible"), 110,
                    TARV::Entity::UIFinalLabelText, -1, Palette::Restart);
 
     SceneObject& gold = AddressedGroup(root, "GoldPlace", Centre, {0, 500}, {240, 240},
@@ -347,24 +406,26 @@ void BuildEndScreen(SceneObject& root) {
     died.SetActive(false);
     iron.SetActive(false);
 
-    AddressedLabel(root, "ClimbPlace", Centre, {0, 330}, {900, 90}, "You are in 1 place!", 60,
-                   TARV::Entity::UIClimbPlaceText, -1, Palette::Ink);
+    AddressedLabel(root, "ClimbPlace", Centre, {0, 330}, {900, 90}, StringTable::Format("ClimbPlace", {"1"}),
+                   60, TARV::Entity::UIClimbPlaceText, -1, Palette::Ink);
     // The amount is left-aligned and starts a small gap right of the coin, so they never overlap.
     constexpr float coinX = -90, coinSize = 90, amountGap = 16, amountWidth = 260;
     Picture(root, "EarnedCoin", "UI/Coin", Centre, {coinX, 220}, {coinSize, coinSize});
     // What the numbers are: a word beside the place badge and before the coins.
-    Label(root, "PlaceCaption", Centre, {-270, 500}, {220, 70}, "Place", 46, Palette::Ink);
-    Label(root, "CoinsCaption", Centre, {coinX - coinSize / 2 - amountGap - 110, 220}, {220, 80}, "Coins", 46,
-          Palette::Ink, ::Text::Anchor::MiddleRight);
+    Localised(Label(root, "PlaceCaption", Centre, {-270, 500}, {220, 70}, "Place", 46, Palette::Ink));
+    Localised(Label(root, "CoinsCaption", Centre, {coinX - coinSize / 2 - amountGap - 110, 220}, {220, 80},
+                    "Coins", 46, Palette::Ink, ::Text::Anchor::MiddleRight));
     auto& earned =
         AddressedLabel(root, "CoinsEarned", Centre, {coinX + coinSize / 2 + amountGap + amountWidth / 2, 220},
                        {amountWidth, 100}, "+0", 70, TARV::Entity::UICoinsEarnedText, -1, Palette::Ink);
     earned.Alignment = ::Text::Anchor::MiddleLeft;
     BuildRatingWindow(root);
     auto& next =
-        EntityButton(root, "RestartButton", Bottom, {0, 200}, {640, 180}, "CONTINUE", Palette::Restart,
+        EntityButton(root, "RestartButton", Bottom, {0, 200}, {640, 180}, "Continue", Palette::Restart,
                      TARV::Entity::UIButtonRestartGame, -1, TARV::Events::RestartGame_ButtonClicked);
+    LocalisedLabelOf(next.GetObject());
     next.GetObject().GetComponent<Button>()->IsDefault = true;
+    Rimmed(*next.GetObject().GetComponent<UIImage>());
 }
 
 void BuildFailScreen(SceneObject& root) {
@@ -375,14 +436,18 @@ void BuildFailScreen(SceneObject& root) {
     // Tall enough that the restart button, shadow and all, stays on the card.
     Panel(root, "Card", Centre, {0, 25}, {900, 970}, Palette::Card);
     Picture(root, "Fell", "UI/ArrowDown", Centre, {0, 330}, {200, 200}, Color(0.85f, 0.25f, 0.25f, 1));
-    Label(root, "Headline", Centre, {0, 150}, {860, 140}, "Knocked off!", 100, Palette::Ink);
-    Label(root, "Text", Centre, {0, 30}, {860, 80}, "Climb back and try again", 52, Palette::Ink);
+    Localised(Label(root, "Headline", Centre, {0, 150}, {860, 140}, "KnockedOff", 100, Palette::Ink));
+    Localised(Label(root, "Text", Centre, {0, 30}, {860, 80}, "TryAgain", 52, Palette::Ink));
     auto& again =
-        EntityButton(root, "ContinueButton", Centre, {0, -140}, {600, 170}, "CONTINUE", Palette::Start,
+        EntityButton(root, "ContinueButton", Centre, {0, -140}, {600, 170}, "Continue", Palette::Start,
                      TARV::Entity::UIFailScreen, 0, TARV::Events::ContinueGameAfterFail);
+    LocalisedLabelOf(again.GetObject());
     again.GetObject().GetComponent<Button>()->IsDefault = true;
-    EntityButton(root, "RestartButton", Centre, {0, -330}, {600, 150}, "RESTART", Palette::Restart,
-                 TARV::Entity::UIButtonRestartGame, 1, TARV::Events::RestartGame_ButtonClicked);
+    Rimmed(*again.GetObject().GetComponent<UIImage>());
+    auto& restart =
+        EntityButton(root, "RestartButton", Centre, {0, -330}, {600, 150}, "Restart", Palette::Restart,
+                     TARV::Entity::UIButtonRestartGame, 1, TARV::Events::RestartGame_ButtonClicked);
+    LocalisedLabelOf(restart.GetObject());
 }
 
 void BuildPlank(SceneObject& root) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "content/LoadingScreenController.h"
+#include "content/Localisation.h"
+#include "content/SettingsToggle.h"
 #include "game/DataManager.h"
 #include "messages/FlowMessages.h"
 #include "platform/animation/Animator.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIImage.h"
+#include "utils/StringTable.h"
 
 void LoadingCoverView::Update() {
     UIImage* cover = Cover.Get();
@@ -61,9 +64,17 @@ void LevelLabel::OnEnable() {
     if (!DataManager::BaseData()) {
         return;
     }
+    SettingsToggle::ApplyComfort();
+    _generation = StringTable::Generation();
     const PlayerSaveDataObject* record = DataManager::PlayerData();
     if (Label && record) {
-        Label->SetText("LEVEL " + std::to_string(record->CurrentLevel));
+        Label->SetText(StringTable::Format("Level", {std::to_string(record->CurrentLevel)}));
+    }
+}
+
+void LevelLabel::LateUpdate() {
+    if (_generation != StringTable::Generation()) {
+        OnEnable();
     }
 }
 

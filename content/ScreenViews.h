@@ -50,6 +50,11 @@ public:
 
 protected:
     void OnEnable() override;
+    // Worded again when the language changes.
+    void LateUpdate() override;
+
+private:
+    int _generation = -1;
 };
 
 // The HUD's controls follow the player's hand. They are built with the stick on the left, as a

@@ -1,5 +1,11 @@
 #include "content/SettingsToggle.h"
 
+#include <algorithm>
+
+#include "content/KeyRemap.h"
+#include "content/Localisation.h"
+#include "utils/StringTable.h"
+
 #include "game/DataManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -29,7 +35,15 @@ void SettingsToggle::OnEnable() {
     }
 }
 
+void SettingsToggle::LateUpdate() {
+    if (_generation != StringTable::Generation() && DataManager::BaseData()) {
+        Refresh();
+    }
+}
+
 void SettingsToggle::ApplyComfort() {
+    Localisation::Sync();
+    KeyRemap::Apply();
     if (const GameSettingsDataObject* settings = DataManager::GameSettings()) {
         ScaleTween::ReduceMotion = settings->ReducedMotion;
         Text::SizeScale = settings->LargeText ? LargeTextScale : 1.0f;
@@ -54,6 +68,8 @@ bool SettingsToggle::IsOn() const {
             return settings->ReducedMotion;
         case Setting::LargeText:
             return settings->LargeText;
+        case Setting::Language:
+            return true;
     }
     return false;
 }
@@ -82,6 +98,16 @@ void SettingsToggle::Toggle() {
         case Setting::LargeText:
             settings->LargeText = !settings->LargeText;
             break;
+        case Setting::Language: {
+            // The system's choice first, then every language there are texts for.
+            const std::vector<std::string> codes = Localisation::Available();
+            const auto at = std::find(codes.begin(), codes.end(), settings->Language);
+            settings->Language = settings->Language.empty()                   ? codes.front()
+                                 : at == codes.end() || at + 1 == codes.end() ? std::string()
+                                                                              : *(at + 1);
+            Localisation::Apply(settings->Language);
+            break;
+        }
     }
     ApplyComfort();
     DataManager::SaveGameSettings();
@@ -92,10 +118,24 @@ const Color SettingsToggle::OnFace{0.27f, 0.36f, 0.62f, 1};
 const Color SettingsToggle::OffFace{0.36f, 0.38f, 0.45f, 1};
 
 void SettingsToggle::Refresh() {
+    _generation = StringTable::Generation();
     const bool on = IsOn();
     if (Text* label = Label.Get()) {
-        const std::string& note = on ? OnNote : OffNote;
-        label->SetText(Caption + (on ? ": On" : ": Off") + (note.empty() ? "" : " " + note));
+        const std::string& caption = StringTable::Get(Caption);
+        if (Kind == Setting::Language) {
+            const GameSettingsDataObject* settings = DataManager::GameSettings();
+            const std::string setting = settings ? settings->Language : std::string();
+            const std::string shown = Localisation::DisplayName(Localisation::Resolve(setting));
+            label->SetText(StringTable::Format(
+                "SettingValue",
+                {caption, setting.empty() ? StringTable::Format("LanguageAuto", {shown}) : shown}));
+        } else {
+            const std::string& note = on ? OnNote : OffNote;
+            const std::string state = StringTable::Format(on ? "SettingOn" : "SettingOff", {caption});
+            label->SetText(note.empty()
+                               ? state
+                               : StringTable::Format("SettingWithNote", {state, StringTable::Get(note)}));
+        }
     }
     if (UIImage* face = Face.Get()) {
         face->Tint = on ? OnFace : OffFace;

@@ -13,11 +13,14 @@ class Text;
 // A main-menu switch of one setting: a click flips it, applies it at once and saves the settings
 // file; the label reads "<Caption>: On" or "Off", followed by what that means when the caption
 // alone would not say it (OnNote, OffNote), and the face turns from blue to slate grey when off
-// (both dark enough for the white label).
-// ApplyComfort puts the comfort options into effect (after the settings load, and on each flip).
+// (both dark enough for the white label). Caption and the notes are string table keys. The
+// language switch instead steps through the system's choice and each language, and names the one
+// shown.
+// ApplyComfort puts the comfort options, the language and the keys into effect (when the main
+// screen opens, and on each flip).
 class SettingsToggle : public Component {
 public:
-    enum class Setting { Music, Sound, Vibration, LeftHanded, ReducedMotion, LargeText };
+    enum class Setting { Music, Sound, Vibration, LeftHanded, ReducedMotion, LargeText, Language };
 
     Setting Kind = Setting::Sound;
     std::string Caption;
@@ -39,7 +42,9 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+    void LateUpdate() override;
 
 private:
     Ref<Button> _listening;
+    int _generation = -1;
 };

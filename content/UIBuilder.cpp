@@ -1,5 +1,6 @@
 #include "content/UIBuilder.h"
 
+#include "content/LocalisedText.h"
 #include "entities/TARVUIEntityButton.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIAtlas.h"
 #include "platform/ui/UIImage.h"
+#include "utils/StringTable.h"
 
 using Assets::Scripts::Entities::UI::Components::TARVUIEntityButton;
 
@@ -53,6 +55,35 @@ UIImage& Panel(SceneObject& parent, const std::string& name, Vector2 anchor, Vec
     label.Tint = color;
     label.Alignment = alignment;
     return label;
+}
+
+::Text& Localised(::Text& label) {
+    auto& localised = label.GetObject().AddComponent<LocalisedText>();
+    localised.Key = label.Content;
+    localised.Label = label;
+    label.Content = StringTable::Get(localised.Key);
+    return label;
+}
+
+void LocalisedLabelOf(SceneObject& button) {
+    for (Transform* child : button.GetTransform().Children()) {
+        if (child->GetObject().Name == "Label") {
+            if (::Text* label = child->GetObject().GetComponent<::Text>()) {
+                Localised(*label);
+            }
+        }
+    }
+}
+
+UIImage& Rimmed(UIImage& face) {
+    SceneObject& rimObject = face.GetScene().CreateObject("Rim", &face.GetObject().GetTransform());
+    rimObject.AddComponent<RectTransform>().Stretch(4, 4, 4, 4);
+    auto& rim = rimObject.AddComponent<UIImage>();
+    rim.ImageSprite = UIAtlas::Get().FindSprite("UI/Outline");
+    rim.ImageType = UIImage::Type::Sliced;
+    rim.Tint = Palette::Rim;
+    rim.RaycastTarget = false;
+    return face;
 }
 
 void Focusable(Selectable& widget, UIImage& face) {

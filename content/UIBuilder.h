@@ -35,6 +35,8 @@ struct Palette {
     // The player's own line and marks on the HUD.
     static constexpr Color You{0.495f, 0.957f, 0.125f, 1};
     static constexpr Color Fall{0.75f, 0.15f, 0.15f, 1};
+    // The rim of a screen's main button.
+    static constexpr Color Rim{1, 1, 1, 0.95f};
     // The keyboard and gamepad focus ring: bright yellow, far from every face colour.
     static constexpr Color Focus{1.0f, 0.9f, 0.0f, 1};
 };
@@ -55,9 +57,17 @@ UIImage& Panel(SceneObject& parent, const std::string& name, Vector2 anchor, Vec
 ::Text& Label(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
               const std::string& text, float fontSize, const Color& color = Color::White(),
               ::Text::Anchor alignment = ::Text::Anchor::MiddleCenter);
+// The label's text is taken as a key of the string table: the label shows that key's entry and
+// follows the language from then on. Returns the label.
+::Text& Localised(::Text& label);
+// The same for the label of a button made by EntityButton or an action button (its child "Label").
+void LocalisedLabelOf(SceneObject& button);
 // Tints the face by the widget's state (a clear darkening under the mouse) and gives it a focus
 // ring, shown while the widget has the keyboard or gamepad focus.
 void Focusable(Selectable& widget, UIImage& face);
+// A light rim just inside the face of a screen's main button: told from the others by its outline
+// and brightness, not only by its colour. Returns the face.
+UIImage& Rimmed(UIImage& face);
 // A button entity with a rounded face and a label; emits event with customId on click.
 Assets::Scripts::Entities::UI::Components::TARVUIEntityButton& EntityButton(
     SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,

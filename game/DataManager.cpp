@@ -15,6 +15,7 @@
 #include "platform/storage/FileIO.h"
 #include "platform/storage/SaveWriter.h"
 #include "platform/storage/Text.h"
+#include "utils/StringTable.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ struct State {
     bool MissingAssetLogged = false;
     // For the player: texts not yet shown, and whether a failed save has been told since the last
     // save that worked.
-    std::vector<std::string> Notices;
+    // Key and argument of each notice: worded when taken, in the language chosen by then.
+    std::vector<std::pair<std::string, std::string>> Notices;
     bool SaveFailureTold = false;
     // Files the writer had replaced when the last failure was told.
     std::uint64_t WrittenAtFailure = 0;
@@ -243,15 +245,9 @@ void DataManager::LoadPlayerData() {
         },
         &keptAs);
     if (!keptAs.empty()) {
-        Bookkeeping().Notices.push_back(
-            "Your saved progress could not be read, so a new game starts. The old save is kept as " + keptAs +
-            ". If the save password was mistyped, start again with the right one, then run \"rungway save "
-            "show "
-            "--file " +
-            keptAs + " > progress.json\" and \"rungway save write progress.json\" to get it back.");
+        Bookkeeping().Notices.emplace_back("NoticeSaveKept", keptAs);
     } else if (outcome == LoadOutcome::InMemory) {
-        Bookkeeping().Notices.push_back("Your saved progress could not be read and is left as it is in " +
-                                        _playerPrefsPath + "; this game will not be saved.");
+        Bookkeeping().Notices.emplace_back("NoticeSaveLeft", _playerPrefsPath);
     }
     const DataConfigAsset* config = BaseDataSO();
     if (outcome == LoadOutcome::Loaded) {
@@ -323,8 +319,7 @@ void DataManager::SavePlayerData() {
         Bookkeeping().WrittenAtFailure = SaveWriter::FilesWritten();
         if (!Bookkeeping().SaveFailureTold) {
             Bookkeeping().SaveFailureTold = true;
-            Bookkeeping().Notices.push_back(
-                "Your progress could not be saved (is the disk full or read-only?). The game keeps trying.");
+            Bookkeeping().Notices.emplace_back("NoticeSaveFailed", std::string());
         }
     });
 }
@@ -332,7 +327,11 @@ void DataManager::SavePlayerData() {
 std::vector<std::string> DataManager::TakePlayerNotices() {
     // Failures of the background writes are delivered here, without waiting for a write.
     SaveWriter::ReportFailures();
-    return std::exchange(Bookkeeping().Notices, {});
+    std::vector<std::string> worded;
+    for (const auto& [key, argument] : std::exchange(Bookkeeping().Notices, {})) {
+        worded.push_back(StringTable::Format(key, {argument}));
+    }
+    return worded;
 }
 
 void DataManager::SaveGameSettings() {

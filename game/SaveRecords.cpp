@@ -1,5 +1,7 @@
 #include "game/SaveRecords.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -89,6 +91,94 @@ bool ReadBoolOr(const Json& object, const char* key, bool fallback) {
         return fallback;
     }
     return ReadBool(object, key);
+}
+
+// A language code ("ru", "pt_BR") or empty for the system's choice: at most 16 letters, digits,
+// '_' and '-'.
+std::string ReadLanguageOr(const Json& object, const char* key, const std::string& fallback) {
+    if (!object.contains(key)) {
+        return fallback;
+    }
+    const Json& value = object.at(key);
+    if (!value.is_string()) {
+        Fail("\"" + std::string(key) + "\" is not a string");
+    }
+    const std::string code = value.get<std::string>();
+    const bool plain = code.size() <= 16 && std::all_of(code.begin(), code.end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+                       });
+    if (!plain) {
+        Fail("\"" + std::string(key) + "\" is not a language code");
+    }
+    return code;
+}
+
+// A window side added after files were written: missing or out of range means none is known;
+// present it must be a whole number.
+int ReadSideOr(const Json& object, const char* key) {
+    if (!object.contains(key)) {
+        return 0;
+    }
+    const Json& value = object.at(key);
+    if (!value.is_number_integer()) {
+        Fail("\"" + std::string(key) + "\" is not a whole number");
+    }
+    const bool inRange =
+        !value.is_number_unsigned() || value.get<std::uint64_t>() <= GameSettingsDataObject::MaxWindowSide;
+    const std::int64_t side = inRange ? value.get<std::int64_t>() : 0;
+    return side >= GameSettingsDataObject::MinWindowSide && side <= GameSettingsDataObject::MaxWindowSide
+               ? static_cast<int>(side)
+               : 0;
+}
+
+// Short printable names ("W", "Keypad Enter", "dpup"), at most 4 of them.
+std::vector<std::string> ReadNames(const Json& object, const char* key, const std::string& where) {
+    if (!object.contains(key)) {
+        return {};
+    }
+    const Json& list = object.at(key);
+    if (!list.is_array() || list.size() > 4) {
+        Fail(where + "\"" + key + "\" is not a list of at most 4 names");
+    }
+    std::vector<std::string> names;
+    for (const Json& entry : list) {
+        const std::string name = entry.is_string() ? entry.get<std::string>() : std::string();
+        const bool plain =
+            !name.empty() && name.size() <= 32 &&
+            std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+        if (!plain) {
+            Fail(where + "\"" + key + "\" holds something that is not a key name");
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<BoundControl> ReadControls(const Json& object, const char* key) {
+    if (!object.contains(key)) {
+        return {};
+    }
+    const Json& list = object.at(key);
+    if (!list.is_array() || list.size() > 16) {
+        Fail("\"" + std::string(key) + "\" is not a list of at most 16 controls");
+    }
+    std::vector<BoundControl> controls;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string where = std::string(key) + "[" + std::to_string(i) + "].";
+        const Json& entry = list[i];
+        if (!entry.is_object() || !entry.contains("Action") || !entry.at("Action").is_string()) {
+            Fail(where + "Action is missing or not a string");
+        }
+        BoundControl control;
+        control.Action = entry.at("Action").get<std::string>();
+        if (control.Action.size() > 16) {
+            Fail(where + "Action is too long");
+        }
+        control.Keys = ReadNames(entry, "Keys", where);
+        control.Buttons = ReadNames(entry, "Buttons", where);
+        controls.push_back(std::move(control));
+    }
+    return controls;
 }
 
 std::vector<PlayerResourceType> ReadResources(const Json& object, const char* key) {
@@ -228,6 +318,15 @@ std::string GameSettingsDataObject::ToJson() const {
     json["LeftHanded"] = LeftHanded;
     json["ReducedMotion"] = ReducedMotion;
     json["LargeText"] = LargeText;
+    json["Language"] = Language;
+    json["WindowWidth"] = WindowWidth;
+    json["WindowHeight"] = WindowHeight;
+    Json controls = Json::array();
+    for (const BoundControl& control : Controls) {
+        controls.push_back(
+            {{"Action", control.Action}, {"Keys", control.Keys}, {"Buttons", control.Buttons}});
+    }
+    json["Controls"] = controls;
     return json.dump(Indent);
 }
 
@@ -241,6 +340,13 @@ bool GameSettingsDataObject::Parse(std::string_view json, GameSettingsDataObject
         out.LeftHanded = ReadBoolOr(in, "LeftHanded", defaults.LeftHanded);
         out.ReducedMotion = ReadBoolOr(in, "ReducedMotion", defaults.ReducedMotion);
         out.LargeText = ReadBoolOr(in, "LargeText", defaults.LargeText);
+        out.Language = ReadLanguageOr(in, "Language", defaults.Language);
+        out.WindowWidth = ReadSideOr(in, "WindowWidth");
+        out.WindowHeight = ReadSideOr(in, "WindowHeight");
+        out.Controls = ReadControls(in, "Controls");
+        if (out.WindowWidth == 0 || out.WindowHeight == 0) {
+            out.WindowWidth = out.WindowHeight = 0;
+        }
     });
 }
 

@@ -46,6 +46,16 @@ struct PlayerSaveDataObject {
     bool operator==(const PlayerSaveDataObject&) const = default;
 };
 
+// The keys and gamepad buttons a player chose for one action ("Up", "Down", "Left", "Right",
+// "Confirm", "Pause"), by the backend's names.
+struct BoundControl {
+    std::string Action;
+    std::vector<std::string> Keys;
+    std::vector<std::string> Buttons;
+
+    bool operator==(const BoundControl&) const = default;
+};
+
 // The music, sound and vibration switches and the comfort options, kept as plain JSON in the
 // settings file. A file written before a switch existed lacks its key: it reads as the default.
 struct GameSettingsDataObject {
@@ -58,6 +68,16 @@ struct GameSettingsDataObject {
     bool ReducedMotion = false;
     // Labels drawn larger (the text-size setting: normal or large).
     bool LargeText = false;
+    // The language of the texts ("en", "ru", ...); empty follows the system's preference.
+    std::string Language;
+    // The window's last size in screen coordinates, kept when it closes; 0 when none is known
+    // (a size outside 200..8192 reads as none).
+    int WindowWidth = 0;
+    int WindowHeight = 0;
+    // Only the actions the player remapped; the others keep their default keys.
+    std::vector<BoundControl> Controls;
+    static constexpr int MinWindowSide = 200;
+    static constexpr int MaxWindowSide = 8192;
 
     std::string ToJson() const;
     // False with the cause in error when json is not this record. Never throws.

@@ -26,6 +26,7 @@
 #include "platform/scene/Scene.h"
 #include "services/VibrationUtils.h"
 #include "utils/CommonUtils.h"
+#include "utils/StringTable.h"
 
 using namespace Assets::Scripts::Interfaces;
 
@@ -146,16 +147,17 @@ void FinishController::SetWinner(Transform& winner, bool isPlayer) {
     _playerPlace = place;
     const bool climbs = added.IsNeedClimbOnMultipler;
     if (place > 3) {
-        TarvWrapper::SetText(TARV::Entity::UIFinalLabelText, "Really Good!");
+        TarvWrapper::SetText(TARV::Entity::UIFinalLabelText, StringTable::Get("ReallyGood"));
     } else {
-        TarvWrapper::SetText(TARV::Entity::UIFinalLabelText, "Incredible!");
+        TarvWrapper::SetText(TARV::Entity::UIFinalLabelText, StringTable::Get("Incredible"));
         TARV::Emit(std::make_shared<LevelResult_Message>(false));
     }
     if (!climbs) {
         PrepareEndRating(1);
     }
     TarvWrapper::SetActive(TARV::Entity::UIClimbPlaceText, true);
-    TarvWrapper::SetText(TARV::Entity::UIClimbPlaceText, "You are in " + std::to_string(place) + " place!");
+    TarvWrapper::SetText(TARV::Entity::UIClimbPlaceText,
+                         StringTable::Format("ClimbPlace", {std::to_string(place)}));
     TarvWrapper::SetText(TARV::Entity::UITextEndScreenPlace, std::to_string(place));
     TarvWrapper::SetActive(TARV::Entity::UIEntityEndScreenGoldPlace, place < 4);
     TarvWrapper::SetActive(TARV::Entity::UIEntityEndScreenIronPlace, place > 3);

@@ -9,6 +9,7 @@
 #include "characters/LadderMove.h"
 #include "platform/core/Color.h"
 #include "platform/scene/SceneObject.h"
+#include "utils/StringTable.h"
 
 using Assets::Scripts::Utils::TarvWrapper;
 
@@ -115,7 +116,9 @@ void InGameRating::UpdateRating() {
             return "";
         }
         const LadderMove* character = field[static_cast<std::size_t>(index)];
-        return std::to_string(index + 1) + (character == player ? ".You" : "." + character->GetObject().Name);
+        return StringTable::Format(
+            "PlacingLine", {std::to_string(index + 1),
+                            character == player ? StringTable::Get("You") : character->GetObject().Name});
     };
     std::vector<std::string> lines;
     int highlighted = 0;

@@ -27,8 +27,8 @@ fi
 if [ ${#need[@]} -gt 0 ]; then
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -q
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${need[@]}"
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${need[@]}"
 fi
 
 generator=()
@@ -37,8 +37,8 @@ dir=build/fuzz
 # The fuzz programs carry their own instrumentation flags (tests/fuzz/CMakeLists.txt).
 CC=clang CXX=clang++ cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DRUNGWAY_FUZZ=ON -DRUNGWAY_APP=OFF -DRUNGWAY_BENCH=OFF -DRUNGWAY_TESTS=ON >/dev/null
-targets=(PlayerFile Settings BaseData DataConfig BotPatterns Wav Font Png)
-folders=(player_file settings base_data data_config bot_patterns wav font png)
+targets=(PlayerFile Settings BaseData DataConfig BotPatterns Wav Font Png Strings)
+folders=(player_file settings base_data data_config bot_patterns wav font png strings)
 cmake --build "$dir" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 # At most $jobs fuzzers at once: the machine is shared.

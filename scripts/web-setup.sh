@@ -17,7 +17,7 @@ export DEBIAN_FRONTEND=noninteractive
 updated=0
 update() {
   if [ "$updated" -eq 0 ]; then
-    "${sudo_cmd[@]}" apt-get update -q
+    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
     updated=1
   fi
 }
@@ -41,5 +41,5 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "web-setup: installing ${missing[*]}"
   update
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
 fi

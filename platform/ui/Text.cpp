@@ -45,18 +45,20 @@ Vector2 Text::PreferredSize() const {
 }
 
 float Text::DrawnFontSize(const Rect& box) const {
+    const Vector2 natural = PreferredSize();
+    // A line wider than its box (a longer translation) is drawn smaller rather than spill over.
+    const float fitted = natural.x > box.width && box.width > 0 ? FontSize * box.width / natural.x : FontSize;
     if (SizeScale <= 1) {
-        return FontSize;
+        return fitted;
     }
     float size = FontSize * SizeScale;
-    const Vector2 natural = PreferredSize();
     if (natural.x > 0) {
         size = std::min(size, FontSize * box.width / natural.x);
     }
     if (natural.y > 0) {
         size = std::min(size, FontSize * box.height / natural.y);
     }
-    return std::max(size, FontSize);
+    return std::max(size, fitted);
 }
 
 void Text::Populate(UIMesh& mesh, const RectTransform::Frame& frame) const {

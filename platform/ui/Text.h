@@ -34,7 +34,8 @@ public:
     void SetText(std::string text) { Content = std::move(text); }
     // Width of the widest line and height of all lines, in canvas units.
     Vector2 PreferredSize() const;
-    // The line height drawn in a box of that size: FontSize, grown by SizeScale within the box.
+    // The line height drawn in a box of that size: FontSize, grown by SizeScale within the box, or
+    // made smaller when the widest line would not fit the box's width.
     float DrawnFontSize(const Rect& box) const;
 
     void Populate(UIMesh& mesh, const RectTransform::Frame& frame) const override;

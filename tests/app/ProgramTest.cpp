@@ -280,3 +280,29 @@ TEST_F(ProgramTest, AnEmptyXdgDataHomeCountsAsUnset) {
 }
 
 }  // namespace
+
+TEST_F(ProgramTest, TheWindowOpensAtTheSizeItHadWhenItLastClosed) {
+    const std::string data = "--data-dir '" + In("data") + "' ";
+    const Result first =
+        Rungway("--frames 60 --window 700x500 " + data, "SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2");
+    if (first.Exit != 0 && first.Output.find("OpenGL ES") != std::string::npos) {
+        GTEST_SKIP() << "no OpenGL ES 3 window here: " << first.Output;
+    }
+    ASSERT_EQ(first.Exit, 0) << first.Output;
+    GameSettingsDataObject settings;
+    std::string error;
+    const ReadResult read = FileIO::ReadAllText(In("data") + "/gs.dat");
+    ASSERT_TRUE(GameSettingsDataObject::Parse(read.Text, settings, error)) << error;
+    EXPECT_EQ(settings.WindowWidth, 700);
+    EXPECT_EQ(settings.WindowHeight, 500);
+
+    const Result second = Rungway("--frames 60 -v " + data, "SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2");
+    ASSERT_EQ(second.Exit, 0) << second.Output;
+    EXPECT_NE(second.Output.find("the window opens at its last size, 700x500"), std::string::npos)
+        << second.Output;
+    // --window still wins, and a screenshot run neither reads nor keeps a size.
+    const Result shot = Rungway("--frames 40 -v --screenshot '" + In("shot.png") + "' " + data,
+                                "SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2");
+    ASSERT_EQ(shot.Exit, 0) << shot.Output;
+    EXPECT_EQ(shot.Output.find("last size"), std::string::npos) << shot.Output;
+}

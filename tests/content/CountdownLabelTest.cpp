@@ -70,11 +70,11 @@ TEST_F(CountdownLabelSceneTest, ShowsThreeTwoOneThenGoAndHidesAfter) {
 
     // The text turns to "GO!" in the frame the race is released, not before.
     for (int frame = 0; frame < 200 && released == 0; ++frame) {
-        EXPECT_NE(Shown(), CountdownLabel::GoText);
+        EXPECT_NE(Shown(), "GO!");
         loop.Step();
     }
     ASSERT_EQ(released, 1);
-    EXPECT_EQ(Shown(), CountdownLabel::GoText);
+    EXPECT_EQ(Shown(), "GO!");
     loop.RunSeconds(label->GoSeconds + 0.2f);
     EXPECT_EQ(Shown(), "");
     EXPECT_FALSE(text->IsEnabled());

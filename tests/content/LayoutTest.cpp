@@ -12,6 +12,7 @@
 #include "bus/TarvWrapper.h"
 #include "content/GameContent.h"
 #include "content/GameVisuals.h"
+#include "content/LocalisedText.h"
 #include "messages/Messages.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Input.h"
@@ -23,8 +24,11 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScaleTween.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIImage.h"
 #include "tests/support/BootedGame.h"
+#include "tests/support/OffscreenGame.h"
+#include "utils/StringTable.h"
 
 using namespace Assets::Scripts::Interfaces;
 using Assets::Scripts::Utils::TarvWrapper;
@@ -34,95 +38,58 @@ namespace {
 struct WindowShape {
     int Width, Height;
     const char* Name;
+    // The system's preferred language (SDL_PREFERRED_LOCALES); empty: English.
+    const char* Locale = "";
 };
 
 void PrintTo(const WindowShape& shape, std::ostream* out) {
-    *out << shape.Name;
+    *out << shape.Name << (*shape.Locale ? " " : "") << shape.Locale;
 }
 
 // The game in an offscreen window of each shape: every screen's key widgets lie inside the window
 // and clear of each other, and the topmost target at each button's centre is that button.
-class LayoutTest : public GameServicesTest, public ::testing::WithParamInterface<WindowShape> {
+class LayoutTest : public OffscreenGameTest, public ::testing::WithParamInterface<WindowShape> {
 protected:
     void SetUp() override {
-        GameServicesTest::SetUp();
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Input::Reset();
-        EventSystem::Reset();
-        SdlBackendOptions options;
-        options.Width = GetParam().Width;
-        options.Height = GetParam().Height;
-        options.VSync = false;
-        options.Audio = false;
-        options.SleepInBackground = false;
-        options.FrameRate = 1000;
-        options.FixedFrameTime = 1.0f / 30.0f;
-        backend = std::make_unique<SdlBackend>(options);
-        if (!backend->Init()) {
-            backend.reset();
-            GTEST_SKIP()
-                << "no GLES 3 context with SDL_VIDEODRIVER=offscreen; the screens are not drawn here";
+        if (*GetParam().Locale) {
+            ::setenv("SDL_PREFERRED_LOCALES", GetParam().Locale, 1);
         }
-        ASSERT_TRUE(RegisterGameContent(RUNGWAY_ASSETS_DIR));
-        RegisterGameVisuals();
-        Time::SetTargetFrameRate(30);
-        scene = std::make_unique<Scene>();
-        BuildGameScene(*scene);
-        BuildStage(*scene);
+        OffscreenGameTest::SetUp();
     }
-
     void TearDown() override {
-        scene.reset();
-        if (backend) {
-            backend->Shutdown();
-        }
-        backend.reset();
-        Input::Reset();
-        Input::SetFrameHook(nullptr);
-        EventSystem::Reset();
-        GameServicesTest::TearDown();
+        OffscreenGameTest::TearDown();
+        ::unsetenv("SDL_PREFERRED_LOCALES");
     }
 
-    void Run(int frames) { RunFrames(*backend, *scene, frames); }
+    WindowPixels WindowSize() const override { return {GetParam().Width, GetParam().Height}; }
 
-    void Boot() {
-        for (int frame = 0; frame < 2000; ++frame) {
-            Run(1);
-            SceneObject* cover = Find("Cover");
-            const UIImage* image = cover ? cover->GetComponent<UIImage>() : nullptr;
-            if (Find("StartButton") && image && image->Tint.a <= 0) {
-                return;
+    // Draws a frame and writes it as build/screens/layout/<screen>-<shape>[-<locale>].png.
+    void CaptureShape(const std::string& screen) {
+        const std::string language = *GetParam().Locale ? std::string("-") + GetParam().Locale : "";
+        Capture("layout/" + screen + "-" + GetParam().Name + language);
+        ExpectWorded(screen);
+    }
+
+    // Every shown label that reads from the string table shows the chosen language's text; with a
+    // second language chosen, the texts that language words differently are no longer English.
+    void ExpectWorded(const std::string& screen) {
+        const bool inEnglish = !*GetParam().Locale;
+        EXPECT_EQ(StringTable::Code(), inEnglish ? "en" : "ru") << screen;
+        int differing = 0;
+        for (LocalisedText* localised : scene->FindObjectsOfType<LocalisedText>(false)) {
+            const ::Text* label = localised->Label.Get();
+            if (!label || !localised->GetObject().ActiveInHierarchy()) {
+                continue;
+            }
+            EXPECT_EQ(label->GetText(), StringTable::Get(localised->Key)) << screen << ": " << localised->Key;
+            const auto english = StringTable::English().find(localised->Key);
+            if (english != StringTable::English().end() && label->GetText() != english->second) {
+                ++differing;
             }
         }
-        FAIL() << "the main screen never came up";
-    }
-
-    void Show(TARV::Entity screen) {
-        TarvWrapper::ChangeUIStateWithoutPreloadScreen(screen);
-        Run(8);
-    }
-
-    // Draws a frame and writes it as build/screens/layout/<screen>-<shape>.png.
-    void Capture(const std::string& screen) {
-        backend->RequestCapture();
-        Run(1);
-        const Image& shot = backend->LastCapture();
-        ASSERT_EQ(shot.Width, GetParam().Width);
-        ASSERT_EQ(shot.Height, GetParam().Height);
-        const std::string folder = std::string(RUNGWAY_SCREENS_DIR) + "/layout";
-        std::filesystem::create_directories(folder);
-        std::string error;
-        EXPECT_TRUE(WritePng(folder + "/" + screen + "-" + GetParam().Name + ".png", shot, &error)) << error;
-    }
-
-    SceneObject* Find(const std::string& name) const {
-        SceneObject* found = nullptr;
-        for (RectTransform* rect : scene->FindObjectsOfType<RectTransform>(true)) {
-            if (rect->GetObject().Name == name && rect->GetObject().ActiveInHierarchy()) {
-                found = &rect->GetObject();
-            }
+        if (!inEnglish && screen != "PreLoadScreen") {
+            EXPECT_GT(differing, 0) << screen << " shows no text of the chosen language";
         }
-        return found;
     }
 
     // The widget's rectangle on screen at its largest: a pulsing widget at the top of its pulse.
@@ -181,19 +148,16 @@ protected:
                 << screen << ": the centre of " << name << " hits " << hit->Name;
         }
     }
-
-    std::unique_ptr<SdlBackend> backend;
-    std::unique_ptr<Scene> scene;
 };
 
 TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNoWidgetOverAnother) {
     Run(3);
-    Capture("PreLoadScreen");
+    CaptureShape("PreLoadScreen");
     ExpectLaidOut("loading", {"Logo", "Ladder", "BarBack", "Hint"});
 
     Boot();
     Run(10);
-    Capture("MainScreen");
+    CaptureShape("MainScreen");
     ExpectLaidOut("menu", {"Level", "Coins", "SettingsButton", "StartButton"});
     ExpectTopmost("menu", {"SettingsButton", "StartButton"});
 
@@ -201,10 +165,10 @@ TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNoWidgetOverAnother) {
     // menu's buttons behind it are out of reach.
     Find("SettingsButton")->GetComponent<Button>()->Press();
     Run(2);
-    Capture("SettingsPanel");
+    CaptureShape("SettingsPanel");
     const std::vector<std::string> toggles = {"MusicToggle",      "SoundToggle",         "VibrationToggle",
                                               "LeftHandedToggle", "ReducedMotionToggle", "TextSizeToggle",
-                                              "CloseButton"};
+                                              "LanguageToggle",   "CloseButton"};
     std::vector<std::string> sheet = toggles;
     sheet.push_back("Title");
     ExpectLaidOut("settings", sheet);
@@ -216,16 +180,35 @@ TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNoWidgetOverAnother) {
         ASSERT_NE(hit, nullptr) << behind;
         EXPECT_EQ(hit->Name, "Backdrop") << "the panel is open, yet the pointer reaches " << behind;
     }
+    // The keys dialog over the settings: the same, and the settings' buttons are out of reach.
+    Find("KeysButton")->GetComponent<Button>()->Press();
+    Run(2);
+    CaptureShape("KeysPanel");
+    const std::vector<std::string> rows = {"UpKeyRow",       "DownKeyRow",     "LeftKeyRow",
+                                           "RightKeyRow",    "ConfirmKeyRow",  "PauseKeyRow",
+                                           "DefaultsButton", "KeysCloseButton"};
+    ExpectLaidOut("keys", rows);
+    ExpectLaidOut("keys", {"KeysSheet"});
+    ExpectTopmost("keys", rows);
+    for (const char* behind : {"MusicToggle", "CloseButton"}) {
+        SceneObject* hit =
+            EventSystem::Raycast(Find(behind)->GetComponent<RectTransform>()->ScreenRect().Center());
+        ASSERT_NE(hit, nullptr) << behind;
+        EXPECT_TRUE(hit->GetTransform().IsChildOf(Find("KeysPanel")->GetTransform()))
+            << "the keys dialog is open, yet the pointer reaches " << behind << " (hit " << hit->Name << ")";
+    }
+    Find("KeysCloseButton")->GetComponent<Button>()->Press();
+    Run(2);
     Find("CloseButton")->GetComponent<Button>()->Press();
     Run(2);
 
     Show(TARV::Entity::UITitleScreen);
-    Capture("TitleScreen");
+    CaptureShape("TitleScreen");
     ExpectLaidOut("title", {"Crown", "Logo", "Tagline"});
 
     Show(TARV::Entity::UIHUDScreen);
     Run(2);
-    Capture("GameHud");
+    CaptureShape("GameHud");
     ExpectLaidOut("hud", {"Ladders", "Coins", "LivePlacing", "Joystick", "DirectionButtons", "HeightStrip",
                           "PauseButton"});
     ExpectTopmost("hud", {"Up", "Down", "Left", "Right", "PauseButton"});
@@ -234,7 +217,7 @@ TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNoWidgetOverAnother) {
     const Vector2 pauseCentre = Find("PauseButton")->GetComponent<RectTransform>()->ScreenRect().Center();
     Find("PauseButton")->GetComponent<Button>()->Press();
     Run(2);
-    Capture("PauseCard");
+    CaptureShape("PauseCard");
     ExpectLaidOut("pause", {"Headline", "ResumeButton", "RestartLevelButton", "MainMenuButton"});
     ExpectLaidOut("pause", {"Card"});
     ExpectTopmost("pause", {"ResumeButton", "RestartLevelButton", "MainMenuButton"});
@@ -249,16 +232,19 @@ TEST_P(LayoutTest, EveryScreenFitsTheWindowWithNoWidgetOverAnother) {
 
     TARV::Emit(std::make_shared<PrepareRatingWindow_Message>(120, 117, 1500, 1800, true));
     Show(TARV::Entity::UIEndScreen);
+    // The texts a second place at the finish writes.
+    TarvWrapper::SetText(TARV::Entity::UIFinalLabelText, StringTable::Get("Incredible"));
+    TarvWrapper::SetText(TARV::Entity::UIClimbPlaceText, StringTable::Format("ClimbPlace", {"2"}));
     TarvWrapper::SetText(TARV::Entity::UICoinsEarnedText, "+35");
     Run(30);
-    Capture("EndScreen");
+    CaptureShape("EndScreen");
     ExpectLaidOut("end", {"Headline", "GoldPlace", "ClimbPlace", "EarnedCoin", "CoinsEarned", "RatingWindow",
                           "RestartButton", "PlaceCaption", "CoinsCaption", "RatingCaption", "PointsCaption"});
     ExpectLaidOut("end", {"Card"});
     ExpectTopmost("end", {"RestartButton"});
 
     Show(TARV::Entity::UIFailScreen);
-    Capture("FailScreen");
+    CaptureShape("FailScreen");
     ExpectLaidOut("fail", {"Fell", "Headline", "Text", "ContinueButton", "RestartButton"});
     ExpectLaidOut("fail", {"Card"});
     ExpectTopmost("fail", {"ContinueButton", "RestartButton"});
@@ -268,9 +254,13 @@ INSTANTIATE_TEST_SUITE_P(
     WindowShapes, LayoutTest,
     ::testing::Values(WindowShape{540, 960, "540x960"}, WindowShape{1080, 1920, "1080x1920"},
                       WindowShape{1920, 1080, "1920x1080"}, WindowShape{1280, 720, "1280x720"},
-                      WindowShape{400, 400, "400x400"}),
+                      WindowShape{400, 400, "400x400"}, WindowShape{540, 960, "540x960", "ru_RU"},
+                      WindowShape{1080, 1920, "1080x1920", "ru_RU"},
+                      WindowShape{1920, 1080, "1920x1080", "ru_RU"},
+                      WindowShape{1280, 720, "1280x720", "ru_RU"}, WindowShape{400, 400, "400x400", "ru_RU"}),
     [](const ::testing::TestParamInfo<WindowShape>& info) {
-        return std::string("W") + std::to_string(info.param.Width) + "x" + std::to_string(info.param.Height);
+        return std::string("W") + std::to_string(info.param.Width) + "x" + std::to_string(info.param.Height) +
+               (*info.param.Locale ? std::string("_") + info.param.Locale : std::string());
     });
 
 }  // namespace

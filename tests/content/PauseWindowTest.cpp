@@ -39,6 +39,7 @@
 #include "platform/ui/Text.h"
 #include "services/AudioData.h"
 #include "tests/game/SaveTestSupport.h"
+#include "tests/support/OffscreenGame.h"
 
 using Assets::Scripts::Manager::DifficultyManager;
 using Assets::Scripts::Manager::ResourceManager;
@@ -47,124 +48,11 @@ using Cell = LevelGenerator::LadderArrayElement::LadderCellEnum;
 
 namespace {
 
-// The shipped game in an offscreen window of 540 x 960, frames of 1/30 s, driven by pushed
-// mouse and key events.
-class PauseWindowTest : public SaveFolderTest {
+// The shipped game in an offscreen window, driven by pushed mouse and key events.
+class PauseWindowTest : public OffscreenGameTest {
 protected:
-    static constexpr int Width = 540;
-    static constexpr int Height = 960;
+    void BeforeBuild() override { Random::InitState(7); }
 
-    void SetUp() override {
-        SaveFolderTest::SetUp();
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Time::Reset();
-        RacePause::Reset();
-        GameManager::GamePause = false;
-        TarvWrapper::Reset();
-        AudioData::Reset();
-        Notifications::Reset();
-        Progression::Reset();
-        Input::Reset();
-        EventSystem::Reset();
-        Random::InitState(7);
-        SdlBackendOptions options;
-        options.Width = Width;
-        options.Height = Height;
-        options.VSync = false;
-        options.Audio = false;
-        options.SleepInBackground = false;
-        options.FrameRate = 1000;
-        options.FixedFrameTime = 1.0f / 30.0f;
-        backend = std::make_unique<SdlBackend>(options);
-        if (!backend->Init()) {
-            backend.reset();
-            GTEST_SKIP() << "no GLES 3 context with SDL_VIDEODRIVER=offscreen (EGL with Mesa is needed)";
-        }
-        ASSERT_TRUE(RegisterGameContent(RUNGWAY_ASSETS_DIR));
-        RegisterGameVisuals();
-        Time::SetTargetFrameRate(30);
-        scene = std::make_unique<Scene>();
-        BuildGameScene(*scene);
-        BuildStage(*scene);
-    }
-
-    void TearDown() override {
-        scene.reset();
-        if (backend) {
-            backend->Shutdown();
-        }
-        backend.reset();
-        Input::Reset();
-        EventSystem::Reset();
-        AudioData::Reset();
-        Notifications::Reset();
-        Progression::Reset();
-        TarvWrapper::Reset();
-        RacePause::Reset();
-        Time::Reset();
-        SaveFolderTest::TearDown();
-    }
-
-    void Run(int frames) { RunFrames(*backend, *scene, frames); }
-
-    SceneObject* Find(const std::string& name) const {
-        SceneObject* found = nullptr;
-        for (RectTransform* rect : scene->FindObjectsOfType<RectTransform>(true)) {
-            if (rect->GetObject().Name == name && rect->GetObject().ActiveInHierarchy()) {
-                found = &rect->GetObject();
-            }
-        }
-        return found;
-    }
-    bool RunUntilShown(const std::string& name, int maxFrames) {
-        for (int frame = 0; frame < maxFrames && !Find(name); ++frame) {
-            Run(1);
-        }
-        return Find(name) != nullptr;
-    }
-
-    void Capture(const std::string& name) {
-        backend->RequestCapture();
-        Run(1);
-        const Image shot = backend->LastCapture();
-        std::filesystem::create_directories(RUNGWAY_SCREENS_DIR);
-        std::string error;
-        EXPECT_TRUE(WritePng(std::string(RUNGWAY_SCREENS_DIR) + "/" + name + ".png", shot, &error)) << error;
-    }
-
-    void ClickOn(const std::string& name) {
-        SceneObject* widget = Find(name);
-        ASSERT_NE(widget, nullptr) << "no shown widget named " << name;
-        const Vector2 p = widget->GetComponent<RectTransform>()->ScreenRect().Center();
-        int windowWidth = 0, windowHeight = 0;
-        SDL_GetWindowSize(backend->Window(), &windowWidth, &windowHeight);
-        const int x = static_cast<int>(p.x * windowWidth / Width);
-        const int y = static_cast<int>((Height - p.y) * windowHeight / Height);
-        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            if (type == SDL_MOUSEMOTION) {
-                event.motion.x = x;
-                event.motion.y = y;
-            } else {
-                event.button.button = SDL_BUTTON_LEFT;
-                event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-                event.button.x = x;
-                event.button.y = y;
-            }
-            SDL_PushEvent(&event);
-        }
-        Run(2);
-    }
-
-    static void PushKey(Uint32 type, SDL_Scancode code) {
-        SDL_Event event{};
-        event.type = type;
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = code;
-        event.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        SDL_PushEvent(&event);
-    }
     // Escape pressed and let go before the next frame.
     void TapEscape() {
         PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
@@ -173,14 +61,6 @@ protected:
     }
 
     std::vector<LadderMove*> Characters() const { return scene->FindObjectsOfType<LadderMove>(); }
-    LadderMove* Player() const {
-        for (LadderMove* move : Characters()) {
-            if (move->IsPlayer) {
-                return move;
-            }
-        }
-        return nullptr;
-    }
     std::vector<float> Heights() const {
         std::vector<float> heights;
         for (LadderMove* move : Characters()) {
@@ -211,8 +91,6 @@ protected:
         FAIL() << "the player was never released";
     }
 
-    std::unique_ptr<SdlBackend> backend;
-    std::unique_ptr<Scene> scene;
     LogCapture log;
 };
 

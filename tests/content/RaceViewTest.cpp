@@ -49,76 +49,6 @@ class RaceViewTest : public OffscreenGameTest {
 protected:
     void BeforeBuild() override { Random::InitState(7); }
 
-    // The shown UI object of that name (the last one found), or nullptr.
-    SceneObject* Find(const std::string& name) const {
-        SceneObject* found = nullptr;
-        for (RectTransform* rect : scene->FindObjectsOfType<RectTransform>(true)) {
-            if (rect->GetObject().Name == name && rect->GetObject().ActiveInHierarchy()) {
-                found = &rect->GetObject();
-            }
-        }
-        return found;
-    }
-    Rect RectOf(const std::string& name) const {
-        SceneObject* object = Find(name);
-        EXPECT_NE(object, nullptr) << "no shown widget named " << name;
-        return object ? object->GetComponent<RectTransform>()->ScreenRect() : Rect();
-    }
-    std::string TextOf(const std::string& name) const {
-        SceneObject* object = Find(name);
-        const ::Text* text = object ? object->GetComponent<::Text>() : nullptr;
-        return text ? text->GetText() : "<no text " + name + ">";
-    }
-
-    // Draws one more frame and writes it as build/screens/<name>.png.
-    void Capture(const std::string& name) {
-        backend->RequestCapture();
-        Run(1);
-        const Image shot = backend->LastCapture();
-        ASSERT_EQ(shot.Width, Width);
-        ASSERT_EQ(shot.Height, Height);
-        std::filesystem::create_directories(RUNGWAY_SCREENS_DIR);
-        std::string error;
-        EXPECT_TRUE(WritePng(std::string(RUNGWAY_SCREENS_DIR) + "/" + name + ".png", shot, &error)) << error;
-    }
-
-    SDL_Point WindowPoint(Vector2 p) const {
-        int windowWidth = 0, windowHeight = 0;
-        SDL_GetWindowSize(backend->Window(), &windowWidth, &windowHeight);
-        return {static_cast<int>(p.x * windowWidth / Width),
-                static_cast<int>((Height - p.y) * windowHeight / Height)};
-    }
-    static void PushMouse(Uint32 type, SDL_Point at) {
-        SDL_Event event{};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = at.x;
-            event.motion.y = at.y;
-        } else {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = at.x;
-            event.button.y = at.y;
-        }
-        SDL_PushEvent(&event);
-    }
-    void ClickOn(const std::string& name) {
-        const SDL_Point at = WindowPoint(RectOf(name).Center());
-        PushMouse(SDL_MOUSEMOTION, at);
-        PushMouse(SDL_MOUSEBUTTONDOWN, at);
-        PushMouse(SDL_MOUSEBUTTONUP, at);
-        Run(2);
-    }
-
-    LadderMove* Player() const {
-        for (LadderMove* move : scene->FindObjectsOfType<LadderMove>()) {
-            if (move->IsPlayer) {
-                return move;
-            }
-        }
-        return nullptr;
-    }
-
     // From the menu through the countdown, until the player may move.
     void StartRace() {
         for (int frame = 0; frame < 2000 && !Find("StartButton"); ++frame) {
@@ -164,14 +94,6 @@ protected:
         }
         PushMouse(SDL_MOUSEBUTTONUP, up);
         Run(1);
-    }
-
-    // Runs frames until the widget is shown (at most maxFrames); whether it came.
-    bool RunUntilShown(const std::string& name, int maxFrames) {
-        for (int frame = 0; frame < maxFrames && !Find(name); ++frame) {
-            Run(1);
-        }
-        return Find(name) != nullptr;
     }
 
     // The rating table at rest shows whole rows: every shown rival plank lies inside the viewport

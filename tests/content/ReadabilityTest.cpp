@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "content/GameVisuals.h"
 #include "content/ScreenViews.h"
 #include "content/SettingsToggle.h"
+#include "content/UIBuilder.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/RectTransform.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIImage.h"
 #include "tests/support/BootedGame.h"
+#include "tests/support/ColourVision.h"
 
 namespace {
 
@@ -120,6 +123,31 @@ TEST_F(ReadabilityTest, ToggleLabelsReadOnBothFaces) {
     }
     // On and Off differ in brightness too, not only in hue.
     EXPECT_GT(std::abs(Luminance(SettingsToggle::OnFace) - Luminance(SettingsToggle::OffFace)), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Told apart by brightness alone, so also without the green-sensitive cones: the pickups' plate
+// against the climbing ladders, and the main buttons' rim against their faces (3:1, the
+// guidelines' bar for the parts of a control).
+TEST(ColourVisionTest, PickupsAndMainButtonsStandOutByBrightnessUnderDeuteranopia) {
+    using colour_vision::Contrast;
+    using colour_vision::Deuteranopia;
+    EXPECT_GE(Contrast(Deuteranopia(VisualColours::PickupPlate), Deuteranopia(VisualColours::LadderWood)),
+              3.0);
+    EXPECT_GE(Contrast(Deuteranopia(VisualColours::PickupGold), Deuteranopia(VisualColours::LadderWood)), 1.5)
+        << "the golden ladder itself is still the lighter one";
+    for (const Color& face : {ui_build::Palette::Start, ui_build::Palette::Restart}) {
+        const Color rim = Deuteranopia(Color(1, 1, 1, 1));
+        EXPECT_GE(Contrast(rim, Deuteranopia(face)), 3.0);
+        EXPECT_GE(Contrast(Color(1, 1, 1, 1), face), 3.0);
+    }
+    // The simulation keeps greys and moves a saturated green towards the reds' brightness.
+    const Color grey = Deuteranopia(Color(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_NEAR(grey.r, 0.5f, 0.01f);
+    EXPECT_NEAR(grey.b, 0.5f, 0.01f);
 }
 
 }  // namespace

@@ -73,31 +73,6 @@ protected:
         OffscreenGameTest::TearDown();
     }
 
-    // Boots until the main screen is up and the loading cover has gone (frames run in real time).
-    void Boot() {
-        for (int frame = 0; frame < 2000; ++frame) {
-            Run(1);
-            SceneObject* cover = Find("Cover");
-            const UIImage* image = cover ? cover->GetComponent<UIImage>() : nullptr;
-            if (Find("StartButton") && image && image->Tint.a <= 0) {
-                return;
-            }
-        }
-        FAIL() << "the main screen never came up";
-    }
-
-    // Draws one more frame, writes it as build/screens/<name>.png and keeps it.
-    void Capture(const std::string& name) {
-        backend->RequestCapture();
-        Run(1);
-        shot = backend->LastCapture();
-        ASSERT_EQ(shot.Width, Width);
-        ASSERT_EQ(shot.Height, Height);
-        std::filesystem::create_directories(RUNGWAY_SCREENS_DIR);
-        std::string error;
-        EXPECT_TRUE(WritePng(std::string(RUNGWAY_SCREENS_DIR) + "/" + name + ".png", shot, &error)) << error;
-    }
-
     // The pixel at a screen point (origin bottom left).
     Rgb Pixel(Vector2 p) const {
         const int x = std::clamp(static_cast<int>(p.x), 0, shot.Width - 1);
@@ -113,23 +88,6 @@ protected:
         EXPECT_NEAR(seen.R, wanted.r * 255, tolerance) << what;
         EXPECT_NEAR(seen.G, wanted.g * 255, tolerance) << what;
         EXPECT_NEAR(seen.B, wanted.b * 255, tolerance) << what;
-    }
-
-    // The shown UI object of that name (the last one found), or nullptr.
-    SceneObject* Find(const std::string& name) const {
-        SceneObject* found = nullptr;
-        for (RectTransform* rect : scene->FindObjectsOfType<RectTransform>(true)) {
-            if (rect->GetObject().Name == name && rect->GetObject().ActiveInHierarchy()) {
-                found = &rect->GetObject();
-            }
-        }
-        return found;
-    }
-
-    std::string TextOf(const std::string& name) const {
-        SceneObject* object = Find(name);
-        const ::Text* text = object ? object->GetComponent<::Text>() : nullptr;
-        return text ? text->GetText() : "<no text " + name + ">";
     }
 
     // The widget's rectangle is the one the layout gives: centre at `centre`, `size`, in screen
@@ -154,56 +112,7 @@ protected:
             << name << " hit " << hit->Name;
     }
 
-    // Window coordinates (origin top left) of a screen point (origin bottom left).
-    SDL_Point WindowPoint(Vector2 p) const {
-        int windowWidth = 0, windowHeight = 0;
-        SDL_GetWindowSize(backend->Window(), &windowWidth, &windowHeight);
-        return {static_cast<int>(p.x * windowWidth / Width),
-                static_cast<int>((Height - p.y) * windowHeight / Height)};
-    }
-    static void PushMouse(Uint32 type, SDL_Point at) {
-        SDL_Event event{};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = at.x;
-            event.motion.y = at.y;
-        } else {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = at.x;
-            event.button.y = at.y;
-        }
-        SDL_PushEvent(&event);
-    }
-    // The centre of the shown widget of that name; fails the test when there is none.
-    Vector2 CentreOf(const std::string& name) const {
-        SceneObject* widget = Find(name);
-        EXPECT_NE(widget, nullptr) << "no shown widget named " << name;
-        return widget ? widget->GetComponent<RectTransform>()->ScreenRect().Center() : Vector2();
-    }
-    // A mouse click on the widget, down and up before the next frame.
-    void ClickOn(const std::string& name) {
-        const SDL_Point at = WindowPoint(CentreOf(name));
-        PushMouse(SDL_MOUSEMOTION, at);
-        PushMouse(SDL_MOUSEBUTTONDOWN, at);
-        PushMouse(SDL_MOUSEBUTTONUP, at);
-        Run(2);
-    }
-    // Runs frames until the widget is shown (at most maxFrames); whether it came.
-    bool RunUntilShown(const std::string& name, int maxFrames) {
-        for (int frame = 0; frame < maxFrames && !Find(name); ++frame) {
-            Run(1);
-        }
-        return Find(name) != nullptr;
-    }
-
-    void Show(TARV::Entity screen) {
-        TarvWrapper::ChangeUIStateWithoutPreloadScreen(screen);
-        Run(8);
-    }
-
     static constexpr float K = 0.5f;
-    Image shot;
     StartRecorder recorder;
     LogCapture log;
 };
@@ -238,8 +147,9 @@ TEST_F(ScreensTest, TheMainScreenShowsTheStartButtonLevelCoinsAndToggles) {
     Find("SettingsButton")->GetComponent<Button>()->Press();
     Run(2);
     Capture("MainScreenSettings");
-    ExpectPlaced("MusicToggle", {270, 480 + (150 + 310) * K}, {600 * K, 100 * K});
-    ExpectPlaced("ReducedMotionToggle", {270, 480 + (150 + 310 - 4 * 115) * K}, {600 * K, 100 * K});
+    ExpectPlaced("MusicToggle", {270, 480 + (150 + 400) * K}, {600 * K, 100 * K});
+    ExpectPlaced("ReducedMotionToggle", {270, 480 + (150 + 400 - 4 * 112) * K}, {600 * K, 100 * K});
+    ExpectPlaced("LanguageToggle", {270, 480 + (150 + 400 - 6 * 112) * K}, {600 * K, 100 * K});
     EXPECT_EQ(TextOf("Label"), "OK");
     Find("CloseButton")->GetComponent<Button>()->Press();
     Run(1);

@@ -8,6 +8,7 @@
 #include "bus/TARV.h"
 #include "bus/TarvWrapper.h"
 #include "content/GameContent.h"
+#include "content/KeyRemap.h"
 #include "content/ScreenTemplates.h"
 #include "content/ScreenViews.h"
 #include "content/SettingsToggle.h"
@@ -15,6 +16,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Input.h"
+#include "platform/core/KeyBindings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/Text.h"
 #include "services/AudioData.h"
 #include "tests/support/SaveFolder.h"
+#include "utils/StringTable.h"
 
 namespace {
 
@@ -49,6 +52,7 @@ protected:
         AudioData::Reset();
         ScaleTween::ReduceMotion = false;
         ::Text::SizeScale = 1;
+        KeyBindings::Reset();
         EventSystem::Reset();
         Time::Reset();
         SaveFolderTest::TearDown();
@@ -58,6 +62,7 @@ protected:
         loop.reset();
         scene.reset();
         AudioData::Reset();
+        KeyBindings::Reset();
         DataManager::Reset();
         ResourceCatalogue::Reset();
         ASSERT_TRUE(RegisterGameContent(RUNGWAY_ASSETS_DIR));
@@ -195,6 +200,126 @@ TEST_F(SettingsTest, LargeTextGrowsTheLabelsWithinTheirBoxesAndIsKept) {
     EXPECT_FLOAT_EQ(::Text::SizeScale, SettingsToggle::LargeTextScale);
 }
 
+TEST_F(SettingsTest, ARemappedKeyIsKeptAndBackAfterARestartAndTheDefaultsComeBack) {
+    SceneObject* main = scene->Instantiate("MainScreen");
+    ASSERT_NE(main, nullptr);
+    auto row = [](SceneObject& screen, const std::string& name) -> KeyRow* {
+        for (KeyRow* r : screen.GetComponentsInChildren<KeyRow>(true)) {
+            if (r->GetObject().Name == name) {
+                return r;
+            }
+        }
+        return nullptr;
+    };
+    auto press = [&](SceneObject& screen, const std::string& name) {
+        for (Button* b : screen.GetComponentsInChildren<Button>(true)) {
+            if (b->GetObject().Name == name) {
+                b->Press();
+            }
+        }
+        loop->Run(1);
+    };
+    loop->Run(1);
+    press(*main, "SettingsButton");
+    press(*main, "KeysButton");
+    KeyRow* up = row(*main, "UpKeyRow");
+    KeyRow* pause = row(*main, "PauseKeyRow");
+    ASSERT_TRUE(up && up->GetObject().ActiveInHierarchy()) << "the keys panel is open";
+    ASSERT_NE(up, nullptr);
+    ASSERT_NE(pause, nullptr);
+    // The row waits for a key, and the backend names the one pressed.
+    up->GetObject().GetComponent<Button>()->Press();
+    EXPECT_TRUE(KeyBindings::Capturing());
+    KeyBindings::Captured({"I", false});
+    loop->Run(1);
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Up).Keys, std::vector<std::string>{"I"});
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Up).Buttons, std::vector<std::string>{"dpup"});
+    EXPECT_EQ(up->Label->GetText(), "Up: I");
+    // A key taken by another action leaves the one that had it; a gamepad button binds the same way.
+    pause->GetObject().GetComponent<Button>()->Press();
+    KeyBindings::Captured({"I", false});
+    // The other rows read the change by the next frame.
+    loop->Run(2);
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Cancel).Keys, std::vector<std::string>{"I"});
+    EXPECT_TRUE(KeyBindings::Of(Input::Key::Up).Keys.empty());
+    EXPECT_EQ(up->Label->GetText(), "Up: dpup") << "no key left: the row names the gamepad button";
+    up->GetObject().GetComponent<Button>()->Press();
+    KeyBindings::Captured({"K", false});
+    loop->Run(1);
+    pause->GetObject().GetComponent<Button>()->Press();
+    KeyBindings::Captured({"back", true});
+    loop->Run(1);
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Cancel).Buttons, std::vector<std::string>{"back"});
+
+    StartProgram();
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Up).Keys, KeyBindings::Default(Input::Key::Up).Keys)
+        << "a new process starts from the defaults";
+    SceneObject* again = scene->Instantiate("MainScreen");
+    ASSERT_NE(again, nullptr);
+    loop->Run(1);
+    press(*again, "SettingsButton");
+    press(*again, "KeysButton");
+    EXPECT_EQ(row(*again, "UpKeyRow")->Label->GetText(), "Up: K");
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Up).Keys, std::vector<std::string>{"K"});
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Cancel).Keys, std::vector<std::string>{"I"});
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Cancel).Buttons, std::vector<std::string>{"back"});
+    EXPECT_EQ(KeyBindings::Of(Input::Key::Down), KeyBindings::Default(Input::Key::Down));
+
+    KeyRemap::RestoreDefaults();
+    for (int k = 0; k < static_cast<int>(Input::Key::Count); ++k) {
+        EXPECT_EQ(KeyBindings::Of(static_cast<Input::Key>(k)),
+                  KeyBindings::Default(static_cast<Input::Key>(k)))
+            << k;
+    }
+    GameSettingsDataObject saved;
+    std::string error;
+    ASSERT_TRUE(GameSettingsDataObject::Parse(Read("gs.dat"), saved, error)) << error;
+    EXPECT_TRUE(saved.Controls.empty());
+}
+
+TEST_F(SettingsTest, TheLanguageSwitchStepsThroughTheLanguagesAndEveryLabelFollowsAndIsKept) {
+    SceneObject* main = scene->Instantiate("MainScreen");
+    ASSERT_NE(main, nullptr);
+    loop->Run(1);
+    // The panel open, as a player would have it: its labels follow on their own.
+    for (Button* b : main->GetComponentsInChildren<Button>(true)) {
+        if (b->GetObject().Name == "SettingsButton") {
+            b->Press();
+        }
+    }
+    loop->Run(1);
+    SettingsToggle* language = Toggle(*main, "LanguageToggle");
+    SettingsToggle* music = Toggle(*main, "MusicToggle");
+    ASSERT_NE(language, nullptr);
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(language->GetObject().ActiveInHierarchy());
+    EXPECT_EQ(language->Label->GetText(), "Language: Auto (English)");
+    struct Step {
+        const char* Setting;
+        const char* Language;
+        const char* Music;
+    };
+    const Step steps[] = {{"en", "Language: English", "Music: On"},
+                          {"ru", "Язык: Русский", "Музыка: вкл."},
+                          {"", "Language: Auto (English)", "Music: On"}};
+    for (const Step& step : steps) {
+        language->Toggle();
+        loop->Run(2);
+        EXPECT_EQ(DataManager::GameSettings()->Language, step.Setting);
+        EXPECT_EQ(language->Label->GetText(), step.Language);
+        EXPECT_EQ(music->Label->GetText(), step.Music);
+    }
+    language->Toggle();
+    language->Toggle();
+    ASSERT_EQ(DataManager::GameSettings()->Language, "ru");
+    StartProgram();
+    SceneObject* again = scene->Instantiate("MainScreen");
+    ASSERT_NE(again, nullptr);
+    loop->Run(2);
+    EXPECT_EQ(StringTable::Code(), "ru") << "the choice is kept in the settings file";
+    EXPECT_EQ(StringTable::Format("Level", {"3"}), "УРОВЕНЬ 3");
+}
+
 TEST_F(SettingsTest, ReducedMotionKeepsTweensAtRest) {
     SceneObject* main = scene->Instantiate("MainScreen");
     ASSERT_NE(main, nullptr);
@@ -267,7 +392,7 @@ TEST_F(SettingsPanelTest, TheOpenPanelKeepsTheFocusAndThePointerAndClosesWithIts
     ASSERT_NE(EventSystem::Selected(), nullptr);
     EXPECT_EQ(EventSystem::Selected()->GetObject().Name, "MusicToggle");
 
-    // Tab, and the D-pad down and up, visit the panel's seven buttons and nothing else.
+    // Tab, and the D-pad down and up, visit the panel's nine buttons and nothing else.
     for (const Input::Key key : {Input::Key::Next, Input::Key::Down, Input::Key::Up}) {
         std::set<std::string> visited;
         for (int i = 0; i < 14; ++i) {
@@ -278,7 +403,7 @@ TEST_F(SettingsPanelTest, TheOpenPanelKeepsTheFocusAndThePointerAndClosesWithIts
                 << "the focus left the panel for " << focus->GetObject().Name;
             visited.insert(focus->GetObject().Name);
         }
-        EXPECT_EQ(visited.size(), 7u) << static_cast<int>(key);
+        EXPECT_EQ(visited.size(), 9u) << static_cast<int>(key);
     }
 
     // A click on the start button behind the panel lands on the backdrop.
@@ -326,6 +451,41 @@ TEST_F(SettingsPanelTest, TheOpenPanelKeepsTheFocusAndThePointerAndClosesWithIts
     Pointer(startCentre, true);
     Pointer(startCentre, false);
     EXPECT_EQ(starts, 1);
+}
+
+TEST_F(SettingsPanelTest, TheKeysDialogOverTheSettingsKeepsTheFocusAndClosesBackToThem) {
+    SceneObject* main = scene->Instantiate("MainScreen");
+    ASSERT_NE(main, nullptr);
+    loop->Step();
+    main->GetComponent<PanelSwitch>()->SetOpen(true);
+    loop->Step();
+    Button* keys = Named(*main, "KeysButton")->GetComponent<Button>();
+    keys->Select();
+    Tap(Input::Key::Submit);
+    SceneObject* dialog = Named(*main, "KeysPanel");
+    ASSERT_TRUE(dialog->ActiveInHierarchy());
+    ASSERT_NE(EventSystem::Selected(), nullptr);
+    EXPECT_EQ(EventSystem::Selected()->GetObject().Name, "UpKeyRow");
+    // Tab and the D-pad visit the dialog's eight buttons and none of the settings behind it.
+    for (const Input::Key key : {Input::Key::Next, Input::Key::Down, Input::Key::Up}) {
+        std::set<std::string> visited;
+        for (int i = 0; i < 16; ++i) {
+            Tap(key);
+            Selectable* focus = EventSystem::Selected();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_TRUE(focus->GetObject().GetTransform().IsChildOf(dialog->GetTransform()))
+                << "the focus left the keys dialog for " << focus->GetObject().Name;
+            visited.insert(focus->GetObject().Name);
+        }
+        EXPECT_EQ(visited.size(), 8u) << static_cast<int>(key);
+    }
+    // Enter presses the dialog's OK: back to the settings, with the focus on the button that
+    // opened it.
+    Named(*main, "KeysCloseButton")->GetComponent<Button>()->Select();
+    Tap(Input::Key::Submit);
+    EXPECT_FALSE(dialog->ActiveInHierarchy());
+    EXPECT_TRUE(Named(*main, "SettingsPanel")->ActiveInHierarchy());
+    EXPECT_EQ(EventSystem::Selected(), keys);
 }
 
 TEST_F(SettingsPanelTest, TheMouseOverAButtonHighlightsItAndTheFocusShowsItsRing) {

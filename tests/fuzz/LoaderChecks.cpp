@@ -11,6 +11,8 @@
 #include "game/PlayerFile.h"
 #include "game/SaveRecords.h"
 #include "game/SaveSettings.h"
+#include "platform/core/Log.h"
+#include "utils/StringTable.h"
 
 namespace {
 
@@ -184,6 +186,29 @@ LoaderOutcome CheckBotPatterns(std::string_view bytes) {
     if (total > 100) {
         outcome.Violation = "accepted chances add up to " + std::to_string(total);
     }
+    return outcome;
+}
+
+LoaderOutcome CheckStringTable(std::string_view bytes) {
+    LoaderOutcome outcome;
+    StringTable::Entries entries;
+    outcome.Accepted = StringTable::Parse(bytes, entries, outcome.Error);
+    if (!outcome.Accepted) {
+        outcome.Violation = !entries.empty() ? "a refused table keeps entries" : CheckError(outcome.Error);
+        return outcome;
+    }
+    // Chosen, every text keeps the English one's placeholders, whatever the table held.
+    const Log::Sink quiet = Log::SetSink([](LogLevel, std::string_view) {});
+    StringTable::Use("xx", std::move(entries));
+    for (const auto& [key, english] : StringTable::English()) {
+        const std::string& shown = StringTable::Get(key);
+        if (StringTable::Placeholders(shown) != StringTable::Placeholders(english)) {
+            outcome.Violation = "the text of " + key + " names other placeholders than English";
+        }
+        StringTable::Format(key, {"a", "b", "c"});
+    }
+    StringTable::Reset();
+    Log::SetSink(quiet);
     return outcome;
 }
 

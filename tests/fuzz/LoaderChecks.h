@@ -30,5 +30,8 @@ LoaderOutcome CheckDataConfig(std::string_view bytes);
 // The bot pattern table.
 LoaderOutcome CheckBotPatterns(std::string_view bytes);
 
+// A language's string table (assets/strings/<code>.json), chosen as the texts once accepted.
+LoaderOutcome CheckStringTable(std::string_view bytes);
+
 // For the fuzz programs: runs check and aborts with the violation printed when one is found.
 int RunFuzzCheck(LoaderOutcome (*check)(std::string_view), const uint8_t* data, std::size_t size);

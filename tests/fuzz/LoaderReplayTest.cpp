@@ -33,6 +33,7 @@ const Target Targets[] = {
     {"wav", CheckWav},
     {"font", CheckFont},
     {"png", CheckPng},
+    {"strings", CheckStringTable},
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -130,6 +131,10 @@ TEST(LoaderReplayTest, EachReproducerGivesItsOutcome) {
         {"bot_patterns", "deep-nesting.json", false, "nested more than 8 levels"},
         {"bot_patterns", "deep-unclosed.json", false, "nested more than 8 levels"},
         {"bot_patterns", "long-name.json", false, "pattenrs[0] is \"\\e[31mxxx"},
+        {"strings", "deep-nesting.json", false, "nested"},
+        {"strings", "number-entry.json", false, "\"Place\" is not a string"},
+        {"strings", "key-with-escape.json", false, "\"Pl?ce\" is not a string"},
+        {"strings", "placeholders-swapped.json", true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Target) + "/" + c.File);

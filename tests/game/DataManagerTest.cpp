@@ -80,7 +80,7 @@ TEST_F(DataManagerTest, AFirstRunCreatesBothFilesWithNewRecords) {
     GameSettingsDataObject settings;
     std::string error;
     ASSERT_TRUE(GameSettingsDataObject::Parse(Read("gs.dat"), settings, error)) << error;
-    EXPECT_EQ(settings, (GameSettingsDataObject{true, true, true}));
+    EXPECT_EQ(settings, GameSettingsDataObject{});
     ASSERT_NE(DataManager::GameSettings(), nullptr);
     EXPECT_EQ(*DataManager::GameSettings(), settings);
 

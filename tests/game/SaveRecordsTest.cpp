@@ -54,14 +54,22 @@ TEST(SaveRecordsTest, PlayerRecordIsWrittenIndentedWithKeysInFieldOrder) {
         << PlayerSaveDataObject{}.ToJson();
 }
 
+GameSettingsDataObject Switches(bool music, bool sounds, bool vibration) {
+    GameSettingsDataObject settings;
+    settings.EnableMusic = music;
+    settings.EnableSounds = sounds;
+    settings.EnableVibration = vibration;
+    return settings;
+}
+
 TEST(SaveRecordsTest, RecordsReadBackWhatTheyWrite) {
     PlayerSaveDataObject player;
     std::string error;
     ASSERT_TRUE(PlayerSaveDataObject::Parse(Sample().ToJson(), player, error)) << error;
     EXPECT_EQ(player, Sample());
 
-    GameSettingsDataObject settings{true, false, true};
-    GameSettingsDataObject read{false, true, false};
+    GameSettingsDataObject settings = Switches(true, false, true);
+    GameSettingsDataObject read = Switches(false, true, false);
     ASSERT_TRUE(GameSettingsDataObject::Parse(settings.ToJson(), read, error)) << error;
     EXPECT_EQ(read, settings);
     EXPECT_EQ(GameSettingsDataObject{}.ToJson(), R"({
@@ -70,12 +78,20 @@ TEST(SaveRecordsTest, RecordsReadBackWhatTheyWrite) {
     "EnableVibration": true,
     "LeftHanded": false,
     "ReducedMotion": false,
-    "LargeText": false
+    "LargeText": false,
+    "Language": "",
+    "WindowWidth": 0,
+    "WindowHeight": 0,
+    "Controls": []
 })");
     GameSettingsDataObject comfort;
     comfort.LeftHanded = true;
     comfort.ReducedMotion = true;
     comfort.LargeText = true;
+    comfort.Language = "pt_BR";
+    comfort.WindowWidth = 1280;
+    comfort.WindowHeight = 720;
+    comfort.Controls = {{"Up", {"I"}, {"dpup"}}, {"Pause", {"P", "Escape"}, {}}};
     ASSERT_TRUE(GameSettingsDataObject::Parse(comfort.ToJson(), read, error)) << error;
     EXPECT_EQ(read, comfort);
 }
@@ -83,16 +99,51 @@ TEST(SaveRecordsTest, RecordsReadBackWhatTheyWrite) {
 TEST(SaveRecordsTest, OlderSettingsWithoutTheComfortKeysReadAsDefaults) {
     GameSettingsDataObject read;
     read.LeftHanded = read.ReducedMotion = read.LargeText = true;
+    read.Language = "ru";
     std::string error;
     ASSERT_TRUE(GameSettingsDataObject::Parse(
         R"({"EnableMusic": false, "EnableSounds": true, "EnableVibration": false})", read, error))
         << error;
-    EXPECT_EQ(read, (GameSettingsDataObject{false, true, false, false, false, false}));
+    EXPECT_EQ(read, Switches(false, true, false)) << "the language follows the system again";
     // Present, a new key must still be a switch.
     EXPECT_FALSE(GameSettingsDataObject::Parse(
         R"({"EnableMusic": true, "EnableSounds": true, "EnableVibration": true, "LeftHanded": 1})", read,
         error));
     EXPECT_NE(error.find("LeftHanded"), std::string::npos) << error;
+    // Controls are a list of actions with short printable key names.
+    for (const char* controls : {R"("Controls": {"Up": ["I"]})", R"("Controls": [{"Keys": ["I"]}])",
+                                 R"("Controls": [{"Action": "Up", "Keys": "I"}])",
+                                 R"("Controls": [{"Action": "Up", "Keys": ["\u001b[31m"]}])",
+                                 R"("Controls": [{"Action": "Up", "Keys": ["A", "B", "C", "D", "E"]}])"}) {
+        EXPECT_FALSE(GameSettingsDataObject::Parse(
+            std::string(R"({"EnableMusic": true, "EnableSounds": true, "EnableVibration": true, )") +
+                controls + "}",
+            read, error))
+            << controls;
+        EXPECT_NE(error.find("Controls"), std::string::npos) << error;
+    }
+    // A window size outside the sides a window may have, or with one side alone, is no size.
+    for (const char* sides : {R"("WindowWidth": 100, "WindowHeight": 720)", R"("WindowWidth": 1280)",
+                              R"("WindowWidth": 18446744073709551615, "WindowHeight": 720)",
+                              R"("WindowWidth": -1280, "WindowHeight": 720)"}) {
+        ASSERT_TRUE(GameSettingsDataObject::Parse(
+            std::string(R"({"EnableMusic": true, "EnableSounds": true, "EnableVibration": true, )") + sides +
+                "}",
+            read, error))
+            << sides << ": " << error;
+        EXPECT_EQ(read.WindowWidth, 0) << sides;
+        EXPECT_EQ(read.WindowHeight, 0) << sides;
+    }
+    // A language is a short code: a number, a path or a long text is not one.
+    for (const char* language : {"1", "\"../../etc\"", "\"ru ru\"", "\"abcdefghijklmnopq\""}) {
+        EXPECT_FALSE(GameSettingsDataObject::Parse(
+            std::string(
+                R"({"EnableMusic": true, "EnableSounds": true, "EnableVibration": true, "Language": )") +
+                language + "}",
+            read, error))
+            << language;
+        EXPECT_NE(error.find("Language"), std::string::npos) << error;
+    }
 }
 
 TEST(SaveRecordsTest, AnyKeyOrderAndUnknownKeysAreAccepted) {

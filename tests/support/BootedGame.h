@@ -7,6 +7,7 @@
 #include "bus/TarvWrapper.h"
 #include "content/GameContent.h"
 #include "game/GameManager.h"
+#include "game/RacePause.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Time.h"
 #include "platform/device/Notifications.h"
@@ -15,7 +16,7 @@
 #include "services/AudioData.h"
 #include "tests/support/SaveFolder.h"
 
-// A first run in a fresh data folder with the game's process-wide services (clock, pause, bus
+// A first run in a fresh data folder with the game's process-wide services (clock, pauses, bus
 // wrapper, audio settings, reminders, progression) as a new process has them, before and after.
 class GameServicesTest : public SaveFolderTest {
 protected:
@@ -31,6 +32,7 @@ protected:
     static void ResetGameServices() {
         Time::Reset();
         GameManager::GamePause = false;
+        RacePause::Reset();
         Assets::Scripts::Utils::TarvWrapper::Reset();
         AudioData::Reset();
         Notifications::Reset();

@@ -19,6 +19,7 @@
 #include "platform/storage/FileIO.h"
 #include "platform/storage/SaveWriter.h"
 #include "tests/support/BaseData.h"
+#include "utils/StringTable.h"
 
 // Each test runs in a fresh data folder from mkdtemp, with the built-in save settings and every
 // process-wide store reset, so it starts as a first run of the game.
@@ -52,6 +53,7 @@ protected:
         TARV::Reset();
         LogSystem::Reset();
         DataFolder::Reset();
+        StringTable::Reset();
     }
 
     // A configuration asset whose values differ from the built-in defaults.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include <algorithm>
 #include <chrono>
@@ -15,9 +16,11 @@
 #include "platform/backend/sdl/SdlRumble.h"
 #include "platform/backend/sdl/WindowIcon.h"
 #include "platform/core/Input.h"
+#include "platform/core/KeyBindings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/device/Haptics.h"
+#include "platform/device/SystemLocale.h"
 #include "platform/physics/PointerInput.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
@@ -38,6 +41,18 @@ bool ShowsWindows() {
     }
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     return asked && driver == asked;
+}
+
+// "ru_RU" or "de" for each of the system's languages, best first (SDL_PREFERRED_LOCALES overrides).
+std::vector<std::string> PreferredLocales() {
+    std::vector<std::string> codes;
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    for (const SDL_Locale* l = locales; l && l->language; ++l) {
+        codes.push_back(std::string(l->language) +
+                        (l->country ? std::string("_") + l->country : std::string()));
+    }
+    SDL_free(locales);
+    return codes;
 }
 
 }  // namespace
@@ -108,6 +123,7 @@ bool SdlBackend::Init() {
     }
     _rumble = std::make_shared<SdlRumble>();
     Haptics::SetSink(_rumble);
+    SystemLocale::SetSource(PreferredLocales);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         OpenGamepad(i);
     }
@@ -143,6 +159,7 @@ void SdlBackend::HandleFinger(const SDL_TouchFingerEvent& finger, bool down, boo
 }
 
 void SdlBackend::Shutdown() {
+    SystemLocale::Reset();
     if (_rumble) {
         if (Haptics::SetSink(nullptr) != _rumble) {
             // Someone else installed a sink after us; leave theirs in place.
@@ -230,36 +247,7 @@ void SdlBackend::SetBackground(Scene& scene, bool background) {
     scene.SendApplicationPause(background);
 }
 
-namespace {
-
-// The game key a scancode stands for, as a bit of Input's key set (0 for other keys).
-std::uint32_t KeyBit(SDL_Scancode code) {
-    using Key = Input::Key;
-    switch (code) {
-        case SDL_SCANCODE_UP:
-        case SDL_SCANCODE_W:
-            return Input::Bit(Key::Up);
-        case SDL_SCANCODE_DOWN:
-        case SDL_SCANCODE_S:
-            return Input::Bit(Key::Down);
-        case SDL_SCANCODE_LEFT:
-        case SDL_SCANCODE_A:
-            return Input::Bit(Key::Left);
-        case SDL_SCANCODE_RIGHT:
-        case SDL_SCANCODE_D:
-            return Input::Bit(Key::Right);
-        case SDL_SCANCODE_SPACE:
-            return Input::Bit(Key::Submit);
-        case SDL_SCANCODE_ESCAPE:
-            return Input::Bit(Key::Cancel);
-        case SDL_SCANCODE_TAB:
-            return Input::Bit(Key::Next);
-        default:
-            return 0;
-    }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void SdlBackend::HandleEvent(Scene& scene, const SDL_Event& event) {
     switch (event.type) {
@@ -293,12 +281,21 @@ void SdlBackend::HandleEvent(Scene& scene, const SDL_Event& event) {
             }
             break;
         case SDL_KEYUP:
-            _keysDown &= ~KeyBit(event.key.keysym.scancode);
+            _keysDown &= ~KeyBits(event.key.keysym.scancode);
             break;
         case SDL_KEYDOWN:
+            // A key being remapped is named to the game and presses nothing; Tab keeps moving the
+            // focus, and F11 stays the fullscreen switch.
+            if (!event.key.repeat && KeyBindings::Capturing() &&
+                event.key.keysym.scancode != SDL_SCANCODE_TAB && event.key.keysym.sym != SDLK_F11) {
+                if (const char* name = SDL_GetScancodeName(event.key.keysym.scancode); name && *name) {
+                    KeyBindings::Captured({name, false});
+                    break;
+                }
+            }
             if (!event.key.repeat) {
-                _keysDown |= KeyBit(event.key.keysym.scancode);
-                _keysPressedInPoll |= KeyBit(event.key.keysym.scancode);
+                _keysDown |= KeyBits(event.key.keysym.scancode);
+                _keysPressedInPoll |= KeyBits(event.key.keysym.scancode);
             }
             if (!event.key.repeat &&
                 (event.key.keysym.sym == SDLK_F11 ||
@@ -323,6 +320,14 @@ void SdlBackend::HandleEvent(Scene& scene, const SDL_Event& event) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
             HandleFinger(event.tfinger, event.type == SDL_FINGERDOWN, event.type == SDL_FINGERUP);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (KeyBindings::Capturing()) {
+                if (const char* name = SDL_GameControllerGetStringForButton(
+                        static_cast<SDL_GameControllerButton>(event.cbutton.button))) {
+                    KeyBindings::Captured({name, true});
+                }
+            }
             break;
         case SDL_CONTROLLERDEVICEADDED:
             OpenGamepad(event.cdevice.which);
@@ -385,32 +390,68 @@ bool SdlBackend::PollInput(Scene& scene) {
     return true;
 }
 
-std::uint32_t SdlBackend::HeldKeys() const {
-    using Key = Input::Key;
-    std::uint32_t held = 0;
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
-    auto press = [&](Key key, bool down) {
-        if (down) {
-            held |= Input::Bit(key);
+void SdlBackend::ResolveBindings() {
+    if (_bindingsGeneration == KeyBindings::Generation() && !_boundScancodes.empty()) {
+        return;
+    }
+    _bindingsGeneration = KeyBindings::Generation();
+    constexpr int count = static_cast<int>(Input::Key::Count);
+    _boundScancodes.assign(count, {});
+    _boundButtons.assign(count, {});
+    for (int k = 0; k < count; ++k) {
+        const KeyBindings::Binding& binding = KeyBindings::Of(static_cast<Input::Key>(k));
+        for (const std::string& name : binding.Keys) {
+            const SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
+            if (code != SDL_SCANCODE_UNKNOWN) {
+                _boundScancodes[static_cast<std::size_t>(k)].push_back(code);
+            } else {
+                Log::Warning("Input: there is no key named " + name + "; it is not bound");
+            }
         }
-    };
-    press(Key::Up, keys[SDL_SCANCODE_UP] || keys[SDL_SCANCODE_W]);
-    press(Key::Down, keys[SDL_SCANCODE_DOWN] || keys[SDL_SCANCODE_S]);
-    press(Key::Left, keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A]);
-    press(Key::Right, keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D]);
+        for (const std::string& name : binding.Buttons) {
+            const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
+            if (button != SDL_CONTROLLER_BUTTON_INVALID) {
+                _boundButtons[static_cast<std::size_t>(k)].push_back(button);
+            } else {
+                Log::Warning("Input: there is no gamepad button named " + name + "; it is not bound");
+            }
+        }
+    }
+}
+
+std::uint32_t SdlBackend::KeyBits(int scancode) {
+    ResolveBindings();
+    std::uint32_t bits = 0;
+    for (std::size_t k = 0; k < _boundScancodes.size(); ++k) {
+        for (const int code : _boundScancodes[k]) {
+            if (code == scancode) {
+                bits |= 1u << k;
+            }
+        }
+    }
+    return bits;
+}
+
+std::uint32_t SdlBackend::HeldKeys() {
+    ResolveBindings();
+    std::uint32_t held = 0;
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
     // Alt+Enter is the fullscreen switch, not a press.
-    press(Key::Submit,
-          (!alt && (keys[SDL_SCANCODE_RETURN] || keys[SDL_SCANCODE_KP_ENTER])) || keys[SDL_SCANCODE_SPACE]);
-    press(Key::Cancel, keys[SDL_SCANCODE_ESCAPE]);
-    press(Key::Next, keys[SDL_SCANCODE_TAB]);
-    if (SDL_GameController* pad = _rumble ? _rumble->Gamepad() : nullptr) {
-        press(Key::Up, SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP));
-        press(Key::Down, SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
-        press(Key::Left, SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT));
-        press(Key::Right, SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
-        press(Key::Submit, SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A));
-        press(Key::Cancel, SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_START));
+    const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
+    SDL_GameController* pad = _rumble ? _rumble->Gamepad() : nullptr;
+    for (std::size_t k = 0; k < _boundScancodes.size(); ++k) {
+        for (const int code : _boundScancodes[k]) {
+            const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+            if (code >= 0 && code < count && keys[code] && !(alt && enter)) {
+                held |= 1u << k;
+            }
+        }
+        for (const int button : _boundButtons[k]) {
+            if (pad && SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(button))) {
+                held |= 1u << k;
+            }
+        }
     }
     return held;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/core/Vector2.h"
@@ -75,7 +76,11 @@ private:
     void UpdateDrawableSize();
     void OpenGamepad(int deviceIndex);
     // Navigation keys held now (keyboard and gamepad buttons), one bit per Input::Key.
-    std::uint32_t HeldKeys() const;
+    std::uint32_t HeldKeys();
+    // The game key bits a scancode stands for under the current bindings.
+    std::uint32_t KeyBits(int scancode);
+    // Looks the bound names up again when the bindings changed.
+    void ResolveBindings();
     Vector2 StickPosition() const;
     void CloseGamepad(int instanceId);
 
@@ -110,4 +115,8 @@ private:
     std::uint32_t _keysPressedInPoll = 0;
     float _pointerX = 0;
     float _pointerY = 0;
+    // The bindings as scancodes and game controller buttons, per Input::Key.
+    int _bindingsGeneration = -1;
+    std::vector<std::vector<int>> _boundScancodes;
+    std::vector<std::vector<int>> _boundButtons;
 };

@@ -5,8 +5,9 @@
 #include <string_view>
 #include <vector>
 
-// Printable ASCII of one TrueType font baked into a single-channel bitmap (stb_truetype), so all
-// world text is one texture and one draw. Characters outside the set are drawn as '?'.
+// The UI atlas's characters (ASCII, Latin-1, Latin Extended-A, Cyrillic) of one TrueType font
+// baked into a single-channel bitmap (stb_truetype), so all world text, in any of the shipped
+// languages, is one texture and one draw. Text is UTF-8; characters outside the set are drawn as '?'.
 class TextAtlas {
 public:
     struct Quad {
@@ -27,16 +28,15 @@ public:
     std::vector<Quad> Layout(std::string_view text, float& width) const;
 
 private:
-    static constexpr int First = 32;
-    static constexpr int Count = 95;
-
     struct Baked {
         unsigned short x0, y0, x1, y1;
         float xoff, yoff, xadvance;
     };
+    const Baked* Find(char32_t code) const;
 
-    int _size = 512;
+    int _size = 1024;
     float _capHeight = 1;
     std::vector<std::uint8_t> _bitmap;
-    std::vector<Baked> _glyphs;
+    // Sorted by code point.
+    std::vector<std::pair<char32_t, Baked>> _glyphs;
 };

@@ -19,8 +19,7 @@ using namespace animator_test;
 TEST_F(AnimatorTest, EventAtZeroFiresOnceOnEntering) {
     auto controller = std::make_shared<AnimatorController>("C");
     controller->AddState("Once", 1).AddEvent("Once", 0, "Start");
-    Animator& animator = MakeAnimator(controller);
-    animator.GetObject().AddComponent<EventProbe>(trace);
+    Animator& animator = MakeProbedAnimator(controller);
     animator.Advance(0);
     EXPECT_EQ(trace, (Strings{"probe:Start(0)"}));
     animator.Advance(0.1f);
@@ -40,8 +39,7 @@ TEST_F(AnimatorTest, EventsFireInTimeOrderWhateverTheirListOrder) {
         .AddEvent("S", 0.2f, "A")
         .AddEvent("S", 0.4f, "B")
         .AddEvent("S", 0.4f, "B2");
-    Animator& animator = MakeAnimator(controller);
-    animator.GetObject().AddComponent<EventProbe>(trace);
+    Animator& animator = MakeProbedAnimator(controller);
     animator.Advance(0.5f);
     EXPECT_EQ(trace, (Strings{"probe:A(0)", "probe:B(0)", "probe:B2(0)"}));
     animator.Advance(0.5f);
@@ -51,8 +49,7 @@ TEST_F(AnimatorTest, EventsFireInTimeOrderWhateverTheirListOrder) {
 TEST_F(AnimatorTest, NonLoopingStateStopsAtItsLengthAndFiresItsEndEventOnce) {
     auto controller = std::make_shared<AnimatorController>("C");
     controller->AddState("S", 0.5f).AddEvent("S", 0.5f, "End", 4).AddEvent("S", 0.7f, "Beyond");
-    Animator& animator = MakeAnimator(controller);
-    animator.GetObject().AddComponent<EventProbe>(trace);
+    Animator& animator = MakeProbedAnimator(controller);
     animator.Advance(0.3f);
     EXPECT_TRUE(trace.empty());
     EXPECT_NEAR(animator.NormalizedTime(), 0.6f, 1e-6f);
@@ -69,8 +66,7 @@ TEST_F(AnimatorTest, NonLoopingStateStopsAtItsLengthAndFiresItsEndEventOnce) {
 TEST_F(AnimatorTest, LoopingEventsFireOnEveryLoop) {
     auto controller = std::make_shared<AnimatorController>("C");
     controller->AddState("Run", 1, true).AddEvent("Run", 0, "Start").AddEvent("Run", 0.5f, "Mid");
-    Animator& animator = MakeAnimator(controller);
-    animator.GetObject().AddComponent<EventProbe>(trace);
+    Animator& animator = MakeProbedAnimator(controller);
     for (int i = 0; i < 8; ++i) {
         animator.Advance(0.25f);
     }
@@ -83,8 +79,7 @@ TEST_F(AnimatorTest, LoopingEventsFireOnEveryLoop) {
 TEST_F(AnimatorTest, ABigStepOverSeveralLoopsFiresEachLoopsEventsInOrder) {
     auto controller = std::make_shared<AnimatorController>("C");
     controller->AddState("Run", 1, true).AddEvent("Run", 0.25f, "A", 1).AddEvent("Run", 0.75f, "B", 2);
-    Animator& animator = MakeAnimator(controller);
-    animator.GetObject().AddComponent<EventProbe>(trace);
+    Animator& animator = MakeProbedAnimator(controller);
     animator.Advance(0.5f);
     EXPECT_EQ(trace, (Strings{"probe:A(1)"}));
     trace.clear();
@@ -98,8 +93,7 @@ TEST_F(AnimatorTest, SpeedScalesTheStateTime) {
     auto controller = std::make_shared<AnimatorController>("C");
     controller->AddState("Fast", 1, true, 2).AddEvent("Fast", 0.5f, "Half");
     controller->AddState("Held", 1, false, 0);
-    Animator& animator = MakeAnimator(controller);
-    animator.GetObject().AddComponent<EventProbe>(trace);
+    Animator& animator = MakeProbedAnimator(controller);
     animator.Advance(0.25f);
     EXPECT_FLOAT_EQ(animator.NormalizedTime(), 0.5f);
     EXPECT_EQ(trace.size(), 1u);
@@ -297,8 +291,7 @@ TEST_F(AnimatorTest, EventsBeforeTheTransitionOfTheSameStep) {
         .AddExitTransition("A", "B");
     auto behaviour = std::make_shared<TraceBehaviour>(trace);
     controller->AddBehaviour("A", behaviour).AddBehaviour("B", behaviour);
-    Animator& animator = MakeAnimator(controller);
-    animator.GetObject().AddComponent<EventProbe>(trace);
+    Animator& animator = MakeProbedAnimator(controller);
     animator.Advance(1);
     EXPECT_EQ(trace, (Strings{"enter:A", "probe:AtEnd(0)", "exit:A", "enter:B"}));
     animator.Advance(0.1f);

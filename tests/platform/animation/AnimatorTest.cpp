@@ -288,8 +288,7 @@ TEST_F(AnimatorTest, ZeroLengthStateIsOverAtOnce) {
         .AddEvent("Flash", 0, "Fire")
         .AddState("After")
         .AddExitTransition("Flash", "After");
-    Animator& animator = MakeAnimator(controller);
-    animator.GetObject().AddComponent<EventProbe>(trace);
+    Animator& animator = MakeProbedAnimator(controller);
     EXPECT_FLOAT_EQ(animator.NormalizedTime(), 1.0f);
     animator.Advance(5);
     EXPECT_EQ(trace, (Strings{"probe:Fire(0)"}));

@@ -93,6 +93,12 @@ protected:
         animator.SetController(std::move(controller));
         return animator;
     }
+    // The same, with an event probe on the object writing to the trace.
+    Animator& MakeProbedAnimator(std::shared_ptr<AnimatorController> controller) {
+        Animator& animator = MakeAnimator(std::move(controller));
+        animator.GetObject().AddComponent<EventProbe>(trace);
+        return animator;
+    }
 
     // The loading screen: "Preload" covers the screen, event 1 when covered, back to
     // idle at the end of the cover animation.

@@ -519,6 +519,40 @@ TEST_F(TriggerTest, AParentMovedFromAContactCallbackIsSeenAtTheNextStep) {
               (Strings{"3 gate-walker", "3 walker-gate", "3 pickup+walker", "3 walker+pickup"}));
 }
 
+// The contacts a step should leave: every pair of enabled colliders on different objects, one of
+// them a trigger, that overlap.
+template <class C>
+int PairsTestedAfresh(const std::vector<C*>& colliders) {
+    int count = 0;
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        for (std::size_t j = i + 1; j < colliders.size(); ++j) {
+            const Collider& a = *colliders[i];
+            const Collider& b = *colliders[j];
+            if (&a.GetObject() != &b.GetObject() && a.IsActiveAndEnabled() && b.IsActiveAndEnabled() &&
+                (a.IsTrigger || b.IsTrigger) && a.Overlaps(b)) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+// Runs the steps, with edit() before each, and after each compares the contacts with every pair
+// tested afresh.
+template <class C, class Edit>
+void ExpectContactsMatchPairsTestedAfresh(Stage& stage, const std::vector<C*>& colliders, int steps,
+                                          Edit edit) {
+    int seen = 0;
+    for (int step = 0; step < steps; ++step) {
+        edit();
+        stage.Step();
+        const int want = PairsTestedAfresh(colliders);
+        ASSERT_EQ(stage.Contacts(), want) << "step " << step;
+        seen += want;
+    }
+    EXPECT_GT(seen, 0) << "the scene should make some contacts";
+}
+
 // Random edits of parents, shapes and hierarchy over still and moving colliders: after every step
 // the contacts are exactly the overlapping pairs found by testing every pair afresh.
 TEST_F(TriggerTest, ContactsMatchEveryPairTestedAfreshOverRandomEdits) {
@@ -539,22 +573,10 @@ TEST_F(TriggerTest, ContactsMatchEveryPairTestedAfreshOverRandomEdits) {
         sphere.Radius = random.Range(0.2f, 0.8f);
         spheres.push_back(&sphere);
     }
-    const auto expected = [&] {
-        int count = 0;
-        for (std::size_t i = 0; i < spheres.size(); ++i) {
-            for (std::size_t j = i + 1; j < spheres.size(); ++j) {
-                if ((spheres[i]->IsTrigger || spheres[j]->IsTrigger) && spheres[i]->Overlaps(*spheres[j])) {
-                    ++count;
-                }
-            }
-        }
-        return count;
-    };
     const auto anyOf = [&](auto& list) {
         return list[static_cast<std::size_t>(random.Range(0, static_cast<int>(list.size())))];
     };
-    int seen = 0;
-    for (int step = 0; step < 300; ++step) {
+    ExpectContactsMatchPairsTestedAfresh(stage, spheres, 300, [&] {
         for (int edit = random.Range(0, 3); edit > 0; --edit) {
             switch (random.Range(0, 6)) {
                 case 0:
@@ -578,12 +600,7 @@ TEST_F(TriggerTest, ContactsMatchEveryPairTestedAfreshOverRandomEdits) {
                     break;
             }
         }
-        stage.Step();
-        const int want = expected();
-        ASSERT_EQ(stage.Contacts(), want) << "step " << step;
-        seen += want;
-    }
-    EXPECT_GT(seen, 0) << "the scene should make some contacts";
+    });
 }
 
 // Far more colliders than a grid cell holds inline crowd into one cell and leave it again in any
@@ -598,22 +615,7 @@ TEST_F(TriggerTest, ContactsInACrowdedCellMatchEveryPairTestedAfresh) {
         sphere.Radius = 0.15f;
         spheres.push_back(&sphere);
     }
-    const auto expected = [&] {
-        int count = 0;
-        for (std::size_t i = 0; i < spheres.size(); ++i) {
-            for (std::size_t j = i + 1; j < spheres.size(); ++j) {
-                const SphereCollider& a = *spheres[i];
-                const SphereCollider& b = *spheres[j];
-                if (a.IsActiveAndEnabled() && b.IsActiveAndEnabled() && (a.IsTrigger || b.IsTrigger) &&
-                    a.Overlaps(b)) {
-                    ++count;
-                }
-            }
-        }
-        return count;
-    };
-    int seen = 0;
-    for (int step = 0; step < 300; ++step) {
+    ExpectContactsMatchPairsTestedAfresh(stage, spheres, 300, [&] {
         for (int edit = random.Range(1, 5); edit > 0; --edit) {
             SphereCollider& sphere = *spheres[static_cast<std::size_t>(random.Range(0, 30))];
             switch (random.Range(0, 4)) {
@@ -633,12 +635,7 @@ TEST_F(TriggerTest, ContactsInACrowdedCellMatchEveryPairTestedAfresh) {
                     break;
             }
         }
-        stage.Step();
-        const int want = expected();
-        ASSERT_EQ(stage.Contacts(), want) << "step " << step;
-        seen += want;
-    }
-    EXPECT_GT(seen, 0) << "the crowd should make some contacts";
+    });
 }
 
 // Objects carrying up to three colliders of mixed shapes, whose shape values, trigger flags and
@@ -677,25 +674,10 @@ TEST_F(TriggerTest, ContactsOfObjectsWithSeveralCollidersMatchEveryPairTestedAfr
             colliders.push_back(collider);
         }
     }
-    const auto expected = [&] {
-        int count = 0;
-        for (std::size_t i = 0; i < colliders.size(); ++i) {
-            for (std::size_t j = i + 1; j < colliders.size(); ++j) {
-                const Collider& a = *colliders[i];
-                const Collider& b = *colliders[j];
-                if (&a.GetObject() != &b.GetObject() && a.IsActiveAndEnabled() && b.IsActiveAndEnabled() &&
-                    (a.IsTrigger || b.IsTrigger) && a.Overlaps(b)) {
-                    ++count;
-                }
-            }
-        }
-        return count;
-    };
     const auto any = [&](auto& list) {
         return list[static_cast<std::size_t>(random.Range(0, static_cast<int>(list.size())))];
     };
-    int seen = 0;
-    for (int step = 0; step < 400; ++step) {
+    ExpectContactsMatchPairsTestedAfresh(stage, colliders, 400, [&] {
         for (int edit = random.Range(0, 4); edit > 0; --edit) {
             Collider* collider = any(colliders);
             switch (random.Range(0, 8)) {
@@ -732,12 +714,7 @@ TEST_F(TriggerTest, ContactsOfObjectsWithSeveralCollidersMatchEveryPairTestedAfr
                     break;
             }
         }
-        stage.Step();
-        const int want = expected();
-        ASSERT_EQ(stage.Contacts(), want) << "step " << step;
-        seen += want;
-    }
-    EXPECT_GT(seen, 0) << "the scene should make some contacts";
+    });
 }
 
 }  // namespace
