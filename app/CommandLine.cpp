@@ -3,12 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 #include <system_error>
-
-#include "bus/LogSystem.h"
-#include "platform/core/Log.h"
 
 #ifndef RUNGWAY_VERSION
 #error "RUNGWAY_VERSION must give the program's version"
@@ -31,6 +29,16 @@ const CLI::Validator SeedRange(
         return ok ? std::string() : "Value " + value + " not in range 0 to 18446744073709551615";
     },
     "", "seed range");
+
+// A number from 0 to 1. The library's range check lets "nan" through (no comparison with it fails).
+const CLI::Validator UnitRange(
+    [](std::string& value) {
+        char* end = nullptr;
+        const float x = std::strtof(value.c_str(), &end);
+        const bool ok = !value.empty() && end == value.c_str() + value.size() && x >= 0 && x <= 1;
+        return ok ? std::string() : "Value " + value + " not in range 0 to 1";
+    },
+    "", "0 to 1");
 
 // A window size "WxH" in screen coordinates, each side from 200 to 8192 (smaller would not hold
 // a readable button; larger is no monitor).
@@ -213,7 +221,7 @@ void AddSimCommand(CLI::App& app, CommandLine& line, Parsed& parsed) {
         ->check(CLI::Range(1.0f, 100000.0f));
     sim->add_option("--skill", line.SimSkill, "The autopilot's skill, 0 (weak) to 1 (strong) (default 0.7)")
         ->type_name("K")
-        ->check(CLI::Range(0.0f, 1.0f));
+        ->check(UnitRange);
     sim->add_option("--jobs", line.SimJobs, "Processes that share the races (default 1)")
         ->type_name("J")
         ->check(CLI::Range(1, 256));
@@ -298,32 +306,4 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& words, Comma
         argv.push_back(word.c_str());
     }
     return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), line, out, err);
-}
-
-// Below info, the game's unimportant lines (the analytics trail) stay out of the player's way.
-void ApplyLogChoice(LogChoice choice) {
-    switch (choice) {
-        case LogChoice::Error:
-            Log::SetThreshold(LogLevel::Error);
-            break;
-        case LogChoice::Warning:
-            Log::SetThreshold(LogLevel::Warning);
-            break;
-        case LogChoice::Info:
-        case LogChoice::Events:
-            Log::SetThreshold(LogLevel::Info);
-            break;
-    }
-    switch (choice) {
-        case LogChoice::Error:
-        case LogChoice::Warning:
-            LogSystem::LogImportanceParam = LogSystem::LogImportance::important;
-            break;
-        case LogChoice::Info:
-            LogSystem::LogImportanceParam = LogSystem::LogImportance::unimportant;
-            break;
-        case LogChoice::Events:
-            LogSystem::LogImportanceParam = LogSystem::LogImportance::events;
-            break;
-    }
 }

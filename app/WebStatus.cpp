@@ -1,5 +1,6 @@
 #include "app/WebStatus.h"
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <algorithm>
@@ -15,7 +16,11 @@
 #include "content/CountdownLabel.h"
 #include "game/DifficultyManager.h"
 #include "messages/Messages.h"
+#include "platform/core/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -46,6 +51,22 @@ std::string Quoted(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+// The centre of the shown widget of that name as fractions of the canvas from its top left (what
+// the page's touches aim at), or [-1,-1] when none is shown.
+std::string CentreOf(const Scene& scene, const std::string& name) {
+    Vector2 at(-1, -1);
+    for (const RectTransform* rect : scene.FindObjectsOfType<RectTransform>()) {
+        if (rect->GetObject().Name == name && rect->GetObject().ActiveInHierarchy()) {
+            const Vector2 c = rect->ScreenRect().Center();
+            at = Vector2(c.x / static_cast<float>(Camera::ScreenWidth()),
+                         1 - c.y / static_cast<float>(Camera::ScreenHeight()));
+        }
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "[%.4f,%.4f]", static_cast<double>(at.x), static_cast<double>(at.y));
+    return text;
 }
 
 }  // namespace
@@ -87,7 +108,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rungway_status() {
     const char* ui = TARV::Name(Assets::Scripts::Utils::TarvWrapper::CurrentUIState());
     std::string countdown;
     double height = -1;
+    Vector2 stick;
+    std::string upAt = "[-1,-1]";
+    std::string stickAt = "[-1,-1]";
     if (Scene* scene = Scene::Active()) {
+        upAt = CentreOf(*scene, "Up");
+        stickAt = CentreOf(*scene, "Joystick");
+        if (const Joystick* joystick = scene->FindObjectOfType<Joystick>()) {
+            stick = joystick->Direction();
+        }
         if (const CountdownLabel* label = scene->FindObjectOfType<CountdownLabel>(true)) {
             if (const Text* shown = label->Label.Get()) {
                 countdown = shown->GetText();
@@ -99,15 +128,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rungway_status() {
             }
         }
     }
-    char numbers[256];
+    char numbers[320];
     std::snprintf(
         numbers, sizeof numbers,
         "\"frames\":%d,\"firstFrameMs\":%.1f,\"menuMs\":%.1f,\"busyMeanMs\":%.3f,\"busyP95Ms\":%.3f,"
-        "\"timedFrames\":%zu,\"height\":%.3f",
-        t.Frames, t.FirstFrameAt, t.MenuAt, mean, p95, t.Busy.size(), height);
+        "\"timedFrames\":%zu,\"height\":%.3f,\"touches\":%d,\"stick\":[%.3f,%.3f]",
+        t.Frames, t.FirstFrameAt, t.MenuAt, mean, p95, t.Busy.size(), height, Input::TouchCount(),
+        static_cast<double>(stick.x), static_cast<double>(stick.y));
     text = std::string("{") + numbers + ",\"ui\":" + Quoted(ui ? ui : "") +
-           ",\"countdown\":" + Quoted(countdown) + "}";
+           ",\"countdown\":" + Quoted(countdown) + ",\"upAt\":" + upAt + ",\"stickAt\":" + stickAt + "}";
     return text.c_str();
+}
+
+// The page calls this when the browser gives back a lost WebGL context: the backend makes its
+// context and renderer again, as after SDL's device reset, and uploads everything anew.
+extern "C" EMSCRIPTEN_KEEPALIVE void rungway_graphics_reset() {
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&reset);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void rungway_restart_at(int difficulty) {

@@ -21,6 +21,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIO.h"
 #include "platform/storage/SaveWriter.h"
+#include "platform/ui/UIAtlas.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -52,6 +53,8 @@ public:
         _scene = std::make_unique<Scene>();
         BuildGameScene(*_scene);
         BuildStage(*_scene);
+        const std::string& font = UIAtlas::Get().FontFile();
+        Log::Info("rungway: UI font " + (font.empty() ? std::string("none") : font));
         _start = SDL_GetPerformanceCounter();
         _frameStart = _start;
         return true;
@@ -90,7 +93,8 @@ public:
                   "; after: " + _running.Summary());
         const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - _start) /
                                static_cast<double>(SDL_GetPerformanceFrequency());
-        const RenderStats stats = _backend.GetRenderer()->LastStats();
+        const RenderStats stats =
+            _backend.GetRenderer() ? _backend.GetRenderer()->LastStats() : RenderStats();
         Log::Info("rungway: " + std::to_string(_ran) + " frames in " + std::to_string(seconds).substr(0, 5) +
                   " s (" + std::to_string(seconds > 0 ? static_cast<int>(_ran / seconds + 0.5) : 0) +
                   " fps); last frame: " + std::to_string(stats.DrawCalls) + " draw calls, " +

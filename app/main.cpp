@@ -9,6 +9,7 @@
 
 #include "app/AssetFolder.h"
 #include "app/CommandLine.h"
+#include "app/PageArguments.h"
 #include "app/SaveTool.h"
 #include "app/WindowApp.h"
 #include "content/DataConfigLoader.h"
@@ -21,7 +22,9 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SaveWriter.h"
 #include "platform/ui/UIAtlas.h"
+#ifdef RUNGWAY_HAS_SIM
 #include "sim/Simulator.h"
+#endif
 #include "utils/CommonUtils.h"
 
 namespace {
@@ -123,6 +126,10 @@ int RunGame(const CommandLine& line) {
 }
 
 int RunSim(const CommandLine& line) {
+#ifndef RUNGWAY_HAS_SIM
+    (void)line;
+    return StartFailed("this build has no race simulator (it was built with RUNGWAY_SIM=OFF)", 2);
+#else
     std::string error;
     const std::string assets = FindAssetFolder(line.AssetsDir, error);
     if (assets.empty()) {
@@ -172,22 +179,32 @@ int RunSim(const CommandLine& line) {
         }
     }
     return code;
+#endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     CommandLine line;
+#ifdef __EMSCRIPTEN__
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    if (const std::optional<int> exit = ParsePageArguments(words, line, std::cerr)) {
+        return *exit;
+    }
+#else
     if (const std::optional<int> exit = ParseCommandLine(argc, argv, line, std::cout, std::cerr)) {
         return *exit;
     }
+#endif
     ApplyLogChoice(line.LogLevel);
     if (line.Command == CommandLine::Kind::Sim) {
         return RunSim(line);
     }
+#ifndef __EMSCRIPTEN__
     if (line.Command != CommandLine::Kind::Game) {
         return RunSaveTool(line, std::cout, std::cerr);
     }
+#endif
     const int code = RunGame(line);
     // Written before the log goes quiet, so that a save that fails now is still reported.
     SaveWriter::Flush();

@@ -1,15 +1,7 @@
 # The browser build of the rungway target (included from app/ under Emscripten): rungway.js,
 # rungway.wasm and rungway.data beside the page from web/. The data file holds the assets at
-# /assets and the DejaVu font, with its licence, at the path the text renderer reads it from on
-# Debian; the font is copied from the installed fonts-dejavu-core at build time.
-
-set(RUNGWAY_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
-set(RUNGWAY_WEB_FONT_LICENCE /usr/share/doc/fonts-dejavu-core/copyright)
-foreach(file ${RUNGWAY_WEB_FONT} ${RUNGWAY_WEB_FONT_LICENCE})
-  if(NOT EXISTS ${file})
-    message(FATAL_ERROR "${file} is missing: install fonts-dejavu-core (scripts/web-setup.sh does)")
-  endif()
-endforeach()
+# /assets with the DejaVu font and its licence in /assets/fonts, as a native build ships them; the
+# font is copied from the installed fonts-dejavu-core at build time.
 
 set(web_files ${PROJECT_BINARY_DIR}/web-files)
 file(GLOB web_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*.html ${PROJECT_SOURCE_DIR}/web/*.js
@@ -20,10 +12,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${web_files}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/assets ${web_files}/assets
   COMMAND sh -c "rm -f '${web_files}'/assets/*.sh '${web_files}'/assets/*.py"
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${web_files}/font
-  COMMAND ${CMAKE_COMMAND} -E copy ${RUNGWAY_WEB_FONT} ${web_files}/font/DejaVuSans-Bold.ttf
-  COMMAND ${CMAKE_COMMAND} -E copy ${RUNGWAY_WEB_FONT_LICENCE} ${web_files}/font/LICENSE
-  COMMAND ${CMAKE_COMMAND} -E copy ${RUNGWAY_WEB_FONT_LICENCE} ${PROJECT_BINARY_DIR}/bin/FONT-LICENSE
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${web_files}/assets/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy ${RUNGWAY_FONT} ${web_files}/assets/fonts/DejaVuSans-Bold.ttf
+  COMMAND ${CMAKE_COMMAND} -E copy ${RUNGWAY_FONT_LICENCE} ${web_files}/assets/fonts/LICENSE
+  COMMAND ${CMAKE_COMMAND} -E copy ${RUNGWAY_FONT_LICENCE} ${PROJECT_BINARY_DIR}/bin/FONT-LICENSE
   COMMAND ${CMAKE_COMMAND} -E copy ${web_pages} ${PROJECT_BINARY_DIR}/bin/
   COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/web-files.stamp
   DEPENDS ${RUNGWAY_ASSET_FILES} ${web_pages}
@@ -38,6 +30,9 @@ set_target_properties(rungway PROPERTIES SUFFIX .js)
 set_property(TARGET rungway APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/pre.js
                                                          ${PROJECT_BINARY_DIR}/web-files.stamp)
 target_link_options(rungway PRIVATE
+  # The code is compiled for speed; the link's whole-program pass optimises for size, which keeps
+  # the download about a tenth smaller for the same frame time.
+  -Oz
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2
   -sMAX_WEBGL_VERSION=2
@@ -47,10 +42,9 @@ target_link_options(rungway PRIVATE
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
   "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString']"
-  "SHELL:-sEXPORTED_FUNCTIONS=['_main','_rungway_status','_rungway_reset_timing','_rungway_restart_at']"
+  "SHELL:-sEXPORTED_FUNCTIONS=['_main','_rungway_status','_rungway_reset_timing','_rungway_restart_at','_rungway_graphics_reset']"
   # SDL 2.26 calls into helpers of a newer Emscripten runtime: dynCall is kept, and pre.js adds
   # what 3.1.6 does not have.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/web-library-functions.json
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js"
-  "SHELL:--preload-file ${web_files}/assets@/assets"
-  "SHELL:--preload-file ${web_files}/font@/usr/share/fonts/truetype/dejavu")
+  "SHELL:--preload-file ${web_files}/assets@/assets")

@@ -26,6 +26,7 @@
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/AssetFile.h"
+#include "platform/ui/UIAtlas.h"
 #include "services/AnalyticsManager.h"
 #include "services/SFXEntity.h"
 
@@ -74,6 +75,8 @@ bool RegisterAudio(const std::string& assetsDir) {
 }  // namespace
 
 bool RegisterGameContent(const std::string& assetsDir) {
+    // The font travels with the assets (the build copies it in), so no system font folder is needed.
+    UIAtlas::SetFontPath(assetsDir + "/" + ShippedFontFile);
     if (!RegisterDataConfig(assetsDir + "/Data.json")) {
         return false;
     }

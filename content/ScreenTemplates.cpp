@@ -18,6 +18,7 @@
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/ModalScope.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScaleTween.h"
@@ -292,6 +293,8 @@ void BuildHeightStrip(SceneObject& root) {
 
 void BuildGameHud(SceneObject& root) {
     ScreenRoot(root, 0);
+    // The HUD's corners and bottom row keep clear of a notch and rounded corners.
+    root.GetComponent<Canvas>()->KeepToSafeArea = true;
     ScreenEntity(root, TARV::Entity::UIHUDScreen);
     // Top: carried ladders on the left, coins on the right.
     UIImage& ladders = Panel(root, "Ladders", TopLeft, {200, -120}, {320, 110}, Palette::Glass);

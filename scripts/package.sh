@@ -25,6 +25,13 @@ mkdir -p "$root/usr/games" "$root/usr/share/games"
 mv "$root/usr/bin/rungway" "$root/usr/games/rungway"
 rmdir "$root/usr/bin"
 mv "$root/usr/share/rungway" "$root/usr/share/games/rungway"
+# Debian ships one copy of a font: the package points at fonts-dejavu-core's (a dependency) where
+# a plain install carries its own.
+font=$root/usr/share/games/rungway/fonts/DejaVuSans-Bold.ttf
+if [ -f "$font" ]; then
+  ln -sf ../../../fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$font"
+  rm -f "$root/usr/share/games/rungway/fonts/LICENSE"
+fi
 
 version=$(build/bin/rungway --version | awk '{print $NF}')
 arch=$(dpkg --print-architecture)
@@ -51,7 +58,7 @@ if [ -n "${RUNGWAY_SCREENSHOT_URL:-}" ]; then
   sed -i "s#  <content_rating#${listing}\n  <content_rating#" "$metainfo"
 fi
 
-# Dependencies: the shared libraries the program links, and the font it loads by path.
+# Dependencies: the shared libraries the program links, and the font its asset folder points at.
 mkdir -p "$root/DEBIAN"
 printf 'Source: rungway\n\nPackage: rungway\nArchitecture: any\n' >"$out/debian/control"
 libs=$( (cd "$out" && dpkg-shlibdeps -O debian/rungway/usr/games/rungway) | sed 's/^shlibs:Depends=//')

@@ -62,11 +62,50 @@ trap 'rm -rf "$check_dir"' EXIT
 prefix=$(pwd)/build/install-check
 stage "installed program" "$logs/installed-run.log" \
   env -C "$check_dir" "$prefix/bin/rungway" --headless --frames 30 --data-dir "$check_dir/data" -v
-for file in bin/rungway share/rungway/Data.json share/applications/io.rungway.Rungway.desktop \
-  share/metainfo/io.rungway.Rungway.metainfo.xml share/icons/hicolor/{64x64,128x128,256x256}/apps/rungway.png; do
+for file in bin/rungway share/rungway/Data.json share/rungway/fonts/DejaVuSans-Bold.ttf share/rungway/fonts/LICENSE \
+  share/applications/io.rungway.Rungway.desktop share/metainfo/io.rungway.Rungway.metainfo.xml \
+  share/icons/hicolor/{64x64,128x128,256x256}/apps/rungway.png; do
   [ -f "$prefix/$file" ] || { echo "install: $file is missing"; exit 1; }
 done
 echo "install: $(tail -n 1 "$logs/installed-run.log") (installed program, run from $check_dir)"
+# Its font is the copy installed with the assets: a menu drawn with the system's font folder
+# hidden (an empty one mounted over it in a private mount namespace) says which file it used.
+font_run=(env -C "$check_dir" SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 "$prefix/bin/rungway"
+  --screenshot "$check_dir/menu.png" --frames 20 --data-dir "$check_dir/font-data" -v)
+if unshare -rm true 2>/dev/null; then
+  stage "installed program without /usr/share/fonts" "$logs/installed-font.log" \
+    unshare -rm sh -c 'mount -t tmpfs none /usr/share/fonts && exec "$@"' sh "${font_run[@]}"
+  where="with /usr/share/fonts hidden"
+else
+  stage "installed program's font" "$logs/installed-font.log" "${font_run[@]}"
+  where="(no private mount namespace here to hide /usr/share/fonts)"
+fi
+grep -q "UI font $prefix/share/rungway/fonts/DejaVuSans-Bold.ttf" "$logs/installed-font.log" || {
+  echo "install: the installed program did not use its own font:"
+  cat "$logs/installed-font.log"
+  exit 1
+}
+echo "install: the menu drawn with the installed font $where"
+
+echo "== without the simulator"
+# A phone build leaves out the simulator, whose jobs are forked processes on pipes: the program
+# linked without it (as RUNGWAY_SIM=OFF builds it, here from the same libraries) must call none of
+# fork, pipe, poll or waitpid, and refuse "sim".
+stage "build without the simulator" "$logs/nosim-build.log" cmake --build build -j "$jobs" --target rungway_nosim
+if nm -D --undefined-only build/bin/rungway_nosim | grep -wE 'fork|pipe|pipe2|poll|waitpid'; then
+  echo "without the simulator: the program still calls the process functions above"
+  exit 1
+fi
+status=0
+build/bin/rungway_nosim sim --races 1 >"$logs/nosim-sim.log" 2>&1 || status=$?
+if [ "$status" -ne 2 ]; then
+  echo "without the simulator: 'rungway sim' exited $status, not 2:"
+  cat "$logs/nosim-sim.log"
+  exit 1
+fi
+stage "program without the simulator" "$logs/nosim-run.log" \
+  build/bin/rungway_nosim --headless --frames 30 --data-dir "$check_dir/nosim-data"
+echo "without the simulator: built, no fork/pipe/poll/waitpid, and \"$(cat "$logs/nosim-sim.log")\""
 
 echo "== web"
 # The browser version in headless Chromium; the checks and their numbers are printed.

@@ -109,9 +109,18 @@
     }
   };
 
+  // A lost WebGL context (the GPU reset, too many tabs) comes back when the browser allows: the
+  // game then makes its graphics again. Waiting is said meanwhile.
   canvas.addEventListener('webglcontextlost', function (event) {
     event.preventDefault();
-    fail('The browser took the graphics away (WebGL context lost). Reload the page to go on.');
+    problem.textContent = 'The browser took the graphics away for a moment; waiting for them to come back…';
+    problem.hidden = false;
+  });
+  canvas.addEventListener('webglcontextrestored', function () {
+    problem.hidden = true;
+    if (window.Module && Module._rungway_graphics_reset) {
+      Module._rungway_graphics_reset();
+    }
   });
 
   var script = document.createElement('script');

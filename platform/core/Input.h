@@ -1,16 +1,31 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/core/Vector2.h"
 
-// The primary pointer (the mouse, or the first touch), the navigation keys and the gamepad stick as
-// the backend saw them at the start of the frame; screen pixels with the origin at the bottom left.
-// Once per frame the backend (or a test script) sets the keys and the stick, then the pointer:
-// SetPointer (or PressAndRelease) closes the frame's input and runs the frame hook (the UI event
-// system routes the pointer there). Main thread only.
+// A finger beside the primary pointer (one that went down while another was the pointer). Id is 1
+// or more and stays the same while the finger touches.
+struct InputTouch {
+    int Id = 0;
+    Vector2 Position;
+    bool Held = false;
+    bool PressedThisFrame = false;
+    // A finger that went down and up within the frame has both edges and is not held.
+    bool ReleasedThisFrame = false;
+};
+
+// The primary pointer (the mouse, or the first touch), the further touches, the navigation keys and
+// the gamepad stick as the backend saw them at the start of the frame; screen pixels with the
+// origin at the bottom left. Once per frame the backend (or a test script) sets the keys, the stick
+// and the further touches, then the pointer: SetPointer (or PressAndRelease) closes the frame's
+// input and runs the frame hook (the UI event system routes every pointer there). Main thread only.
 class Input {
 public:
+    using Touch = InputTouch;
+    static constexpr int MaxExtraTouches = 9;
+
     // Navigation keys and buttons: arrows / WASD / D-pad, Enter / Space / gamepad A, Escape / Start,
     // Tab (focus to the next button).
     enum class Key : std::uint32_t { Up = 0, Down, Left, Right, Submit, Cancel, Next, Count };
@@ -36,8 +51,24 @@ public:
     static bool PointerHeld() { return _pressed; }
     static bool PointerPressedThisFrame() { return _pressedThisFrame; }
     static bool PointerReleasedThisFrame() { return _releasedThisFrame; }
-    // Touches in progress: the primary pointer counts as one while held.
-    static int TouchCount() { return _pressed ? 1 : 0; }
+    // Touches in progress: the primary pointer counts as one while held, and each held further touch.
+    static int TouchCount() {
+        int count = _pressed ? 1 : 0;
+        for (int i = 0; i < _extraCount; ++i) {
+            count += _extra[static_cast<std::size_t>(i)].Held ? 1 : 0;
+        }
+        return count;
+    }
+
+    // This frame's further touches (at most MaxExtraTouches are kept); set before the pointer.
+    static void SetExtraTouches(const Touch* touches, int count) {
+        _extraCount = count < 0 ? 0 : (count > MaxExtraTouches ? MaxExtraTouches : count);
+        for (int i = 0; i < _extraCount; ++i) {
+            _extra[static_cast<std::size_t>(i)] = touches[i];
+        }
+    }
+    static int ExtraTouchCount() { return _extraCount; }
+    static const Touch& ExtraTouch(int index) { return _extra[static_cast<std::size_t>(index)]; }
 
     // The keys held this frame, one bit per Key.
     static void SetKeys(std::uint32_t held) {
@@ -63,6 +94,7 @@ public:
         _pressed = _pressedThisFrame = _releasedThisFrame = false;
         _keys = _keysPressed = _keysReleased = 0;
         _stick = Vector2();
+        _extraCount = 0;
     }
 
 private:
@@ -81,4 +113,6 @@ private:
     static inline std::uint32_t _keysReleased = 0;
     static inline Vector2 _stick;
     static inline FrameHook _hook = nullptr;
+    static inline std::array<Touch, MaxExtraTouches> _extra{};
+    static inline int _extraCount = 0;
 };

@@ -14,6 +14,7 @@ struct State {
     std::vector<Notifications::Channel> Channels;
     std::vector<Notifications::Scheduled> Pending;
     int NextId = 1;
+    std::shared_ptr<NotificationSink> Sink;
 };
 
 State& Current() {
@@ -30,9 +31,9 @@ std::string LocalText(std::int64_t unixSeconds) {
     return buffer;
 }
 
-void WriteSchedule() {
+void WriteSchedule(const std::vector<Notifications::Scheduled>& pending) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const Notifications::Scheduled& n : Current().Pending) {
+    for (const Notifications::Scheduled& n : pending) {
         list.push_back({{"Id", n.Id},
                         {"ChannelId", n.ChannelId},
                         {"Title", n.Title},
@@ -44,6 +45,15 @@ void WriteSchedule() {
     SaveWriter::Write(Notifications::SchedulePath(), list.dump(4), [](const std::string& error) {
         Log::Warning("Notifications: the schedule could not be written: " + error);
     });
+}
+
+void Changed() {
+    State& state = Current();
+    if (state.Sink) {
+        state.Sink->ScheduleChanged(state.Pending);
+    } else {
+        WriteSchedule(state.Pending);
+    }
 }
 
 }  // namespace
@@ -58,6 +68,9 @@ void Notifications::RegisterChannel(const Channel& channel) {
     }
     state.Channels.push_back(channel);
     Log::Info("Notifications: channel \"" + channel.Id + "\" registered");
+    if (state.Sink) {
+        state.Sink->ChannelRegistered(channel);
+    }
 }
 
 void Notifications::CancelAll() {
@@ -67,7 +80,7 @@ void Notifications::CancelAll() {
     if (had) {
         Log::Info("Notifications: every scheduled notification cancelled");
     }
-    WriteSchedule();
+    Changed();
 }
 
 int Notifications::Schedule(const std::string& channelId, const std::string& title, const std::string& text,
@@ -95,7 +108,7 @@ int Notifications::Schedule(const std::string& channelId, const std::string& tit
     scheduled.FireTimeLocal = LocalText(scheduled.FireTimeUnix);
     state.Pending.push_back(scheduled);
     Log::Info("Notifications: \"" + title + "\" scheduled for " + scheduled.FireTimeLocal);
-    WriteSchedule();
+    Changed();
     return scheduled.Id;
 }
 
@@ -109,6 +122,12 @@ const std::vector<Notifications::Scheduled>& Notifications::Pending() {
 
 std::string Notifications::SchedulePath() {
     return DataFolder::Path() + "/notifications.json";
+}
+
+std::shared_ptr<NotificationSink> Notifications::SetSink(std::shared_ptr<NotificationSink> sink) {
+    std::shared_ptr<NotificationSink> previous = std::move(Current().Sink);
+    Current().Sink = std::move(sink);
+    return previous;
 }
 
 void Notifications::Reset() {

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-// Local notifications: channels, scheduling and cancelling. On a phone they go to the system's
-// notification service; on the desktop the schedule is kept as JSON in the data folder
-// ("notifications.json") and every change is logged, so a tester can see what a player would get.
+class NotificationSink;
+
+// Local notifications: channels, scheduling and cancelling, kept here and handed to a sink. On a
+// phone the sink is the system's notification service; the default one, for desktops and the
+// browser, keeps the schedule as JSON in the data folder ("notifications.json"). Every change is
+// logged, so a tester can see what a player would get.
 class Notifications {
 public:
     struct Channel {
@@ -41,6 +45,19 @@ public:
     // Where the desktop schedule is written.
     static std::string SchedulePath();
 
-    // Forgets channels and the schedule in memory (tests); the file is left alone.
+    // Installs where the channels and the schedule go; nullptr brings back the JSON file. Returns
+    // the previous sink (nullptr for the file).
+    static std::shared_ptr<NotificationSink> SetSink(std::shared_ptr<NotificationSink> sink);
+
+    // Forgets channels and the schedule in memory and the sink (tests); the file is left alone.
     static void Reset();
+};
+
+// Where notifications end up. Main thread only; a sink must not call back into Notifications.
+class NotificationSink {
+public:
+    virtual ~NotificationSink() = default;
+    virtual void ChannelRegistered(const Notifications::Channel& channel) = 0;
+    // The whole schedule after each change (a cancel-all gives an empty one).
+    virtual void ScheduleChanged(const std::vector<Notifications::Scheduled>& pending) = 0;
 };

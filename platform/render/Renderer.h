@@ -11,6 +11,8 @@ struct RenderStats {
     int Triangles = 0;
     // Instances drawn, after culling.
     int Instances = 0;
+    // Meshes whose GPU copy the renderer holds after the frame.
+    int MeshesHeld = 0;
 };
 
 // RGBA8 pixels, rows from the top of the image down.
@@ -31,4 +33,10 @@ public:
     virtual RenderStats LastStats() const = 0;
     // The frame just rendered (before it is presented).
     virtual Image ReadFrame() const = 0;
+    // The graphics context that holds the GPU copies is lost, or is about to be deleted with them:
+    // they are forgotten without a call into it, and the renderer must not be used again.
+    virtual void AbandonGpuObjects() {}
+    // Memory is short: GPU copies the last frame did not draw (and those of meshes that are gone)
+    // are freed; a later frame uploads again what it needs.
+    virtual void ReleaseCaches() {}
 };

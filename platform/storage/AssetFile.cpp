@@ -107,3 +107,7 @@ ReadResult AssetFile::Read(const std::string& path, std::size_t limit) {
         return Refused(path, ReadResult::Status::Failed, "an unknown error");
     }
 }
+
+bool AssetFile::Exists(const std::string& path) {
+    return std::unique_ptr<SDL_RWops, RwClose>(SDL_RWFromFile(path.c_str(), "rb")) != nullptr;
+}

@@ -21,4 +21,6 @@ public:
     // memory included) become Status Failed with one escaped line in Error: "PATH: cannot be read: CAUSE".
     // Status Missing when nothing is at path. Never throws.
     static ReadResult Read(const std::string& path, std::size_t limit);
+    // Whether a file can be opened at path (inside an APK too), without reading it.
+    static bool Exists(const std::string& path);
 };

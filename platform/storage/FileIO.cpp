@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/storage/AtomicReplace.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -216,8 +217,7 @@ bool FileIO::WriteAllTextAtomic(const std::string& path, std::string_view text, 
         SetError(error, SystemError("cannot rename a temporary file onto", path, EIO));
         return false;
     }
-    if (::rename(temporary.Name().c_str(), path.c_str()) != 0) {
-        const int code = errno;
+    if (const int code = AtomicReplace::Replace(temporary.Name(), path); code != 0) {
         SetError(error, SystemError("cannot rename a temporary file onto", path, code));
         return false;
     }
@@ -230,17 +230,13 @@ bool FileIO::WriteAllTextAtomic(const std::string& path, std::string_view text, 
     }
     // Makes the rename itself durable; without it a power cut can bring the old entry back.
     const std::string folder = FolderOf(path);
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0 || ::fsync(folderFd) != 0) {
-        const std::string warning = SystemError("cannot sync folder", folder, errno);
+    if (const int code = AtomicReplace::SyncFolder(folder); code != 0) {
+        const std::string warning = SystemError("cannot sync folder", folder, code);
         if (options.Warning) {
             *options.Warning = warning;
         } else {
             Log::Warning(warning);
         }
-    }
-    if (folderFd >= 0) {
-        ::close(folderFd);
     }
 #endif
     return true;
@@ -256,10 +252,11 @@ bool FileIO::CopyFile(const std::string& from, const std::string& to, std::strin
 }
 
 bool FileIO::MoveFile(const std::string& from, const std::string& to, std::string* error) {
-    if (::rename(from.c_str(), to.c_str()) == 0) {
+    const int code = AtomicReplace::Replace(from, to);
+    if (code == 0) {
         return true;
     }
-    SetError(error, SystemError("cannot rename", from, errno) + " to '" + to + "'");
+    SetError(error, SystemError("cannot rename", from, code) + " to '" + to + "'");
     return false;
 }
 

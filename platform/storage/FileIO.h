@@ -17,7 +17,8 @@ struct ReadResult {
     bool TooLarge = false;
 };
 
-// Whole-file I/O on POSIX (open, write, fsync, rename): the targets are Linux and Android.
+// Whole-file I/O on POSIX (open, write, fsync, rename): the targets are Linux and Android. The
+// replacing step goes through AtomicReplace, which also has the form Windows needs.
 // Paths are plain byte strings. Main thread only: a failed folder sync goes to the log.
 class FileIO {
 public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/SafeArea.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/EventSystem.h"
@@ -35,8 +36,17 @@ Vector2 Canvas::ScreenSize() const {
 }
 
 Rect Canvas::CanvasRect() const {
-    const Vector2 size = ScreenSize() / ScaleFactor();
-    return {0, 0, size.x, size.y};
+    const float k = ScaleFactor();
+    const Vector2 size = ScreenSize() / k;
+    if (!KeepToSafeArea) {
+        return {0, 0, size.x, size.y};
+    }
+    const SafeAreaInsets& inset = SafeArea::Get();
+    const float left = std::max(0.0f, inset.Left) / k;
+    const float bottom = std::max(0.0f, inset.Bottom) / k;
+    const float width = std::max(0.0f, size.x - left - std::max(0.0f, inset.Right) / k);
+    const float height = std::max(0.0f, size.y - bottom - std::max(0.0f, inset.Top) / k);
+    return {left, bottom, width, height};
 }
 
 std::vector<Canvas*> Canvas::ActiveCanvases() {

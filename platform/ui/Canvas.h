@@ -22,10 +22,14 @@ public:
     float MatchWidthOrHeight = 0.5f;
     // Larger orders are drawn later and take the pointer first.
     int SortingOrder = 0;
+    // The canvas rectangle is the screen less the safe area's insets (platform/core/SafeArea), so
+    // widgets anchored to its edges stay clear of a notch; the scale is still the whole screen's.
+    bool KeepToSafeArea = false;
 
     float ScaleFactor() const;
     Vector2 ScreenSize() const;
-    // The canvas rectangle in canvas units, (0, 0) at the bottom left; its pivot is the centre.
+    // The canvas rectangle in canvas units, (0, 0) at the screen's bottom left; its pivot is the
+    // centre.
     Rect CanvasRect() const;
     static Vector2 Pivot() { return {0.5f, 0.5f}; }
 

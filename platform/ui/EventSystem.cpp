@@ -94,63 +94,139 @@ void UpdateHover(const Vector2& position) {
     }
 }
 
-void ProcessPointer() {
-    const Vector2 position = Input::PointerPosition();
-    gPointer.Delta = position - gPointer.Position;
-    gPointer.Position = position;
-    // The hover follows the mouse, and lets go of a widget that went away under it.
-    if (gPointer.Delta.SqrMagnitude() > 0 || (gHovered && !gHovered->IsActiveAndEnabled())) {
-        UpdateHover(position);
+// The further touches' routing, by touch id, from their press to their release.
+struct TouchRoute {
+    int Id;
+    PointerEventData Data;
+};
+std::vector<TouchRoute> gTouches;
+
+// Whether a pointer other than this one holds the object as its press or its drag.
+bool HeldByAnother(const PointerEventData& data, SceneObject* object) {
+    if (!object) {
+        return false;
     }
-    if (Input::PointerPressedThisFrame()) {
-        gPointer.Delta = Vector2();
-        gPointer.PressPosition = position;
-        gPointer.Dragging = false;
-        gPointer.EligibleForClick = true;
+    const auto holds = [&](const PointerEventData& other) {
+        return other.PointerId != data.PointerId &&
+               (other.PointerPress.Get() == object || other.PointerDrag.Get() == object);
+    };
+    return holds(gPointer) ||
+           std::any_of(gTouches.begin(), gTouches.end(), [&](const TouchRoute& t) { return holds(t.Data); });
+}
+
+void RoutePointer(PointerEventData& data, const Vector2& position, bool pressed, bool held, bool released) {
+    data.Delta = position - data.Position;
+    data.Position = position;
+    if (pressed) {
+        data.Delta = Vector2();
+        data.PressPosition = position;
+        data.Dragging = false;
+        data.EligibleForClick = true;
         SceneObject* hit = EventSystem::Raycast(position);
-        gPointer.RawPointerPress = hit;
-        gPointer.PointerEnter = hit;
+        data.RawPointerPress = hit;
+        data.PointerEnter = hit;
         SceneObject* press = FindHandler<IPointerDownHandler>(hit);
         if (!press) {
             press = FindHandler<IPointerClickHandler>(hit);
         }
-        gPointer.PointerPress = press;
-        gPointer.PointerDrag = FindHandler<IDragHandler>(hit);
+        SceneObject* drag = FindHandler<IDragHandler>(hit);
+        // A widget follows one finger at a time: a second one on it is not routed there.
+        if (HeldByAnother(data, press)) {
+            press = nullptr;
+        }
+        if (HeldByAnother(data, drag)) {
+            drag = nullptr;
+        }
+        data.PointerPress = press;
+        data.PointerDrag = drag;
         // Touching anything else takes the keyboard focus away.
         if (gSelected && (!press || &gSelected->GetObject() != press)) {
             EventSystem::SetSelected(nullptr);
         }
-        Execute<IPointerDownHandler>(press, [](IPointerDownHandler& h) { h.OnPointerDown(gPointer); });
+        Execute<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
     }
-    const bool held = Input::PointerHeld() || Input::PointerReleasedThisFrame();
-    if (held && gPointer.PointerDrag) {
-        SceneObject* drag = gPointer.PointerDrag.Get();
-        if (!gPointer.Dragging &&
-            Vector2::Distance(position, gPointer.PressPosition) >= EventSystem::DragThreshold) {
-            gPointer.Dragging = true;
-            gPointer.EligibleForClick = false;
-            Execute<IBeginDragHandler>(drag, [](IBeginDragHandler& h) { h.OnBeginDrag(gPointer); });
+    if ((held || released) && data.PointerDrag) {
+        SceneObject* drag = data.PointerDrag.Get();
+        if (!data.Dragging && Vector2::Distance(position, data.PressPosition) >= EventSystem::DragThreshold) {
+            data.Dragging = true;
+            data.EligibleForClick = false;
+            Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
         }
-        if (gPointer.Dragging && gPointer.Delta.SqrMagnitude() > 0) {
-            Execute<IDragHandler>(drag, [](IDragHandler& h) { h.OnDrag(gPointer); });
+        if (data.Dragging && data.Delta.SqrMagnitude() > 0) {
+            Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(data); });
         }
     }
-    if (Input::PointerReleasedThisFrame()) {
-        SceneObject* press = gPointer.PointerPress.Get();
-        Execute<IPointerUpHandler>(press, [](IPointerUpHandler& h) { h.OnPointerUp(gPointer); });
+    if (released) {
+        SceneObject* press = data.PointerPress.Get();
+        Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
         SceneObject* hit = EventSystem::Raycast(position);
         SceneObject* clickUnder = FindHandler<IPointerClickHandler>(hit);
-        if (press && clickUnder == press && gPointer.EligibleForClick) {
-            Execute<IPointerClickHandler>(press, [](IPointerClickHandler& h) { h.OnPointerClick(gPointer); });
+        if (press && clickUnder == press && data.EligibleForClick) {
+            Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
         }
-        if (gPointer.Dragging) {
-            Execute<IEndDragHandler>(gPointer.PointerDrag.Get(),
-                                     [](IEndDragHandler& h) { h.OnEndDrag(gPointer); });
+        if (data.Dragging) {
+            Execute<IEndDragHandler>(data.PointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
         }
-        gPointer.PointerPress = nullptr;
-        gPointer.RawPointerPress = nullptr;
-        gPointer.PointerDrag = nullptr;
-        gPointer.Dragging = false;
+        data.PointerPress = nullptr;
+        data.RawPointerPress = nullptr;
+        data.PointerDrag = nullptr;
+        data.Dragging = false;
+    }
+}
+
+void ProcessPointer() {
+    const Vector2 position = Input::PointerPosition();
+    // The hover follows the mouse, and lets go of a widget that went away under it.
+    if (position != gPointer.Position || (gHovered && !gHovered->IsActiveAndEnabled())) {
+        UpdateHover(position);
+    }
+    RoutePointer(gPointer, position, Input::PointerPressedThisFrame(), Input::PointerHeld(),
+                 Input::PointerReleasedThisFrame());
+}
+
+void ProcessTouches() {
+    // A routed touch the backend no longer reports is let go where it was last seen.
+    for (std::size_t i = 0; i < gTouches.size();) {
+        bool reported = false;
+        for (int t = 0; t < Input::ExtraTouchCount(); ++t) {
+            reported = reported || Input::ExtraTouch(t).Id == gTouches[i].Id;
+        }
+        if (reported) {
+            ++i;
+            continue;
+        }
+        // Taken out first: the handlers may start new routes.
+        PointerEventData data = gTouches[i].Data;
+        gTouches.erase(gTouches.begin() + static_cast<std::ptrdiff_t>(i));
+        RoutePointer(data, data.Position, false, false, true);
+    }
+    for (int t = 0; t < Input::ExtraTouchCount(); ++t) {
+        const Input::Touch touch = Input::ExtraTouch(t);
+        auto route = std::find_if(gTouches.begin(), gTouches.end(),
+                                  [&](const TouchRoute& r) { return r.Id == touch.Id; });
+        if (route == gTouches.end()) {
+            if (!touch.PressedThisFrame) {
+                continue;
+            }
+            TouchRoute fresh{touch.Id, PointerEventData()};
+            fresh.Data.PointerId = touch.Id;
+            fresh.Data.Position = touch.Position;
+            gTouches.push_back(fresh);
+            route = gTouches.end() - 1;
+        }
+        // Routed on a copy: a handler may add or end other touches' routes.
+        PointerEventData data = route->Data;
+        RoutePointer(data, touch.Position, touch.PressedThisFrame, touch.Held, touch.ReleasedThisFrame);
+        route = std::find_if(gTouches.begin(), gTouches.end(),
+                             [&](const TouchRoute& r) { return r.Id == touch.Id; });
+        if (route == gTouches.end()) {
+            continue;
+        }
+        if (touch.ReleasedThisFrame && !touch.Held) {
+            gTouches.erase(route);
+        } else {
+            route->Data = data;
+        }
     }
 }
 
@@ -307,6 +383,7 @@ void EventSystem::Install() {
 
 void EventSystem::ProcessFrame() {
     ProcessPointer();
+    ProcessTouches();
     ProcessKeys();
 }
 
@@ -317,6 +394,7 @@ const PointerEventData& EventSystem::Pointer() {
 void EventSystem::Reset() {
     Tests().clear();
     gPointer = PointerEventData();
+    gTouches.clear();
     gSelected = nullptr;
     gHovered = nullptr;
     for (auto& pressed : gKeyPressed) {

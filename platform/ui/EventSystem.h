@@ -8,14 +8,16 @@
 class SceneObject;
 class Selectable;
 
-// Routes the primary pointer and the navigation keys to the UI, once per frame in the input stage
-// (Input's frame hook, installed when a canvas is enabled), and answers whether a screen point lies
-// over the UI.
+// Routes the pointers (the primary one and each further touch) and the navigation keys to the UI,
+// once per frame in the input stage (Input's frame hook, installed when a canvas is enabled), and
+// answers whether a screen point lies over the UI.
 //
-// Pointer: the press goes to the topmost raycast target under it (drawing order, masks honoured)
-// and from there up to the nearest object with a down (or click) handler; a move beyond
+// Each pointer on its own: the press goes to the topmost raycast target under it (drawing order, masks
+// honoured) and from there up to the nearest object with a down (or click) handler; a move beyond
 // DragThreshold pixels starts a drag on the nearest drag handler; the release goes to the pressed
-// object, a click too when it is released over the same object, and ends the drag.
+// object, a click too when it is released over the same object, and ends the drag. A widget
+// follows one pointer at a time: a press on an object another pointer holds (as its press or its
+// drag) is not routed to it. Only the primary pointer hovers.
 // Keys: Tab moves the focus to the next button; Enter / Space / gamepad A presses the focused
 // button, or the default one; a key that is a widget's Shortcut presses and releases it as the
 // pointer would (down at the key's press, up and click at its release). Main thread only.
@@ -41,6 +43,7 @@ public:
     static void Install();
     // One frame of routing from Input (normally called by Input's hook).
     static void ProcessFrame();
+    // The primary pointer's routing.
     static const PointerEventData& Pointer();
 
     static constexpr float DragThreshold = 10;

@@ -5,8 +5,10 @@
 
 class SceneObject;
 
-// The primary pointer as the UI event system routes it. Positions in screen pixels.
+// A pointer as the UI event system routes it: the primary one (PointerId 0: the mouse or the first
+// finger) or a further touch (its Input::Touch id). Positions in screen pixels.
 struct PointerEventData {
+    int PointerId = 0;
     Vector2 Position;
     Vector2 PressPosition;
     Vector2 Delta;

@@ -51,6 +51,15 @@ void UIAtlas::SetFontPath(std::string path) {
     FontPath() = std::move(path);
 }
 
+std::vector<std::string> UIAtlas::FontCandidates() {
+    std::vector<std::string> candidates;
+    if (!FontPath().empty() && FontPath() != SystemFont) {
+        candidates.push_back(FontPath());
+    }
+    candidates.emplace_back(SystemFont);
+    return candidates;
+}
+
 bool& UIAtlas::FontEnabled() {
     static bool enabled = true;
     return enabled;
@@ -128,32 +137,32 @@ void UIAtlas::BakeFont(std::vector<std::uint8_t>& pixels, int width, int height,
     }
     // The font as stb_truetype will see it: rebuilt from a file that passed every check.
     std::vector<unsigned char> font;
-    std::string path = FontPath();
-    auto usable = [&font](const std::string& candidate, std::string& why) {
-        const ReadResult read = AssetFile::Read(candidate, AssetFile::FontLimit);
-        if (read.Status != ReadResult::Status::Ok) {
-            why = read.Status == ReadResult::Status::Missing ? "there is no such file" : read.Error;
-            return false;
-        }
-        const SafeFont safe = RebuildFont(read.Text, CodePoints());
-        if (safe.Bytes.empty()) {
-            why = safe.Error;
-            return false;
-        }
-        font.assign(safe.Bytes.begin(), safe.Bytes.end());
-        return true;
-    };
+    std::string path;
     std::string why;
-    if (path.empty() || !usable(path, why)) {
-        if (!path.empty()) {
-            Log::Warning("UIAtlas: font " + EscapedForLog(path) + " cannot be used (" + EscapedForLog(why) +
-                         "); using " + SystemFont);
+    const std::vector<std::string> candidates = FontCandidates();
+    for (std::size_t i = 0; i < candidates.size() && path.empty(); ++i) {
+        const ReadResult read = AssetFile::Read(candidates[i], AssetFile::FontLimit);
+        const bool last = i + 1 == candidates.size();
+        if (read.Status == ReadResult::Status::Missing) {
+            // A build or install without its own copy uses the system's without a word.
+            why = "there is no such file";
+        } else if (read.Status != ReadResult::Status::Ok) {
+            why = read.Error;
+        } else if (const SafeFont safe = RebuildFont(read.Text, CodePoints()); safe.Bytes.empty()) {
+            why = safe.Error;
+        } else {
+            font.assign(safe.Bytes.begin(), safe.Bytes.end());
+            path = candidates[i];
+            break;
         }
-        path = SystemFont;
-        if (!usable(path, why)) {
-            Log::Error(std::string("UIAtlas: no UI font (") + SystemFont + ": " + EscapedForLog(why) +
-                       "; install fonts-dejavu-core): texts are not drawn");
+        if (last) {
+            Log::Error(std::string("UIAtlas: no UI font (") + EscapedForLog(candidates[i]) + ": " +
+                       EscapedForLog(why) + "; install fonts-dejavu-core): texts are not drawn");
             return;
+        }
+        if (read.Status != ReadResult::Status::Missing) {
+            Log::Warning("UIAtlas: font " + EscapedForLog(candidates[i]) + " cannot be used (" +
+                         EscapedForLog(why) + "); using " + candidates[i + 1]);
         }
     }
     const int areaHeight = height - top;
@@ -223,6 +232,9 @@ void UIAtlas::BakeFont(std::vector<std::uint8_t>& pixels, int width, int height,
         offset += static_cast<std::size_t>(r.Count);
     }
     std::sort(_glyphs.begin(), _glyphs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!_glyphs.empty()) {
+        _fontFile = path;
+    }
 }
 
 std::shared_ptr<const Sprite> UIAtlas::FindSprite(std::string_view name) const {

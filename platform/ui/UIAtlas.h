@@ -25,9 +25,11 @@ public:
         float Advance;
     };
 
-    // The font file: set before first use (the content sets the shipped copy); the system's
-    // DejaVu Sans is the fallback.
+    // The font file: set before first use (the content sets the copy shipped with the assets); the
+    // system's DejaVu Sans is the fallback, also when nothing is at the path set.
     static void SetFontPath(std::string path);
+    // The files to try in order: the one set, then the system's.
+    static std::vector<std::string> FontCandidates();
     // Off: no font is read and texts draw nothing (programs that draw no text: headless, sim).
     // On by default; set before first use.
     static void SetFontEnabled(bool enabled);
@@ -46,6 +48,8 @@ public:
     Rect WhiteUV() const;
 
     bool HasFont() const { return !_glyphs.empty(); }
+    // The file the glyphs came from; empty without a font.
+    const std::string& FontFile() const { return _fontFile; }
     // Pixel height the glyphs were baked at (one line).
     float BakedLineHeight() const { return _bakedHeight; }
     float Ascent() const { return _ascent; }
@@ -65,4 +69,5 @@ private:
     std::vector<std::pair<char32_t, Glyph>> _glyphs;
     float _bakedHeight = 48;
     float _ascent = 0;
+    std::string _fontFile;
 };

@@ -109,6 +109,81 @@ TEST_F(ProgramTest, AMovedProgramFindsTheAssetsBesideIt) {
     EXPECT_TRUE(fs::exists(In("data/pp.dat")));
 }
 
+// A copy of the program with its asset folder beside it, laid out as an install is; fonts: whether
+// the shipped font goes along.
+std::string CopyProgram(const std::string& to, bool fonts) {
+    const fs::path program(RUNGWAY_PROGRAM);
+    const fs::path assets = (program.parent_path() / RUNGWAY_ASSETS_FROM_PROGRAM).lexically_normal();
+    fs::create_directories(to + "/bin");
+    fs::copy_file(program, to + "/bin/rungway");
+    const fs::path copy = (fs::path(to + "/bin") / RUNGWAY_ASSETS_FROM_PROGRAM).lexically_normal();
+    fs::create_directories(copy.parent_path());
+    fs::copy(assets, copy, fs::copy_options::recursive);
+    if (!fonts) {
+        fs::remove_all(copy / "fonts");
+    }
+    return copy.string();
+}
+
+// A picture of the menu offscreen, its log at info level; the program's own leak report is off
+// under the sanitizers (the GL driver's blocks are not ours).
+std::string ScreenshotRun(const std::string& program, const std::string& shot, const std::string& data) {
+    return "env SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 ASAN_OPTIONS=detect_leaks=0 '" + program +
+           "' --screenshot '" + shot + "' --frames 20 --data-dir '" + data + "' -v";
+}
+
+TEST_F(ProgramTest, TheFontShipsWithTheAssetsAndIsReadFromThere) {
+    const std::string assets = CopyProgram(In("installed"), true);
+    ASSERT_TRUE(fs::exists(assets + "/fonts/DejaVuSans-Bold.ttf"));
+    ASSERT_TRUE(fs::exists(assets + "/fonts/LICENSE")) << "the font goes with its licence";
+    const Result run =
+        RunIn(In("cwd"), ScreenshotRun(In("installed/bin/rungway"), In("menu.png"), In("data")));
+    if (run.Output.find("OpenGL ES") != std::string::npos && run.Exit != 0) {
+        GTEST_SKIP() << "no OpenGL ES 3 context here: " << run.Output;
+    }
+    ASSERT_EQ(run.Exit, 0) << run.Output;
+    EXPECT_NE(run.Output.find("rungway: UI font " + assets + "/fonts/DejaVuSans-Bold.ttf"), std::string::npos)
+        << run.Output;
+    EXPECT_EQ(run.Output.find("[warning]"), std::string::npos) << run.Output;
+    EXPECT_TRUE(fs::exists(In("menu.png")));
+}
+
+// With the system's font folder hidden (an empty folder mounted over it in a private mount
+// namespace), the copy finds its font and draws the menu's texts; without its own copy it has none.
+TEST_F(ProgramTest, TheInstalledProgramNeedsNoSystemFontFolder) {
+    const Result probe = RunIn(In("cwd"), "unshare -rm sh -c 'mount -t tmpfs none /usr/share/fonts'");
+    if (probe.Exit != 0) {
+        GTEST_SKIP() << "no private mount namespace here (unshare -rm): " << probe.Output;
+    }
+    const auto hidden = [&](const std::string& command) {
+        const std::string script = In("hidden.sh");
+        ASSERT_TRUE(FileIO::WriteAllTextAtomic(script,
+                                               "mount -t tmpfs none /usr/share/fonts || exit 97\n"
+                                               "[ -z \"$(ls -A /usr/share/fonts)\" ] || exit 98\n"
+                                               "exec " +
+                                                   command + "\n"));
+    };
+    const auto runHidden = [&](const std::string& command) {
+        hidden(command);
+        return RunIn(In("cwd"), "unshare -rm sh '" + In("hidden.sh") + "'");
+    };
+    const std::string assets = CopyProgram(In("installed"), true);
+    Result run = runHidden(ScreenshotRun(In("installed/bin/rungway"), In("menu.png"), In("data")));
+    if (run.Output.find("OpenGL ES") != std::string::npos && run.Exit != 0) {
+        GTEST_SKIP() << "no OpenGL ES 3 context here: " << run.Output;
+    }
+    ASSERT_EQ(run.Exit, 0) << run.Output;
+    EXPECT_NE(run.Output.find("rungway: UI font " + assets + "/fonts/DejaVuSans-Bold.ttf"), std::string::npos)
+        << run.Output;
+    EXPECT_EQ(run.Output.find("no UI font"), std::string::npos) << run.Output;
+
+    // The check is real: a copy without its font finds none while the system's is hidden.
+    CopyProgram(In("bare"), false);
+    run = runHidden(ScreenshotRun(In("bare/bin/rungway"), In("bare.png"), In("bare-data")));
+    EXPECT_NE(run.Output.find("no UI font"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("rungway: UI font none"), std::string::npos) << run.Output;
+}
+
 TEST_F(ProgramTest, StartUpFailuresAreOneLine) {
     const fs::path assets =
         (fs::path(RUNGWAY_PROGRAM).parent_path() / RUNGWAY_ASSETS_FROM_PROGRAM).lexically_normal();

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <set>
 
+#include <SDL.h>
+
 #include "bus/TARV.h"
 #include "characters/LadderMove.h"
 #include "content/CharacterFigure.h"
@@ -160,6 +162,57 @@ TEST_F(ScreenshotTest, MainMenuSceneAtDifficultyZero) {
     const RenderStats stats = game.Backend().GetRenderer()->LastStats();
     EXPECT_GT(stats.Triangles, 1000);
     EXPECT_LE(stats.DrawCalls, 60);
+}
+
+// A lost context (a phone's resume, a browser's context loss) is answered with a new context and
+// renderer: the same scene state draws the same picture, its meshes, textures and atlases uploaded
+// again from their CPU copies.
+TEST_F(ScreenshotTest, TheSameFrameIsDrawnAfterTheContextIsMadeAgain) {
+    game.StageCharacters(4);
+    game.Frames(10);
+    const auto draw = [&](RenderStats& stats) {
+        Renderer* renderer = game.Backend().GetRenderer();
+        EXPECT_NE(renderer, nullptr);
+        if (!renderer) {
+            return Image();
+        }
+        renderer->RenderFrame(game.GetScene());
+        stats = renderer->LastStats();
+        return renderer->ReadFrame();
+    };
+    RenderStats first;
+    const Image before = draw(first);
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < before.Pixels.size(); i += 4 * 5) {
+        colours.insert(static_cast<std::uint32_t>(before.Pixels[i]) << 16 | before.Pixels[i + 1] << 8 |
+                       before.Pixels[i + 2]);
+    }
+    ASSERT_GT(colours.size(), 200u) << "the frame before is no picture";
+    Save(before, "context-before.png");
+
+    ASSERT_TRUE(game.Backend().RecreateGraphics());
+    EXPECT_EQ(game.Backend().ContextGeneration(), 1);
+    RenderStats second;
+    const Image after = draw(second);
+    Save(after, "context-after.png");
+    ASSERT_EQ(after.Width, before.Width);
+    ASSERT_EQ(after.Height, before.Height);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < before.Pixels.size(); ++i) {
+        differing += before.Pixels[i] != after.Pixels[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u) << "of " << before.Pixels.size() << " channel values";
+    EXPECT_EQ(second.DrawCalls, first.DrawCalls);
+    EXPECT_EQ(second.Triangles, first.Triangles);
+
+    // SDL's device reset takes the same path, and the game runs on in the new context.
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&reset);
+    game.Frames(2);
+    EXPECT_EQ(game.Backend().ContextGeneration(), 2);
+    const Image later = game.Capture();
+    EXPECT_EQ(later.Width, before.Width);
 }
 
 TEST_F(ScreenshotTest, TowerAtDifficultyTen) {

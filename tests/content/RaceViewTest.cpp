@@ -24,13 +24,16 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/SafeArea.h"
 #include "platform/core/Time.h"
 #include "platform/device/Notifications.h"
 #include "platform/device/Progression.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageFile.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIImage.h"
@@ -94,6 +97,16 @@ protected:
         }
         PushMouse(SDL_MOUSEBUTTONUP, up);
         Run(1);
+    }
+
+    void PushFinger(Uint32 type, SDL_FingerID finger, Vector2 screen) const {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.touchId = 1;
+        event.tfinger.fingerId = finger;
+        event.tfinger.x = screen.x / Width;
+        event.tfinger.y = 1 - screen.y / Height;
+        SDL_PushEvent(&event);
     }
 
     // The rating table at rest shows whole rows: every shown rival plank lies inside the viewport
@@ -219,6 +232,65 @@ TEST_F(RaceViewTest, TheClimbShowsTheRowsAboveAndTheColumnsAsideClearOfTheContro
     // Clear of the arrows below it and the coins above it.
     EXPECT_GT(track.y, RectOf("DirectionButtons").Max().y);
     EXPECT_LT(RectOf("Cap").Max().y, RectOf("Coins").y);
+}
+
+// On a phone with a notch the HUD's corners and its bottom row move in by the display's insets.
+TEST_F(RaceViewTest, TheHudKeepsClearOfTheDisplaysCutouts) {
+    StartRace();
+    const Rect ladders = RectOf("Ladders");
+    const Rect stick = RectOf("Joystick");
+    const Rect arrows = RectOf("DirectionButtons");
+    SafeArea::Set({20, 60, 20, 90});
+    EXPECT_NEAR(RectOf("Ladders").Max().y, ladders.Max().y - 90, 0.5f);
+    EXPECT_NEAR(RectOf("Ladders").x, ladders.x + 20, 0.5f);
+    EXPECT_NEAR(RectOf("Joystick").y, stick.y + 60, 0.5f);
+    EXPECT_NEAR(RectOf("DirectionButtons").y, arrows.y + 60, 0.5f);
+    Capture("RaceSafeArea");
+    SafeArea::Reset();
+    EXPECT_NEAR(RectOf("Ladders").Max().y, ladders.Max().y, 0.5f);
+}
+
+// On a touch screen one finger holds the up arrow while another drags the stick: both are routed
+// at once, and the stick's finger lifting leaves the climb going.
+TEST_F(RaceViewTest, OneFingerHoldsTheUpArrowWhileAnotherDragsTheStick) {
+    StartRace();
+    ASSERT_NE(Player(), nullptr);
+    const Vector2 up = RectOf("Up").Center();
+    const Rect stickRect = RectOf("Joystick");
+    const Vector2 stickAt = stickRect.Center();
+    const Joystick* stick = scene->FindObjectOfType<Joystick>();
+    const auto* arrow = Find("Up")->GetComponent<Button>();
+    ASSERT_TRUE(stick && arrow);
+    const float start = Player()->GetTransform().Position().y;
+    PushFinger(SDL_FINGERDOWN, 1, up);
+    Run(30);
+    EXPECT_TRUE(arrow->IsPressed());
+    const float held = Player()->GetTransform().Position().y;
+    EXPECT_GT(held, start + 0.2f) << "the held arrow does not climb";
+
+    PushFinger(SDL_FINGERDOWN, 2, stickAt);
+    Run(1);
+    for (int i = 1; i <= 4; ++i) {
+        PushFinger(SDL_FINGERMOTION, 2, stickAt - Vector2(stickRect.width * 0.1f * static_cast<float>(i), 0));
+        Run(1);
+    }
+    EXPECT_EQ(Input::TouchCount(), 2);
+    EXPECT_LT(stick->Direction().x, -0.5f) << "the second finger does not drag the stick";
+    EXPECT_TRUE(arrow->IsPressed()) << "the second finger let go of the arrow";
+
+    PushFinger(SDL_FINGERUP, 2, stickAt - Vector2(stickRect.width * 0.4f, 0));
+    Run(1);
+    EXPECT_EQ(stick->Direction(), Vector2());
+    ASSERT_NE(Player(), nullptr);
+    const float lifted = Player()->GetTransform().Position().y;
+    Run(30);
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_TRUE(arrow->IsPressed());
+    EXPECT_GT(Player()->GetTransform().Position().y, lifted + 0.2f)
+        << "the climb stopped with the stick's finger";
+    PushFinger(SDL_FINGERUP, 1, up);
+    Run(1);
+    EXPECT_FALSE(arrow->IsPressed());
 }
 
 TEST_F(RaceViewTest, AFallSaysWhoKnockedThePlayerOffAndTakesTheControlsAway) {

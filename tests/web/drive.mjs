@@ -165,19 +165,42 @@ try {
   check('the race starts', go, go && `UI ${go.ui}`);
   const before = (await status()).height;
   // A finger holds the up arrow of the HUD (the player climbs while it is held); a second finger
-  // touches the joystick and lifts meanwhile, and must not end the first one's hold.
-  const up = await canvasPoint(0.766, 0.77);
+  // drags the joystick meanwhile (both routed at once) and lifts, and must not end the first
+  // one's hold. The page neither scrolls nor zooms under the fingers. The game says where its
+  // widgets are (the layout may be mirrored for the left hand).
+  const up = await canvasPoint(...go.upAt);
+  const stick = await canvasPoint(...go.stickAt);
+  check('the HUD shows the up arrow and the stick', go.upAt[0] >= 0 && go.stickAt[0] >= 0,
+        `up ${go.upAt} stick ${go.stickAt}`);
   await touch('touchStart', [{ x: up.x, y: up.y, id: 1 }]);
   await page.waitForTimeout(1000);
-  const stick = await canvasPoint(0.23, 0.85);
   await touch('touchStart', [{ x: up.x, y: up.y, id: 1 }, { x: stick.x, y: stick.y, id: 2 }]);
+  for (let i = 1; i <= 5; i++) {
+    await touch('touchMove', [{ x: up.x, y: up.y, id: 1 }, { x: stick.x - 8 * i, y: stick.y, id: 2 }]);
+    await page.waitForTimeout(40);
+  }
   await page.waitForTimeout(200);
-  await touch('touchEnd', [{ x: up.x, y: up.y, id: 1 }]);
-  await page.waitForTimeout(2500);
+  const both = await status();
+  check('two fingers at once: the stick follows the second', both.touches === 2 && both.stick[0] < -0.4,
+        `${both.touches} touches, stick ${both.stick.map((v) => v.toFixed(2))}`);
+  // Chromium's touchEnd lifts the points it is given.
+  await touch('touchEnd', [{ x: stick.x - 40, y: stick.y, id: 2 }]);
+  await page.waitForTimeout(300);
+  const one = await status();
+  check('the stick recentres when its finger lifts, the arrow still held', one.touches === 1 && one.stick[0] === 0,
+        `${one.touches} touches, stick ${one.stick.map((v) => v.toFixed(2))}`);
+  await page.waitForTimeout(2200);
   await canvasPixels(path.join(out, 'race.png'));
   const after = (await status()).height;
   await touch('touchEnd', []);
   check('a held touch makes the player climb', after > before + 0.5, `height ${before.toFixed(2)} -> ${after.toFixed(2)}`);
+  const view = await page.evaluate(() => ({ x: window.scrollX, y: window.scrollY,
+    scale: window.visualViewport ? window.visualViewport.scale : 1 }));
+  check('the page did not scroll or zoom under the fingers', view.x === 0 && view.y === 0 && view.scale === 1,
+        `scroll ${view.x},${view.y} scale ${view.scale}`);
+
+  const glErrors = messages.filter((m) => /WebGL: INVALID/.test(m.text));
+  check('no WebGL error in the console', glErrors.length === 0, glErrors.slice(0, 2).map((m) => m.text).join(' | '));
 
   // The save: written by the game, copied to IndexedDB, there again after a reload.
   await page.waitForTimeout(500);
@@ -194,6 +217,29 @@ try {
   const fresh = messages.slice(seenBefore).some((m) => /no player file/.test(m.text));
   check('a reload keeps the save', !fresh && reloadedJson === savedJson,
         fresh ? 'the game started a new player file' : `the same record (${reloaded.length} bytes)`);
+
+  // A lost WebGL context given back: the game makes its graphics again and the menu is drawn as
+  // before (without the new upload every mesh and texture would be gone).
+  await page.waitForTimeout(1000);
+  const lost = await page.evaluate(() => {
+    const extension = Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
+    if (!extension) return false;
+    window.rungwayLoseContext = extension;
+    extension.loseContext();
+    return true;
+  });
+  if (check('the browser can take the WebGL context away', lost)) {
+    await page.waitForTimeout(500);
+    await page.evaluate(() => window.rungwayLoseContext.restoreContext());
+    await page.waitForTimeout(2000);
+    const back = await canvasPixels(path.join(out, 'menu-after-context-loss.png'));
+    const backSky = meanColour(back, 1 / 32, 0.25, 4);
+    const backTower = meanColour(back, 0.5, 0.5, 6);
+    const notice = await page.evaluate(() => document.getElementById('problem').hidden);
+    check('the menu is drawn again after the context comes back',
+          skyLike(backSky) && !skyLike(backTower) && distance(backTower, backSky) > 0.12 && notice,
+          `sky ${backSky.map((v) => v.toFixed(2))} middle ${backTower.map((v) => v.toFixed(2))}, notice hidden ${notice}`);
+  }
 
   // The wasm code's own time per frame in a race at difficulty 10, climbing.
   // The new level is ready when the menu is back after the loading screen.

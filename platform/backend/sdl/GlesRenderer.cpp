@@ -21,6 +21,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/ResourceCatalogue.h"
+#include "platform/ui/UIAtlas.h"
 
 namespace {
 
@@ -140,6 +141,8 @@ void main() {
 
 struct GpuMesh {
     std::weak_ptr<const Mesh> Source;
+    // The frame that last drew it.
+    std::uint64_t UsedInFrame = 0;
     GLuint Vao = 0;
     GLuint Vertices = 0;
     GLuint Indices = 0;
@@ -170,7 +173,7 @@ void SetColor3(GLint location, const Color& c) {
 
 class GlesRenderer : public Renderer {
 public:
-    bool Init(const std::string& fontPath) {
+    bool Init() {
         _lit = BuildProgram("lit", kLitVertex, kLitFragment);
         _sky = BuildProgram("sky", kSkyVertex, kSkyFragment);
         _quad = BuildProgram("quad", kQuadVertex, kQuadFragment);
@@ -202,7 +205,7 @@ public:
             }
         }
         _textures["#dot"] = MakeTexture(dot, dot, pixels.data(), GL_RGBA, true);
-        if (_atlas.Load(fontPath)) {
+        if (_atlas.Load(UIAtlas::FontCandidates())) {
             _atlasTexture = MakeTexture(_atlas.Size(), _atlas.Size(), _atlas.Bitmap().data(), GL_RED, true);
         }
         Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
@@ -211,6 +214,9 @@ public:
     }
 
     ~GlesRenderer() override {
+        if (_abandoned) {
+            return;
+        }
         for (auto& [mesh, gpu] : _meshes) {
             Free(gpu);
         }
@@ -232,11 +238,41 @@ public:
         _height = height;
     }
 
+    void AbandonGpuObjects() override {
+        _abandoned = true;
+        _ui.Abandon();
+    }
+
+    void ReleaseCaches() override {
+        for (auto it = _meshes.begin(); it != _meshes.end();) {
+            if (it->second.Source.expired() || it->second.UsedInFrame != _frame) {
+                Free(it->second);
+                it = _meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        // Named textures come back from the catalogue when drawn; the built-in ones stay.
+        for (auto it = _textures.begin(); it != _textures.end();) {
+            if (it->first.starts_with('#')) {
+                ++it;
+            } else {
+                glDeleteTextures(1, &it->second);
+                it = _textures.erase(it);
+            }
+        }
+        _quads.clear();
+        _quads.shrink_to_fit();
+        _stats.MeshesHeld = static_cast<int>(_meshes.size());
+    }
+
     void RenderFrame(Scene& scene) override {
+        ++_frame;
         _queue.Build(scene);
         Draw(_queue);
         // The UI lies over everything, with or without a camera.
         _ui.Draw(_width, _height, _stats);
+        _stats.MeshesHeld = static_cast<int>(_meshes.size());
     }
 
     RenderStats LastStats() const override { return _stats; }
@@ -272,6 +308,7 @@ private:
         auto found = _meshes.find(mesh.get());
         if (found != _meshes.end()) {
             if (!found->second.Source.expired()) {
+                found->second.UsedInFrame = _frame;
                 return found->second;
             }
             // The address was freed and reused by another mesh.
@@ -280,6 +317,7 @@ private:
         }
         GpuMesh gpu;
         gpu.Source = mesh;
+        gpu.UsedInFrame = _frame;
         std::vector<float> interleaved;
         interleaved.reserve(mesh->Vertices.size() * 6);
         for (std::size_t i = 0; i < mesh->Vertices.size(); ++i) {
@@ -502,6 +540,8 @@ private:
     GLuint _quadVao = 0;
     GLuint _skyVao = 0;
     GLuint _atlasTexture = 0;
+    bool _abandoned = false;
+    std::uint64_t _frame = 0;
     int _width = 1;
     int _height = 1;
     RenderQueue _queue;
@@ -515,9 +555,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Renderer> CreateGlesRenderer(const std::string& fontPath) {
+std::unique_ptr<Renderer> CreateGlesRenderer() {
     auto renderer = std::make_unique<GlesRenderer>();
-    if (!renderer->Init(fontPath)) {
+    if (!renderer->Init()) {
         return nullptr;
     }
     return renderer;

@@ -55,6 +55,9 @@ bool GlesUIPass::Init() {
 }
 
 GlesUIPass::~GlesUIPass() {
+    if (_abandoned) {
+        return;
+    }
     for (auto& [texture, uploaded] : _textures) {
         glDeleteTextures(1, &uploaded.Id);
     }

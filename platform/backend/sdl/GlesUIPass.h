@@ -17,6 +17,8 @@ public:
     bool Init();
     ~GlesUIPass();
     void Draw(int width, int height, RenderStats& stats);
+    // The context is gone: nothing is deleted at destruction.
+    void Abandon() { _abandoned = true; }
 
 private:
     GLuint TextureFor(const Texture* texture);
@@ -28,6 +30,7 @@ private:
         int Height = 0;
     };
 
+    bool _abandoned = false;
     GLuint _program = 0;
     GLuint _vao = 0;
     GLuint _vertices = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -18,12 +19,14 @@
 #include "platform/core/Input.h"
 #include "platform/core/KeyBindings.h"
 #include "platform/core/Log.h"
+#include "platform/core/SafeArea.h"
 #include "platform/core/Time.h"
 #include "platform/device/Haptics.h"
 #include "platform/device/SystemLocale.h"
 #include "platform/physics/PointerInput.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
+#include "platform/storage/SaveWriter.h"
 
 namespace {
 
@@ -90,14 +93,6 @@ bool SdlBackend::Init() {
         return false;
     }
     _fullscreen = _options.Fullscreen;
-    _context = SDL_GL_CreateContext(_window);
-    if (!_context) {
-        Log::Error(std::string("Cannot create an OpenGL ES 3.0 context: ") + SDL_GetError());
-        return false;
-    }
-    if (_options.VSync && SDL_GL_SetSwapInterval(1) != 0) {
-        Log::Info("No vsync here; the loop paces itself");
-    }
     constexpr int iconSize = 64;
     std::vector<std::uint8_t> icon = MakeWindowIcon(iconSize);
     if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), iconSize, iconSize, 32,
@@ -105,12 +100,9 @@ bool SdlBackend::Init() {
         SDL_SetWindowIcon(_window, surface);
         SDL_FreeSurface(surface);
     }
-    _renderer = CreateGlesRenderer();
-    if (!_renderer) {
+    if (!CreateGraphics()) {
         return false;
     }
-    _fences = std::make_unique<FrameFences>(2);
-    UpdateDrawableSize();
 
     // Touches arrive as finger events; the mouse events SDL would make of them are not wanted.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -131,30 +123,128 @@ bool SdlBackend::Init() {
     return true;
 }
 
+bool SdlBackend::CreateGraphics() {
+    if (!_context) {
+        _context = SDL_GL_CreateContext(_window);
+        if (!_context) {
+            Log::Error(std::string("Cannot create an OpenGL ES 3.0 context: ") + SDL_GetError());
+            return false;
+        }
+        if (_options.VSync && SDL_GL_SetSwapInterval(1) != 0) {
+            Log::Info("No vsync here; the loop paces itself");
+        }
+    }
+    _renderer = CreateGlesRenderer();
+    if (!_renderer) {
+        return false;
+    }
+#ifndef __EMSCRIPTEN__
+    // A browser hands frames to its compositor and WebGL cannot block on a fence (any wait longer
+    // than zero is an error there): only native drivers get them.
+    _fences = std::make_unique<FrameFences>(2);
+#endif
+    UpdateDrawableSize();
+    return true;
+}
+
+bool SdlBackend::RecreateGraphics() {
+    // Deleting the context frees every object in it, and a lost one must not be called at all:
+    // the renderer and the fences forget theirs without a GL call.
+    _fences.reset();
+    if (_renderer) {
+        _renderer->AbandonGpuObjects();
+        _renderer.reset();
+    }
+#ifndef __EMSCRIPTEN__
+    if (_context) {
+        SDL_GL_DeleteContext(_context);
+        _context = nullptr;
+    }
+#endif
+    // A browser gives the canvas's own WebGL context back, empty, and keeps the page's handlers
+    // on it: the renderer alone is made again there.
+    const bool ok = CreateGraphics();
+    ++_contextGeneration;
+    Log::Info(ok ? "The graphics context was made again; meshes, textures and atlases are uploaded anew"
+                 : "The graphics context could not be made again");
+    return ok;
+}
+
 void SdlBackend::OpenAudio() {
     _audioPending = false;
     _audio = SdlAudioDevice::Open();
 }
 
 void SdlBackend::HandleFinger(const SDL_TouchFingerEvent& finger, bool down, bool up) {
-    if (down && _pointerFinger < 0) {
-        _pointerFinger = finger.fingerId;
-    }
-    if (finger.fingerId != _pointerFinger) {
-        return;
-    }
     int width = 1;
     int height = 1;
     SDL_GetWindowSize(_window, &width, &height);
-    _pointerX = finger.x * static_cast<float>(width);
-    _pointerY = finger.y * static_cast<float>(height);
-    if (down) {
-        _pointerHeld = true;
-        _pressedInPoll = true;
+    const float x = finger.x * static_cast<float>(width);
+    const float y = finger.y * static_cast<float>(height);
+    const std::int64_t id = finger.fingerId;
+    auto extra = std::find_if(_extraFingers.begin(), _extraFingers.end(),
+                              [id](const ExtraFinger& f) { return f.FingerId == id && !f.ReleasedInPoll; });
+    if (down && _pointerFinger < 0 && extra == _extraFingers.end()) {
+        _pointerFinger = id;
     }
+    if (id == _pointerFinger) {
+        _pointerX = x;
+        _pointerY = y;
+        if (down) {
+            _pointerHeld = true;
+            _pressedInPoll = true;
+        }
+        if (up) {
+            _pointerHeld = false;
+            _pointerFinger = -1;
+        }
+        return;
+    }
+    if (extra == _extraFingers.end()) {
+        if (!down || static_cast<int>(_extraFingers.size()) >= Input::MaxExtraTouches) {
+            return;
+        }
+        // The smallest touch id no other finger has: ids stay small and are reused.
+        int touchId = 1;
+        while (std::any_of(_extraFingers.begin(), _extraFingers.end(),
+                           [touchId](const ExtraFinger& f) { return f.TouchId == touchId; })) {
+            ++touchId;
+        }
+        ExtraFinger fresh;
+        fresh.FingerId = id;
+        fresh.TouchId = touchId;
+        fresh.Down = true;
+        fresh.PressedInPoll = true;
+        _extraFingers.push_back(fresh);
+        extra = _extraFingers.end() - 1;
+    }
+    extra->X = x;
+    extra->Y = y;
     if (up) {
-        _pointerHeld = false;
-        _pointerFinger = -1;
+        extra->Down = false;
+        extra->ReleasedInPoll = true;
+    }
+}
+
+void SdlBackend::PassExtraFingers(float sx, float sy) {
+    std::array<Input::Touch, Input::MaxExtraTouches> touches{};
+    int count = 0;
+    const auto height = static_cast<float>(Camera::ScreenHeight());
+    for (const ExtraFinger& f : _extraFingers) {
+        if (count == Input::MaxExtraTouches) {
+            break;
+        }
+        Input::Touch& t = touches[static_cast<std::size_t>(count++)];
+        t.Id = f.TouchId;
+        t.Position = Vector2(f.X * sx, height - f.Y * sy);
+        t.Held = f.Down;
+        t.PressedThisFrame = f.PressedInPoll;
+        t.ReleasedThisFrame = f.ReleasedInPoll;
+    }
+    Input::SetExtraTouches(touches.data(), count);
+    std::erase_if(_extraFingers, [](const ExtraFinger& f) { return !f.Down; });
+    for (ExtraFinger& f : _extraFingers) {
+        f.PressedInPoll = false;
     }
 }
 
@@ -205,6 +295,9 @@ void SdlBackend::UpdateDrawableSize() {
     width = std::max(width, 1);
     height = std::max(height, 1);
     Camera::SetScreenSize(width, height);
+    // SDL 2 reports no display cutout: a desktop window and a browser canvas are all safe. A
+    // phone build reads the insets from its display (docs/android.md) and sets them here.
+    SafeArea::Set(SafeAreaInsets{});
     if (_renderer) {
         _renderer->Resize(width, height);
     }
@@ -240,9 +333,13 @@ void SdlBackend::SetBackground(Scene& scene, bool background) {
         return;
     }
     _inBackground = background;
-    // Keys let go while the window was away send no key-up here.
+    // Keys and fingers let go while the window was away send no key-up or finger-up here.
     if (background) {
         _keysDown = 0;
+        for (ExtraFinger& f : _extraFingers) {
+            f.ReleasedInPoll = f.ReleasedInPoll || f.Down;
+            f.Down = false;
+        }
     }
     scene.SendApplicationPause(background);
 }
@@ -259,6 +356,26 @@ void SdlBackend::HandleEvent(Scene& scene, const SDL_Event& event) {
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             SetBackground(scene, false);
+            // A phone may have taken the context away while the app was in the background.
+            if (_context && SDL_GL_MakeCurrent(_window, _context) != 0) {
+                RecreateGraphics();
+            }
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            RecreateGraphics();
+            break;
+        case SDL_APP_TERMINATING:
+            // The system ends the app and may kill it as soon as this returns: save now and wait
+            // for the file to be written.
+            SetBackground(scene, true);
+            SaveWriter::Flush();
+            _quit = true;
+            break;
+        case SDL_APP_LOWMEMORY:
+            if (_renderer) {
+                _renderer->ReleaseCaches();
+            }
+            Log::Info("Memory is short: the renderer let go of what the last frame did not draw");
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
@@ -376,6 +493,7 @@ bool SdlBackend::PollInput(Scene& scene) {
     Input::SetKeys(HeldKeys() | _keysDown | _keysPressedInPoll);
     _keysPressedInPoll = 0;
     Input::SetStick(StickPosition());
+    PassExtraFingers(sx, sy);
     const Vector2 pointer(_pointerX * sx, static_cast<float>(Camera::ScreenHeight()) - _pointerY * sy);
     // A click that went down and up between two frames still counts as a press and a release.
     if (_pressedInPoll && !_pointerHeld && !Input::PointerHeld()) {
@@ -481,13 +599,19 @@ float SdlBackend::FrameTime() {
 }
 
 void SdlBackend::Present(Scene& scene) {
+    if (!_renderer) {
+        // The context could not be made again after a loss: the loop runs on, drawing nothing.
+        return;
+    }
     _renderer->RenderFrame(scene);
     if (_captureNext) {
         _capture = _renderer->ReadFrame();
         _captureNext = false;
     }
     SDL_GL_SwapWindow(_window);
-    _fences->Presented();
+    if (_fences) {
+        _fences->Presented();
+    }
 
     const int fps = _options.FrameRate > 0 ? _options.FrameRate : Time::TargetFrameRate();
     if (fps <= 0 || _options.FixedFrameTime > 0 || !_options.PaceFrames) {

@@ -43,7 +43,8 @@ struct SdlBackendOptions {
 };
 
 // The window backend: an SDL2 window with an OpenGL ES 3 context (through libepoxy; WebGL 2 in a
-// browser), SDL input (keys, mouse, gamepad, and touch: the first finger down is the pointer),
+// browser), SDL input (keys, mouse, gamepad, and touch: the first finger down is the pointer, the
+// fingers that touch while it does are Input's further touches),
 // SDL_mixer sound and gamepad rumble. Owns the renderer. Focus loss and minimising send the scene
 // an app pause, focus regained a resume; closing the window ends the loop (after a final pause, so
 // the game saves as it does when a phone sends it away).
@@ -66,12 +67,19 @@ public:
     void ToggleFullscreen();
     // Null before Init.
     Renderer* GetRenderer() const { return _renderer.get(); }
+    // After a lost graphics context (a phone's resume, SDL's device reset): a new context and
+    // renderer, into which every mesh, texture and atlas is uploaded again from its CPU copy as the
+    // next frames draw it. False (logged) when no context can be had; frames then draw nothing.
+    bool RecreateGraphics();
+    // How many times the context was made again.
+    int ContextGeneration() const { return _contextGeneration; }
     SDL_Window* Window() const { return _window; }
     // The scene's audio system gets this device in the first PollInput; null when silent.
     std::shared_ptr<SdlAudioDevice> Audio() const { return _audio; }
 
 private:
     void HandleEvent(Scene& scene, const union SDL_Event& event);
+    bool CreateGraphics();
     void SetBackground(Scene& scene, bool background);
     void UpdateDrawableSize();
     void OpenGamepad(int deviceIndex);
@@ -98,10 +106,26 @@ private:
     bool _captureNext = false;
     Image _capture;
     bool _sdlStarted = false;
+    int _contextGeneration = 0;
     std::uint64_t _lastCounter = 0;
     double _nextFrameAt = 0;
     void OpenAudio();
     void HandleFinger(const struct SDL_TouchFingerEvent& finger, bool down, bool up);
+    // Hands the further fingers to Input (window coordinates scaled by sx, sy) and forgets those
+    // that lifted.
+    void PassExtraFingers(float sx, float sy);
+
+    // A finger other than the pointer's, in window coordinates.
+    struct ExtraFinger {
+        std::int64_t FingerId = 0;
+        int TouchId = 0;
+        float X = 0;
+        float Y = 0;
+        bool Down = false;
+        bool PressedInPoll = false;
+        bool ReleasedInPoll = false;
+    };
+    std::vector<ExtraFinger> _extraFingers;
 
     bool _audioPending = false;
     // The finger that acts as the pointer while it touches; -1 when none does.

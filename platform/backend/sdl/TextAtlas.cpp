@@ -75,6 +75,18 @@ bool TextAtlas::Load(const std::string& fontPath, float pixelHeight) {
     return true;
 }
 
+bool TextAtlas::Load(const std::vector<std::string>& candidates, float pixelHeight) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (i + 1 < candidates.size() && !AssetFile::Exists(candidates[i])) {
+            continue;
+        }
+        if (Load(candidates[i], pixelHeight)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const TextAtlas::Baked* TextAtlas::Find(char32_t code) const {
     const auto it = std::lower_bound(_glyphs.begin(), _glyphs.end(), code,
                                      [](const auto& entry, char32_t value) { return entry.first < value; });

@@ -20,6 +20,8 @@ public:
 
     // False (logged) when the font cannot be read or does not fit.
     bool Load(const std::string& fontPath, float pixelHeight = 48.0f);
+    // The first of the files that loads; a missing one before the last is passed over quietly.
+    bool Load(const std::vector<std::string>& candidates, float pixelHeight = 48.0f);
     bool Loaded() const { return !_bitmap.empty(); }
     int Size() const { return _size; }
     const std::vector<std::uint8_t>& Bitmap() const { return _bitmap; }

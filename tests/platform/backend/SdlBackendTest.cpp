@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/backend/sdl/WindowIcon.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/SafeArea.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PointerInput.h"
@@ -19,6 +21,14 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Scene.h"
+#include "platform/storage/FileIO.h"
+#include "platform/storage/SaveWriter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIImage.h"
 #include "tests/support/WindowedGame.h"
 
 namespace {
@@ -65,6 +75,18 @@ void PushButton(Uint32 type, int x, int y) {
     SDL_PushEvent(&event);
 }
 
+// A finger event at a point given in drawable pixels from the bottom left (SDL wants 0..1 of the
+// window from the top left).
+void PushFinger(Uint32 type, SDL_FingerID finger, Vector2 screen) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = screen.x / static_cast<float>(Camera::ScreenWidth());
+    event.tfinger.y = 1 - screen.y / static_cast<float>(Camera::ScreenHeight());
+    SDL_PushEvent(&event);
+}
+
 class SdlBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -93,6 +115,8 @@ protected:
     }
     void TearDown() override {
         scene.reset();
+        EventSystem::Reset();
+        Input::SetFrameHook(nullptr);
         if (backend) {
             backend->Shutdown();
         }
@@ -220,6 +244,105 @@ TEST_F(SdlBackendTest, TheMouseDrivesThePointerInDrawablePixelsFromTheBottomLeft
     EXPECT_TRUE(Input::PointerReleasedThisFrame());
 }
 
+// Fingers: the first one down is the pointer; the others, while it touches, are further touches
+// with small ids of their own, in drawable pixels from the bottom left.
+TEST_F(SdlBackendTest, FingersAfterTheFirstAreFurtherTouches) {
+    const Vector2 a(100, 200);
+    const Vector2 b(300, 500);
+    PushFinger(SDL_FINGERDOWN, 70, a);
+    PushFinger(SDL_FINGERDOWN, 90, b);
+    ASSERT_TRUE(backend->PollInput(*scene));
+    EXPECT_TRUE(Input::PointerPressedThisFrame());
+    EXPECT_NEAR(Input::PointerPosition().x, a.x, 0.5f);
+    EXPECT_NEAR(Input::PointerPosition().y, a.y, 0.5f);
+    ASSERT_EQ(Input::ExtraTouchCount(), 1);
+    EXPECT_EQ(Input::ExtraTouch(0).Id, 1);
+    EXPECT_TRUE(Input::ExtraTouch(0).PressedThisFrame);
+    EXPECT_TRUE(Input::ExtraTouch(0).Held);
+    EXPECT_NEAR(Input::ExtraTouch(0).Position.x, b.x, 0.5f);
+    EXPECT_NEAR(Input::ExtraTouch(0).Position.y, b.y, 0.5f);
+    EXPECT_EQ(Input::TouchCount(), 2);
+
+    // The second finger moves, a third taps within one poll.
+    PushFinger(SDL_FINGERMOTION, 90, b + Vector2(40, -30));
+    PushFinger(SDL_FINGERDOWN, 95, {400, 100});
+    PushFinger(SDL_FINGERUP, 95, {400, 100});
+    ASSERT_TRUE(backend->PollInput(*scene));
+    EXPECT_TRUE(Input::PointerHeld());
+    EXPECT_FALSE(Input::PointerPressedThisFrame());
+    ASSERT_EQ(Input::ExtraTouchCount(), 2);
+    EXPECT_FALSE(Input::ExtraTouch(0).PressedThisFrame);
+    EXPECT_NEAR(Input::ExtraTouch(0).Position.x, b.x + 40, 0.5f);
+    EXPECT_NEAR(Input::ExtraTouch(0).Position.y, b.y - 30, 0.5f);
+    EXPECT_EQ(Input::ExtraTouch(1).Id, 2);
+    EXPECT_TRUE(Input::ExtraTouch(1).PressedThisFrame);
+    EXPECT_TRUE(Input::ExtraTouch(1).ReleasedThisFrame);
+    EXPECT_FALSE(Input::ExtraTouch(1).Held);
+
+    // The first finger lifts; the second stays a further touch (its widget keeps it) and the next
+    // finger down is the pointer again.
+    PushFinger(SDL_FINGERUP, 70, a);
+    ASSERT_TRUE(backend->PollInput(*scene));
+    EXPECT_TRUE(Input::PointerReleasedThisFrame());
+    ASSERT_EQ(Input::ExtraTouchCount(), 1);
+    EXPECT_EQ(Input::ExtraTouch(0).Id, 1);
+    PushFinger(SDL_FINGERDOWN, 71, a);
+    ASSERT_TRUE(backend->PollInput(*scene));
+    EXPECT_TRUE(Input::PointerPressedThisFrame());
+    EXPECT_EQ(Input::ExtraTouchCount(), 1);
+
+    // Going to the background lets every finger go.
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushFinger(SDL_FINGERUP, 71, a);
+    ASSERT_TRUE(backend->PollInput(*scene));
+    ASSERT_EQ(Input::ExtraTouchCount(), 1);
+    EXPECT_TRUE(Input::ExtraTouch(0).ReleasedThisFrame);
+    ASSERT_TRUE(backend->PollInput(*scene));
+    EXPECT_EQ(Input::ExtraTouchCount(), 0);
+    EXPECT_EQ(Input::TouchCount(), 0);
+}
+
+// Two fingers on two widgets through the window: an arrow held by one, the stick dragged by the
+// other; the arrow stays pressed until its own finger lifts.
+TEST_F(SdlBackendTest, OneFingerHoldsAButtonWhileAnotherDragsTheStick) {
+    SceneObject& root = scene->CreateObject("Canvas");
+    root.AddComponent<Canvas>();
+    auto element = [&](const char* name, Vector2 position) -> SceneObject& {
+        SceneObject& o = scene->CreateObject(name, &root.GetTransform());
+        o.AddComponent<RectTransform>().Set({0.5f, 0.5f}, position, {240, 240});
+        o.AddComponent<UIImage>();
+        return o;
+    };
+    SceneObject& arrowObject = element("Arrow", {300, -600});
+    Button& arrow = arrowObject.AddComponent<Button>();
+    SceneObject& stickObject = element("Stick", {-300, -600});
+    Joystick& stick = stickObject.AddComponent<Joystick>();
+    const Vector2 onArrow = arrowObject.GetComponent<RectTransform>()->ScreenPosition();
+    const Vector2 onStick = stickObject.GetComponent<RectTransform>()->ScreenPosition();
+    const float radius = stickObject.GetComponent<RectTransform>()->ScreenRect().width / 2;
+    ASSERT_GT(radius, 10);
+
+    PushFinger(SDL_FINGERDOWN, 11, onArrow);
+    ASSERT_TRUE(backend->PollInput(*scene));
+    EXPECT_TRUE(arrow.IsPressed());
+    PushFinger(SDL_FINGERDOWN, 12, onStick);
+    PushFinger(SDL_FINGERMOTION, 12, onStick + Vector2(radius / 2, 0));
+    ASSERT_TRUE(backend->PollInput(*scene));
+    PushFinger(SDL_FINGERMOTION, 12, onStick + Vector2(0, radius / 2));
+    ASSERT_TRUE(backend->PollInput(*scene));
+    EXPECT_TRUE(arrow.IsPressed());
+    EXPECT_NEAR(stick.Direction().x, 0, 0.02f);
+    EXPECT_NEAR(stick.Direction().y, 0.5f, 0.02f);
+
+    PushFinger(SDL_FINGERUP, 12, onStick + Vector2(0, radius / 2));
+    ASSERT_TRUE(backend->PollInput(*scene));
+    EXPECT_TRUE(arrow.IsPressed()) << "the stick's finger lifting does not let go of the arrow";
+    EXPECT_EQ(stick.Direction(), Vector2());
+    PushFinger(SDL_FINGERUP, 11, onArrow);
+    ASSERT_TRUE(backend->PollInput(*scene));
+    EXPECT_FALSE(arrow.IsPressed());
+}
+
 // Clicks in the window reach colliders under the pointer, both as a held press over two polls and
 // as a quick click that went down and up between two polls; a click elsewhere reaches nothing.
 TEST_F(SdlBackendTest, MouseClicksPressTheColliderUnderThePointer) {
@@ -310,6 +433,76 @@ TEST_F(SdlBackendTest, DrawsTheLitSceneThroughTheMainCamera) {
     EXPECT_GT(top[2], top[0] + 40);
     EXPECT_EQ(backend->GetRenderer()->LastStats().DrawCalls, 2) << "sky and one box";
     EXPECT_EQ(backend->GetRenderer()->LastStats().Triangles, 1 + 12);
+}
+
+// The system ends the app: it goes to the background (the game saves there) and its writes are on
+// disk before the event handling returns, since the process may be killed right after.
+// A desktop window has no cutout: the whole drawable is safe, whatever was set before.
+TEST_F(SdlBackendTest, TheWholeWindowIsTheSafeArea) {
+    SafeArea::Set({10, 20, 30, 40});
+    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    ASSERT_TRUE(backend->PollInput(*scene));
+    const SafeAreaInsets& insets = SafeArea::Get();
+    EXPECT_EQ(insets.Left + insets.Bottom + insets.Right + insets.Top, 0);
+}
+
+TEST_F(SdlBackendTest, TerminatingSavesAtOnceAndEndsTheLoop) {
+    const std::string file = ::testing::TempDir() + "/rungway-terminating.txt";
+    std::remove(file.c_str());
+    struct Saver : PauseProbe {
+        std::string File;
+        void OnApplicationPause(bool paused) override {
+            PauseProbe::OnApplicationPause(paused);
+            SaveWriter::Write(File, "saved");
+        }
+    };
+    auto& saver = scene->CreateObject("Saver").AddComponent<Saver>();
+    saver.File = file;
+    SDL_Event terminating{};
+    terminating.type = SDL_APP_TERMINATING;
+    SDL_PushEvent(&terminating);
+    EXPECT_FALSE(backend->PollInput(*scene));
+    EXPECT_EQ(saver.Calls, std::vector<bool>{true});
+    EXPECT_EQ(probe->Calls, std::vector<bool>{true});
+    EXPECT_EQ(FileIO::ReadAllText(file).Text, "saved");
+    std::remove(file.c_str());
+}
+
+// At low memory the renderer lets go of the GPU copies the last frame did not draw; what is drawn
+// again is uploaded again and looks the same.
+TEST_F(SdlBackendTest, LowMemoryDropsUndrawnMeshesAndTheFrameIsTheSameAfter) {
+    AddCamera();
+    auto box = [&](const char* name, float x) -> SceneObject& {
+        SceneObject& object = scene->CreateObject(name);
+        object.GetTransform().SetPosition({x, 1, 0});
+        auto& renderer = object.AddComponent<MeshRenderer>();
+        // A mesh of its own (the stock box is shared).
+        renderer.SharedMesh = std::make_shared<Mesh>(*Mesh::Box());
+        renderer.SharedMaterial = std::make_shared<Material>();
+        renderer.SharedMaterial->SetMainColor(Color::Red());
+        return object;
+    };
+    box("Kept", 0);
+    SceneObject& hidden = box("Hidden", 1.5f);
+    ASSERT_EQ(RunFrames(*backend, *scene, 1), 1);
+    EXPECT_EQ(backend->GetRenderer()->LastStats().MeshesHeld, 2);
+    hidden.SetActive(false);
+    backend->RequestCapture();
+    ASSERT_EQ(RunFrames(*backend, *scene, 1), 1);
+    const Image before = backend->LastCapture();
+    EXPECT_EQ(backend->GetRenderer()->LastStats().MeshesHeld, 2) << "kept until memory is short";
+
+    SDL_Event low{};
+    low.type = SDL_APP_LOWMEMORY;
+    SDL_PushEvent(&low);
+    ASSERT_TRUE(backend->PollInput(*scene));
+    EXPECT_EQ(backend->GetRenderer()->LastStats().MeshesHeld, 1);
+    backend->RequestCapture();
+    ASSERT_EQ(RunFrames(*backend, *scene, 1), 1);
+    EXPECT_EQ(backend->LastCapture().Pixels, before.Pixels);
+    hidden.SetActive(true);
+    ASSERT_EQ(RunFrames(*backend, *scene, 1), 1);
+    EXPECT_EQ(backend->GetRenderer()->LastStats().MeshesHeld, 2) << "drawn again, uploaded again";
 }
 
 TEST_F(SdlBackendTest, DrawCallsDoNotGrowWithTheNumberOfInstances) {

@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/device/Notifications.h"
@@ -57,6 +60,41 @@ TEST_F(NotificationsTest, ScheduleIsKeptInTheDataFolderAndCancelledAll) {
     EXPECT_TRUE(Notifications::Pending().empty());
     SaveWriter::Flush();
     EXPECT_TRUE(nlohmann::json::parse(FileIO::ReadAllText(Notifications::SchedulePath()).Text).empty());
+}
+
+// A phone build hands notifications to the system through a sink of its own: the sink gets the
+// channels and every schedule, and no desktop file is written meanwhile.
+TEST_F(NotificationsTest, AnInstalledSinkGetsTheChannelsAndSchedulesInsteadOfTheFile) {
+    struct Recorder : NotificationSink {
+        std::vector<std::string> Channels;
+        std::vector<std::size_t> Schedules;
+        std::string LastTitle;
+        void ChannelRegistered(const Notifications::Channel& channel) override {
+            Channels.push_back(channel.Id);
+        }
+        void ScheduleChanged(const std::vector<Notifications::Scheduled>& pending) override {
+            Schedules.push_back(pending.size());
+            LastTitle = pending.empty() ? "" : pending.back().Title;
+        }
+    };
+    auto recorder = std::make_shared<Recorder>();
+    EXPECT_EQ(Notifications::SetSink(recorder), nullptr) << "the file is the default";
+    Notifications::RegisterChannel({"Rungway", "Default Channel", 3, "Generic notifications"});
+    Notifications::Schedule("Rungway", "The tower waits", "Climb again!", "icon_0", 3600);
+    Notifications::Schedule("Rungway", "Still there", "Your rivals climb", "icon_0", 7200);
+    Notifications::CancelAll();
+    EXPECT_EQ(recorder->Channels, std::vector<std::string>{"Rungway"});
+    EXPECT_EQ(recorder->Schedules, (std::vector<std::size_t>{1, 2, 0}));
+    SaveWriter::Flush();
+    EXPECT_FALSE(FileIO::Exists(Notifications::SchedulePath()));
+
+    // Taken out again, the file is back.
+    EXPECT_EQ(Notifications::SetSink(nullptr), recorder);
+    Notifications::Schedule("Rungway", "Back on file", "", "icon_0", 60);
+    SaveWriter::Flush();
+    EXPECT_TRUE(FileIO::ReadAllText(Notifications::SchedulePath()).Text.find("Back on file") !=
+                std::string::npos);
+    EXPECT_EQ(recorder->Schedules.size(), 3u);
 }
 
 TEST_F(NotificationsTest, UnknownChannelIsRefused) {

@@ -6,6 +6,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/AnimationCurve.h"
 #include "platform/core/Input.h"
+#include "platform/core/SafeArea.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
@@ -56,6 +57,14 @@ protected:
 
     void Frame(Vector2 pointer, bool pressed) {
         loop.GetBackend().SetInputScript([=](Scene&) { Input::SetPointer(pointer, pressed); });
+        loop.Step();
+    }
+    // A frame with further touches beside the primary pointer.
+    void Frame(Vector2 pointer, bool pressed, std::vector<Input::Touch> touches) {
+        loop.GetBackend().SetInputScript([=](Scene&) {
+            Input::SetExtraTouches(touches.data(), static_cast<int>(touches.size()));
+            Input::SetPointer(pointer, pressed);
+        });
         loop.Step();
     }
 
@@ -111,6 +120,42 @@ TEST_F(UIToolkitTest, AnExpandingCanvasHoldsTheWholeReferenceInEveryWindowShape)
         EXPECT_GE(r.width, 1080 - 0.01f);
         EXPECT_GE(r.height, 1920 - 0.01f);
     }
+}
+
+// A phone's notch and rounded corners: a canvas that keeps to the safe area moves its edge-anchored
+// widgets in by the insets (screen pixels), at the same scale; other canvases cover the screen.
+TEST_F(UIToolkitTest, ACanvasKeptToTheSafeAreaMovesItsEdgesInByTheInsets) {
+    SceneObject& hudObject = scene.CreateObject("Hud");
+    Canvas& hud = hudObject.AddComponent<Canvas>();
+    hud.KeepToSafeArea = true;
+    const auto corners = [&](SceneObject& root) {
+        SceneObject& topLeft = Element(root, "TopLeft", {0, 1}, {100, -100}, {200, 100});
+        SceneObject& bottomRight = Element(root, "BottomRight", {1, 0}, {-100, 100}, {200, 100});
+        return std::make_pair(topLeft.GetComponent<RectTransform>(),
+                              bottomRight.GetComponent<RectTransform>());
+    };
+    const auto [hudTop, hudBottom] = corners(hudObject);
+    const auto [fullTop, fullBottom] = corners(*canvasObject);
+    // A desktop window: no insets, both canvases alike.
+    SafeArea::Reset();
+    EXPECT_EQ(hudTop->ScreenRect().Max(), fullTop->ScreenRect().Max());
+    EXPECT_EQ(hudBottom->ScreenRect().Min(), fullBottom->ScreenRect().Min());
+
+    SafeArea::Set({30, 80, 10, 120});
+    const Rect top = hudTop->ScreenRect();
+    const Rect bottom = hudBottom->ScreenRect();
+    EXPECT_FLOAT_EQ(top.x, fullTop->ScreenRect().x + 30);
+    EXPECT_FLOAT_EQ(top.Max().y, fullTop->ScreenRect().Max().y - 120);
+    EXPECT_FLOAT_EQ(bottom.Max().x, fullBottom->ScreenRect().Max().x - 10);
+    EXPECT_FLOAT_EQ(bottom.y, fullBottom->ScreenRect().y + 80);
+    EXPECT_FLOAT_EQ(top.width, fullTop->ScreenRect().width) << "the scale stays the screen's";
+    // The pointer finds the widgets where they are drawn.
+    hudTop->GetObject().AddComponent<UIImage>();
+    EXPECT_EQ(EventSystem::Raycast(top.Center()), &hudTop->GetObject());
+    // Insets wider than the screen leave an empty rectangle, not a negative one.
+    SafeArea::Set({5000, 0, 5000, 0});
+    EXPECT_EQ(hud.CanvasRect().width, 0);
+    SafeArea::Reset();
 }
 
 TEST_F(UIToolkitTest, AnchorsPivotsAndScalesPlaceRectanglesOnScreen) {
@@ -372,6 +417,89 @@ TEST_F(UIToolkitTest, TheJoystickShapesThePointerOffset) {
     Frame(centre + Vector2(50, 0), true);
     EXPECT_EQ(joystick.Direction(), Vector2());
     Frame(centre, false);
+}
+
+// Counts what a widget heard, from which pointer.
+class PointerProbe : public Component,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
+                     public IPointerClickHandler {
+public:
+    std::vector<std::string> Calls;
+    void OnPointerDown(PointerEventData& data) override {
+        Calls.push_back("down " + std::to_string(data.PointerId));
+    }
+    void OnPointerUp(PointerEventData& data) override {
+        Calls.push_back("up " + std::to_string(data.PointerId));
+    }
+    void OnPointerClick(PointerEventData& data) override {
+        Calls.push_back("click " + std::to_string(data.PointerId));
+    }
+};
+
+Input::Touch Finger(int id, Vector2 position, bool held, bool pressed, bool released = false) {
+    Input::Touch t;
+    t.Id = id;
+    t.Position = position;
+    t.Held = held;
+    t.PressedThisFrame = pressed;
+    t.ReleasedThisFrame = released;
+    return t;
+}
+
+// One finger holds a button while another drags the joystick: each widget follows its own finger.
+TEST_F(UIToolkitTest, ASecondFingerDragsTheJoystickWhileTheFirstHoldsAButton) {
+    SceneObject& arrow = Element(*canvasObject, "Arrow", {0.5f, 0.5f}, {300, 0}, {200, 200});
+    arrow.AddComponent<UIImage>();
+    auto& held = arrow.AddComponent<PointerProbe>();
+    SceneObject& stick = Element(*canvasObject, "Stick", {0.5f, 0.5f}, {-300, 0}, {200, 200});
+    stick.AddComponent<UIImage>();
+    auto& joystick = stick.AddComponent<Joystick>();
+    const Vector2 onArrow(840, 960);
+    const Vector2 onStick(240, 960);
+
+    // The first finger (the primary pointer) on the arrow; the second finger on the stick, then
+    // dragged left and up past the drag threshold.
+    Frame(onArrow, true);
+    Frame(onArrow, true, {Finger(1, onStick + Vector2(2, 0), true, true)});
+    Frame(onArrow, true, {Finger(1, onStick + Vector2(-60, 80), true, false)});
+    EXPECT_EQ(held.Calls, (std::vector<std::string>{"down 0"}));
+    EXPECT_NEAR(joystick.Direction().x, -0.6f, 1e-4f);
+    EXPECT_NEAR(joystick.Direction().y, 0.8f, 1e-4f);
+    EXPECT_EQ(Input::TouchCount(), 2);
+
+    // A third finger on the stick the second one holds does not take it over.
+    Frame(onArrow, true,
+          {Finger(1, onStick + Vector2(-60, 80), true, false),
+           Finger(2, onStick + Vector2(50, 0), true, true)});
+    Frame(onArrow, true,
+          {Finger(1, onStick + Vector2(-60, 80), true, false),
+           Finger(2, onStick + Vector2(90, 0), true, false)});
+    EXPECT_NEAR(joystick.Direction().x, -0.6f, 1e-4f);
+    Frame(onArrow, true,
+          {Finger(1, onStick + Vector2(-60, 80), true, false),
+           Finger(2, onStick + Vector2(90, 0), false, false, true)});
+    EXPECT_NEAR(joystick.Direction().y, 0.8f, 1e-4f) << "the third finger's release is not the stick's";
+
+    // The first finger lifts: the arrow is clicked by it; the stick stays with the second.
+    Frame(onArrow, false, {Finger(1, onStick + Vector2(-60, 80), true, false)});
+    EXPECT_EQ(held.Calls, (std::vector<std::string>{"down 0", "up 0", "click 0"}));
+    EXPECT_NEAR(joystick.Direction().x, -0.6f, 1e-4f);
+    // The second finger lifts: the stick recentres.
+    Frame(onArrow, false, {Finger(1, onStick + Vector2(-60, 80), false, false, true)});
+    EXPECT_EQ(joystick.Direction(), Vector2());
+    EXPECT_EQ(Input::TouchCount(), 0);
+
+    // A quick tap of a further finger (down and up within one frame) clicks the arrow.
+    held.Calls.clear();
+    Frame({20, 20}, true, {Finger(3, onArrow, false, true, true)});
+    EXPECT_EQ(held.Calls, (std::vector<std::string>{"down 3", "up 3", "click 3"}));
+    // A further finger the backend stops reporting is let go where it was last seen.
+    held.Calls.clear();
+    Frame({20, 20}, true, {Finger(4, onArrow, true, true)});
+    Frame({20, 20}, true, {});
+    EXPECT_EQ(held.Calls, (std::vector<std::string>{"down 4", "up 4", "click 4"}));
+    Frame({20, 20}, false);
 }
 
 TEST_F(UIToolkitTest, TweensAndCurvesShapeMotion) {
