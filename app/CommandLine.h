@@ -43,6 +43,11 @@ struct CommandLine {
     float SimSkill = 0.7f;
     int SimJobs = 1;
     std::string SimOut;  // empty: standard output
+    // A grid of skills x difficulties (empty lists: the sweep's defaults).
+    bool SimSweep = false;
+    std::vector<float> SimSkills;
+    std::vector<int> SimDifficulties;
+    float SimRaceLimit = 300;
 };
 
 // Parses argv (argv[0] is the program). Returns the exit code when the program must stop now:

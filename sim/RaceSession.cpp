@@ -53,6 +53,11 @@ void RaceSession::ResetProcessState(std::uint64_t seed) {
     CommonUtils::SeedSelection(seed ^ 0x9E3779B97F4A7C15ull);
 }
 
+void RaceSession::SeedNextLevel(std::uint64_t seed) {
+    _seedPending = true;
+    _nextSeed = seed;
+}
+
 bool RaceSession::Boot(int maxFrames) {
     _scene = std::make_unique<Scene>();
     _loop = std::make_unique<HeadlessLoop>(*_scene);
@@ -162,4 +167,24 @@ void RaceSession::I_PrepareRatingWindow(const TARVPayload& data) {
 void RaceSession::I_GlobalDestroy(const TARVPayload& data) {
     (void)data;
     ++_globalDestroys;
+}
+
+void RaceSession::ReseedPending() {
+    _seedPending = false;
+    Random::InitState(_nextSeed);
+    CommonUtils::SeedSelection(_nextSeed ^ 0x9E3779B97F4A7C15ull);
+}
+
+void RaceSession::I_LoadingStage(const TARVPayload& data) {
+    if (const auto* message = PayloadAs<LoadingStage_Message>(data);
+        message && message->StageId == 0 && _seedPending) {
+        ReseedPending();
+    }
+}
+
+void RaceSession::I_RestartStage(const TARVPayload& data) {
+    if (const auto* message = PayloadAs<RestartStage_Message>(data);
+        message && message->StageId == 0 && _seedPending) {
+        ReseedPending();
+    }
 }

@@ -1,214 +1,66 @@
 #include "sim/Simulator.h"
 
-#include <poll.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <memory>
 #include <ostream>
-#include <sstream>
 
-#include "bots/BotSpawner.h"
 #include "characters/LadderMove.h"
 #include "content/GameContent.h"
 #include "game/DataManager.h"
 #include "game/DifficultyManager.h"
 #include "level/LevelGenerator.h"
-#include "outcome/FinishController.h"
-#include "outcome/ResourceManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SaveWriter.h"
-#include "sim/PlayerAutopilot.h"
 #include "sim/RaceSession.h"
+#include "sim/RaceWatch.h"
+#include "sim/SimJobs.h"
+#include "sim/SimSummary.h"
 
 using Assets::Scripts::Manager::DifficultyManager;
-using Assets::Scripts::Manager::ResourceManager;
 
 namespace {
 
-std::string Fixed(float value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(value));
-    return buffer;
-}
-
-// Seconds the game has run, from its own clock.
-float Now() {
-    return static_cast<float>(Time::TimeSinceStartup());
-}
-
-int CommittedCoins() {
-    return ResourceManager::GetResourceCountByType(ResourceManager::ResourceType::Coins, false);
-}
-
-// Watches one race from the start tap to its end.
-class RaceWatch {
-public:
-    RaceWatch(RaceSession& session, RaceRecord& record) : _session(session), _record(record) {}
-
-    void Begin() {
-        _start = Now();
-        _coinsBefore = CommittedCoins();
-        _ratingsBefore = _session.Ratings().size();
-        for (LadderMove* bot : _session.Bots()) {
-            _bots.push_back({bot, bot->Position(), 0, 0});
-        }
-        _player = _session.Player();
-    }
-
-    // One frame has run. True when the race is over.
-    bool Observe(float frameTime, float maxSeconds) {
-        const float elapsed = Now() - _start;
-        if (const LadderMove* player = _player.Get(); player && player->IsAlive()) {
-            _lastRow = player->Position().y;
-            _lastHeight = player->GetTransform().Position().y;
-        } else if (!_record.Fell && _record.Place == 0) {
-            _record.Fell = true;
-            _record.FallRow = _lastRow;
-            _record.FallHeight = _lastHeight;
-        }
-        const FinishController* finish = _session.Finish();
-        const std::size_t finishers = finish ? finish->Winners().size() : 0;
-        while (_record.PodiumTimes.size() < std::min<std::size_t>(finishers, 3)) {
-            _record.PodiumTimes.push_back(elapsed);
-        }
-        if (finish && _record.Place == 0 && finish->PlayerPlace() > 0 && !_record.Fell) {
-            _record.Place = finish->PlayerPlace();
-        }
-        for (BotWatch& bot : _bots) {
-            const LadderMove* move = bot.Move.Get();
-            if (!move || !move->IsAlive()) {
-                continue;
-            }
-            if (move->IsCanMove && move->Position() == bot.Cell && !move->IsHorizontalMove()) {
-                bot.Idle += frameTime;
-                bot.IdleMax = std::max(bot.IdleMax, bot.Idle);
-            } else {
-                bot.Idle = 0;
-            }
-            bot.Cell = move->Position();
-        }
-        const bool payoutDone =
-            _session.Ratings().size() > _ratingsBefore && !(finish && finish->IsClimbing());
-        if (payoutDone && _outcomeAt < 0) {
-            _outcomeAt = elapsed;
-        }
-        if (_outcomeAt >= 0) {
-            // After the player's outcome, the rest of the podium gets a little time to arrive.
-            const bool podiumFull = _record.PodiumTimes.size() >= 3;
-            if (podiumFull || AllBotsDone() || elapsed - _outcomeAt > 20.0f) {
-                return true;
-            }
-        }
-        if (elapsed > maxSeconds) {
-            _record.TimedOut = true;
-            return true;
-        }
-        return false;
-    }
-
-    void End() {
-        const float elapsed = Now() - _start;
-        _record.RaceLength = _outcomeAt >= 0 ? _outcomeAt : elapsed;
-        _record.Coins = CommittedCoins() - _coinsBefore;
-        if (const PlayerSaveDataObject* saved = DataManager::PlayerData()) {
-            _record.Points = saved->CurrentPoints;
-            _record.Rating = saved->CurrentRating;
-        }
-        const FinishController* finish = _session.Finish();
-        for (const BotWatch& bot : _bots) {
-            const LadderMove* move = bot.Move.Get();
-            bool finished = false;
-            if (finish && move) {
-                for (const FinishController::WinnerType& winner : finish->Winners()) {
-                    finished = finished || winner.WinnerTransform.Get() == &move->GetObject();
-                }
-            }
-            if ((!move || !move->IsAlive()) && !finished) {
-                ++_record.BotsFell;
-            }
-            _record.BotIdleMax.push_back(bot.IdleMax);
-        }
-    }
-
-private:
-    struct BotWatch {
-        Ref<LadderMove> Move;
-        Vector2Int Cell;
-        float Idle;
-        float IdleMax;
-    };
-
-    bool AllBotsDone() const {
-        for (const BotWatch& bot : _bots) {
-            const LadderMove* move = bot.Move.Get();
-            if (move && move->IsAlive() && move->IsCanMove) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    RaceSession& _session;
-    RaceRecord& _record;
-    std::vector<BotWatch> _bots;
-    Ref<LadderMove> _player;
-    float _start = 0;
-    float _outcomeAt = -1;
-    int _coinsBefore = 0;
-    std::size_t _ratingsBefore = 0;
-    int _lastRow = 0;
-    float _lastHeight = 0;
+// One race to run: which seed it takes and what it is played at.
+struct RacePlan {
+    int SeedIndex = 0;
+    int Difficulty = 0;
+    float Skill = 0;
 };
 
-// Set by SIGINT or SIGTERM: every process stops after its current race and removes its folder.
-volatile std::sig_atomic_t gInterrupted = 0;
-
-void OnInterrupt(int) {
-    gInterrupted = 1;
+// The races of a fixed run or a sweep, in output order (a sweep: cell by cell).
+std::vector<RacePlan> PlanRaces(const SimOptions& options) {
+    std::vector<RacePlan> plans;
+    if (!options.Sweep) {
+        for (int i = 0; i < options.Races; ++i) {
+            plans.push_back({options.FirstRace + i, options.Difficulty, options.Skill});
+        }
+        return plans;
+    }
+    for (const float skill : options.Skills) {
+        for (const int difficulty : options.Difficulties) {
+            for (int i = 0; i < options.Races; ++i) {
+                plans.push_back({options.FirstRace + i, difficulty, skill});
+            }
+        }
+    }
+    return plans;
 }
-
-// Routes SIGINT and SIGTERM to OnInterrupt while it lives (the forked jobs inherit it).
-class InterruptGuard {
-public:
-    InterruptGuard() {
-        gInterrupted = 0;
-        struct sigaction action {};
-        action.sa_handler = OnInterrupt;
-        sigemptyset(&action.sa_mask);
-        // No SA_RESTART: a wait in poll returns at once, so the jobs can be told.
-        ::sigaction(SIGINT, &action, &_int);
-        ::sigaction(SIGTERM, &action, &_term);
-    }
-    ~InterruptGuard() {
-        ::sigaction(SIGINT, &_int, nullptr);
-        ::sigaction(SIGTERM, &_term, nullptr);
-    }
-    InterruptGuard(const InterruptGuard&) = delete;
-    InterruptGuard& operator=(const InterruptGuard&) = delete;
-
-private:
-    struct sigaction _int {};
-    struct sigaction _term {};
-};
 
 // One process's share of a run: content registered once, a private data folder.
-class Worker {
+class Worker : public UnitRunner {
 public:
-    explicit Worker(const SimOptions& options) : _options(options) {}
-    ~Worker() {
+    Worker(const SimOptions& options, std::vector<RacePlan> plans)
+        : _options(options), _plans(std::move(plans)) {}
+    ~Worker() override {
         _session.reset();
         if (!_folder.empty()) {
             std::error_code ignored;
@@ -216,7 +68,7 @@ public:
         }
     }
 
-    bool Prepare(std::string& error) {
+    bool Prepare(std::string& error) override {
         LogCapture quiet;
         std::string pattern = (std::filesystem::temp_directory_path() / "rungway-sim-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
@@ -244,53 +96,67 @@ public:
         return true;
     }
 
-    // Race index of a fixed-difficulty run: a new record and a new game each time.
-    bool RunFixed(int index, RaceRecord& record) {
+    bool Run(int unit, std::string& result) override {
+        RaceRecord record;
+        if (!RunFixed(unit, record)) {
+            return false;
+        }
+        result = SummaryText(Summarize(record)) + "\t" + RaceToJson(record);
+        return true;
+    }
+
+    // A race of the plan: a new record and a new game each time.
+    bool RunFixed(int unit, RaceRecord& record) {
         LogCapture quiet;
+        const RacePlan& plan = _plans[static_cast<std::size_t>(unit)];
         _session.reset();
-        const std::uint64_t seed = RaceSeed(_options.Seed, index);
+        const std::uint64_t seed = RaceSeed(_options.Seed, plan.SeedIndex);
         RaceSession::ResetProcessState(seed);
         std::error_code ignored;
         std::filesystem::remove(_folder + "/pp.dat", ignored);
         std::filesystem::remove(_folder + "/gs.dat", ignored);
         DataManager::Init();
-        DifficultyManager::SetDifficultyLevel(_options.Difficulty);
+        DifficultyManager::SetDifficultyLevel(plan.Difficulty);
         DataManager::Reset();
         _session = std::make_unique<RaceSession>();
+        _session->SeedNextLevel(seed);
         if (!_session->Boot()) {
             return false;
         }
-        record.Index = index;
+        record.Index = unit;
         record.Seed = seed;
-        return RunRace(record);
+        return RunRace(record, plan.Skill);
     }
 
     // The next level of a campaign: the first boots, later ones restart from the end screen.
+    // Each level draws from its race's seed from the first loading stage on, as a fixed run does.
     bool RunCampaignLevel(int index, RaceRecord& record) {
         LogCapture quiet;
+        const std::uint64_t seed = RaceSeed(_options.Seed, _options.FirstRace + index);
         if (!_session) {
-            RaceSession::ResetProcessState(RaceSeed(_options.Seed, 0));
+            RaceSession::ResetProcessState(seed);
             _session = std::make_unique<RaceSession>();
+            _session->SeedNextLevel(seed);
             if (!_session->Boot()) {
                 return false;
             }
         } else {
+            _session->SeedNextLevel(seed);
             _session->TapRestart();
             if (!_session->RunUntilReady()) {
                 return false;
             }
         }
         record.Index = index;
-        record.Seed = RaceSeed(_options.Seed, index);
-        return RunRace(record);
+        record.Seed = seed;
+        return RunRace(record, _options.Skill);
     }
 
 private:
-    bool RunRace(RaceRecord& record) {
+    bool RunRace(RaceRecord& record, float skill) {
         const int framesBefore = _session->Frames();
-        const float bootedAt = Now();
-        (void)bootedAt;
         record.Difficulty = DifficultyManager::DifficultyLevel();
+        record.Skill = skill;
         if (const LevelGenerator* generator = _session->Generator()) {
             record.Columns = generator->Width();
             record.Cells = generator->Height();
@@ -300,8 +166,7 @@ private:
         if (!player) {
             return false;
         }
-        PlayerAutopilot& pilot = _session->Drive(*player, _options.Skill, record.Seed);
-        (void)pilot;
+        _session->Drive(*player, skill, record.Seed);
         RaceWatch watch(*_session, record);
         _session->TapStart();
         watch.Begin();
@@ -317,31 +182,15 @@ private:
     }
 
     const SimOptions& _options;
+    std::vector<RacePlan> _plans;
     std::string _folder;
     std::unique_ptr<RaceSession> _session;
 };
 
-// The numbers the summary needs, passed from a worker process with the race's line.
-std::string SummaryFields(const RaceRecord& r) {
-    std::ostringstream out;
-    out << r.Place << ' ' << (r.Fell ? 1 : 0) << ' ' << Fixed(r.RaceLength) << ' ' << r.Coins << ' '
-        << Fixed(r.SimulatedSeconds);
-    return out.str();
-}
-
 struct Collected {
     std::string Json;
-    RaceRecord Summary;
+    RaceSummary Summary;
 };
-
-RaceRecord ParseSummaryFields(const std::string& text) {
-    std::istringstream in(text);
-    RaceRecord r;
-    int fell = 0;
-    in >> r.Place >> fell >> r.RaceLength >> r.Coins >> r.SimulatedSeconds;
-    r.Fell = fell != 0;
-    return r;
-}
 
 void DrawProgress(std::ostream& out, int done, int total, double wallSeconds) {
     const int width = 30;
@@ -353,44 +202,6 @@ void DrawProgress(std::ostream& out, int done, int total, double wallSeconds) {
     out << line << std::flush;
 }
 
-void WriteSummary(std::ostream& out, const std::vector<Collected>& races, double wallSeconds, long peakKb) {
-    int podium = 0;
-    int falls = 0;
-    long coins = 0;
-    double simulated = 0;
-    std::vector<float> lengths;
-    for (const Collected& race : races) {
-        podium += race.Summary.Place >= 1 && race.Summary.Place <= 3 ? 1 : 0;
-        falls += race.Summary.Fell ? 1 : 0;
-        coins += race.Summary.Coins;
-        simulated += race.Summary.SimulatedSeconds;
-        lengths.push_back(race.Summary.RaceLength);
-    }
-    std::sort(lengths.begin(), lengths.end());
-    const std::size_t n = races.size();
-    const double median =
-        n == 0
-            ? 0.0
-            : (n % 2 == 1 ? lengths[n / 2] : (static_cast<double>(lengths[n / 2 - 1]) + lengths[n / 2]) / 2);
-    const auto rate = [n](int count) { return n == 0 ? 0.0 : 100.0 * count / static_cast<double>(n); };
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer,
-                  "races               %zu\n"
-                  "podium rate         %.1f %%\n"
-                  "fall rate           %.1f %%\n"
-                  "median race length  %.2f s\n"
-                  "coins per race      %.2f\n",
-                  n, rate(podium), rate(falls), median, n == 0 ? 0.0 : static_cast<double>(coins) / n);
-    out << buffer;
-    std::snprintf(buffer, sizeof buffer,
-                  "speed               %.0f x real time (%.1f s simulated in %.2f s)\n",
-                  wallSeconds > 0 ? simulated / wallSeconds : 0.0, simulated, wallSeconds);
-    out << buffer;
-    std::snprintf(buffer, sizeof buffer, "peak memory         %.1f MB\n",
-                  static_cast<double>(peakKb) / 1024.0);
-    out << buffer;
-}
-
 long PeakKilobytes() {
     rusage self{};
     rusage children{};
@@ -399,45 +210,31 @@ long PeakKilobytes() {
     return std::max(self.ru_maxrss, children.ru_maxrss);
 }
 
-// A worker process: runs races index % jobs == job and writes "index<TAB>fields<TAB>json" lines.
-[[noreturn]] void RunChild(const SimOptions& options, int job, int fd) {
-    int code = 0;
-    {
-        Worker worker(options);
-        std::string error;
-        if (!worker.Prepare(error)) {
-            const std::string line = "E\t" + error + "\n";
-            [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
-            code = 1;
-        } else {
-            for (int i = job; i < options.Races && !gInterrupted; i += options.Jobs) {
-                RaceRecord record;
-                std::string line;
-                if (worker.RunFixed(i, record)) {
-                    line =
-                        std::to_string(i) + "\t" + SummaryFields(record) + "\t" + RaceToJson(record) + "\n";
-                } else {
-                    line = "E\tsim: race " + std::to_string(i) + " could not be set up\n";
-                    code = 1;
-                }
-                const char* data = line.data();
-                std::size_t left = line.size();
-                while (left > 0) {
-                    const ssize_t written = ::write(fd, data, left);
-                    if (written <= 0) {
-                        break;
-                    }
-                    data += written;
-                    left -= static_cast<std::size_t>(written);
-                }
-                if (code != 0) {
-                    break;
-                }
-            }
-        }
+// Races in this process, in order (a campaign always: each level follows the last).
+int RunHere(const SimOptions& options, const std::vector<RacePlan>& plans, std::size_t count,
+            std::ostream& summary, const std::function<void(int, const std::string&)>& collect) {
+    Worker worker(options, plans);
+    std::string error;
+    if (!worker.Prepare(error)) {
+        summary << error << "\n";
+        return 1;
     }
-    ::close(fd);
-    ::_exit(gInterrupted ? InterruptedExit : code);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (InterruptGuard::Interrupted()) {
+            summary << "sim: interrupted after " << i << " of " << count << " races\n";
+            return InterruptedExit;
+        }
+        RaceRecord record;
+        const int unit = static_cast<int>(i);
+        const bool ran =
+            options.Campaign ? worker.RunCampaignLevel(unit, record) : worker.RunFixed(unit, record);
+        if (!ran) {
+            summary << "sim: race " << i << " could not be set up\n";
+            return 1;
+        }
+        collect(unit, SummaryText(Summarize(record)) + "\t" + RaceToJson(record));
+    }
+    return 0;
 }
 
 }  // namespace
@@ -454,46 +251,48 @@ std::string ValidateSimOptions(const SimOptions& options) {
     if (options.Races < 1) {
         return "--races must be at least 1";
     }
-    if (options.Difficulty < 0) {
-        return "--difficulty must be 0 or more";
+    if (options.FirstRace < 0) {
+        return "the first race must be 0 or more";
+    }
+    if (options.Campaign && options.Sweep) {
+        return "--sweep and --campaign cannot be combined";
+    }
+    const auto badDifficulty = [&options](int difficulty) {
+        return difficulty < 0 || (options.MaxDifficulty >= 0 && difficulty > options.MaxDifficulty);
+    };
+    const std::string range = options.MaxDifficulty >= 0
+                                  ? "between 0 and " + std::to_string(options.MaxDifficulty) +
+                                        " (MaxDifficultyLevel of the game data)"
+                                  : "0 or more";
+    if (badDifficulty(options.Difficulty)) {
+        return "--difficulty " + std::to_string(options.Difficulty) + " is out of range; it must be " + range;
     }
     if (!(options.Skill >= 0.0f && options.Skill <= 1.0f)) {
         return "--skill must be between 0 and 1";
     }
+    if (options.Sweep) {
+        if (options.Skills.empty() || options.Difficulties.empty()) {
+            return "--sweep needs at least one skill and one difficulty";
+        }
+        for (const float skill : options.Skills) {
+            if (!(skill >= 0.0f && skill <= 1.0f)) {
+                return "--skills must be between 0 and 1";
+            }
+        }
+        for (const int difficulty : options.Difficulties) {
+            if (badDifficulty(difficulty)) {
+                return "--difficulties " + std::to_string(difficulty) + " is out of range; it must be " +
+                       range;
+            }
+        }
+    }
     if (options.Jobs < 1 || options.Jobs > 256) {
         return "--jobs must be between 1 and 256";
     }
+    if (!(options.MaxRaceSeconds > 0.0f)) {
+        return "--race-limit must be more than 0 seconds";
+    }
     return "";
-}
-
-std::string RaceToJson(const RaceRecord& r) {
-    std::ostringstream out;
-    out << "{\"race\":" << r.Index << ",\"seed\":" << r.Seed << ",\"difficulty\":" << r.Difficulty
-        << ",\"columns\":" << r.Columns << ",\"cells\":" << r.Cells << ",\"bots\":" << r.Bots
-        << ",\"place\":";
-    if (r.Place > 0) {
-        out << r.Place;
-    } else {
-        out << "null";
-    }
-    out << ",\"fell\":" << (r.Fell ? "true" : "false") << ",\"fallRow\":";
-    if (r.Fell) {
-        out << r.FallRow << ",\"fallHeight\":" << Fixed(r.FallHeight);
-    } else {
-        out << "null,\"fallHeight\":null";
-    }
-    out << ",\"podiumTimes\":[";
-    for (std::size_t i = 0; i < r.PodiumTimes.size(); ++i) {
-        out << (i ? "," : "") << Fixed(r.PodiumTimes[i]);
-    }
-    out << "],\"raceLength\":" << Fixed(r.RaceLength) << ",\"timedOut\":" << (r.TimedOut ? "true" : "false")
-        << ",\"coins\":" << r.Coins << ",\"points\":" << r.Points << ",\"rating\":" << r.Rating
-        << ",\"botsFell\":" << r.BotsFell << ",\"botIdleMax\":[";
-    for (std::size_t i = 0; i < r.BotIdleMax.size(); ++i) {
-        out << (i ? "," : "") << Fixed(r.BotIdleMax[i]);
-    }
-    out << "],\"frames\":" << r.Frames << "}";
-    return out.str();
 }
 
 int RunSimulation(const SimOptions& options, std::ostream& json, std::ostream& summary,
@@ -502,139 +301,38 @@ int RunSimulation(const SimOptions& options, std::ostream& json, std::ostream& s
     const auto wall = [&began] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     };
-    std::vector<Collected> races(static_cast<std::size_t>(options.Races));
+    const std::vector<RacePlan> plans = PlanRaces(options);
+    const int total = static_cast<int>(plans.size());
+    std::vector<Collected> races(plans.size());
     int done = 0;
-    const auto keep = [&](int index, const RaceRecord& record) {
-        Collected& slot = races[static_cast<std::size_t>(index)];
-        slot.Json = RaceToJson(record);
-        slot.Summary = ParseSummaryFields(SummaryFields(record));
+    const auto collect = [&](int unit, const std::string& result) {
+        const std::size_t tab = result.find('\t');
+        Collected& slot = races[static_cast<std::size_t>(unit)];
+        slot.Summary = ParseSummaryText(result.substr(0, tab));
+        slot.Json = tab == std::string::npos ? std::string() : result.substr(tab + 1);
         ++done;
         if (progress) {
-            DrawProgress(*progress, done, options.Races, wall());
+            DrawProgress(*progress, done, total, wall());
         }
     };
 
     const InterruptGuard interrupts;
-    if (options.Jobs == 1 || options.Campaign || options.Races == 1) {
-        Worker worker(options);
-        std::string error;
-        if (!worker.Prepare(error)) {
-            summary << error << "\n";
-            return 1;
-        }
-        for (int i = 0; i < options.Races; ++i) {
-            if (gInterrupted) {
-                summary << "sim: interrupted after " << i << " of " << options.Races << " races\n";
-                return InterruptedExit;
-            }
-            RaceRecord record;
-            const bool ran =
-                options.Campaign ? worker.RunCampaignLevel(i, record) : worker.RunFixed(i, record);
-            if (!ran) {
-                summary << "sim: race " << i << " could not be set up\n";
-                return 1;
-            }
-            keep(i, record);
+    if (options.Jobs == 1 || options.Campaign || total == 1) {
+        if (const int code = RunHere(options, plans, races.size(), summary, collect); code != 0) {
+            return code;
         }
     } else {
-        const int jobs = std::min(options.Jobs, options.Races);
-        std::vector<pid_t> children;
-        std::vector<int> pipes;
         summary.flush();
         json.flush();
-        for (int job = 0; job < jobs; ++job) {
-            int fds[2];
-            if (::pipe(fds) != 0) {
-                summary << "sim: cannot create a pipe for job " << job << "\n";
-                return 1;
-            }
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::close(fds[0]);
-                for (int other : pipes) {
-                    ::close(other);
-                }
-                RunChild(options, job, fds[1]);
-            }
-            ::close(fds[1]);
-            if (pid < 0) {
-                ::close(fds[0]);
-                summary << "sim: cannot start job " << job << "\n";
-                return 1;
-            }
-            children.push_back(pid);
-            pipes.push_back(fds[0]);
-        }
-        std::vector<std::string> pending(pipes.size());
-        std::vector<bool> open(pipes.size(), true);
         std::string failure;
-        int openCount = static_cast<int>(pipes.size());
-        bool told = false;
-        while (openCount > 0) {
-            std::vector<pollfd> polled;
-            std::vector<std::size_t> which;
-            for (std::size_t j = 0; j < pipes.size(); ++j) {
-                if (open[j]) {
-                    polled.push_back({pipes[j], POLLIN, 0});
-                    which.push_back(j);
-                }
-            }
-            if (gInterrupted && !told) {
-                // A terminal's Ctrl+C reaches the jobs already; a SIGTERM to this process does not.
-                told = true;
-                for (const pid_t child : children) {
-                    ::kill(child, SIGTERM);
-                }
-            }
-            if (::poll(polled.data(), polled.size(), -1) < 0) {
-                continue;
-            }
-            for (std::size_t k = 0; k < polled.size(); ++k) {
-                if (!(polled[k].revents & (POLLIN | POLLHUP | POLLERR))) {
-                    continue;
-                }
-                const std::size_t j = which[k];
-                char buffer[65536];
-                const ssize_t got = ::read(pipes[j], buffer, sizeof buffer);
-                if (got <= 0) {
-                    open[j] = false;
-                    --openCount;
-                    ::close(pipes[j]);
-                    continue;
-                }
-                pending[j].append(buffer, static_cast<std::size_t>(got));
-                std::size_t newline;
-                while ((newline = pending[j].find('\n')) != std::string::npos) {
-                    const std::string line = pending[j].substr(0, newline);
-                    pending[j].erase(0, newline + 1);
-                    const std::size_t tab1 = line.find('\t');
-                    const std::size_t tab2 = line.find('\t', tab1 + 1);
-                    if (line.rfind("E\t", 0) == 0 || tab1 == std::string::npos || tab2 == std::string::npos) {
-                        failure = line.size() > 2 ? line.substr(2) : "sim: a job failed";
-                        continue;
-                    }
-                    const int index = std::stoi(line.substr(0, tab1));
-                    Collected& slot = races[static_cast<std::size_t>(index)];
-                    slot.Summary = ParseSummaryFields(line.substr(tab1 + 1, tab2 - tab1 - 1));
-                    slot.Json = line.substr(tab2 + 1);
-                    ++done;
-                    if (progress) {
-                        DrawProgress(*progress, done, options.Races, wall());
-                    }
-                }
-            }
-        }
-        bool childFailed = false;
-        for (pid_t pid : children) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            childFailed = childFailed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-        }
-        if (gInterrupted) {
-            summary << "sim: interrupted after " << done << " of " << options.Races << " races\n";
+        const JobsOutcome outcome = RunInProcesses(
+            options.Jobs, total, [&options, &plans] { return std::make_unique<Worker>(options, plans); },
+            collect, failure);
+        if (outcome == JobsOutcome::Interrupted) {
+            summary << "sim: interrupted after " << done << " of " << total << " races\n";
             return InterruptedExit;
         }
-        if (!failure.empty() || childFailed || done != options.Races) {
+        if (outcome == JobsOutcome::Failed || done != total) {
             summary << (failure.empty() ? "sim: a job ended before its races were done" : failure) << "\n";
             return 1;
         }
@@ -642,10 +340,15 @@ int RunSimulation(const SimOptions& options, std::ostream& json, std::ostream& s
     if (progress) {
         *progress << "\n";
     }
+    std::vector<RaceSummary> summaries;
     for (const Collected& race : races) {
         json << race.Json << "\n";
+        summaries.push_back(race.Summary);
     }
     json.flush();
-    WriteSummary(summary, races, wall(), PeakKilobytes());
+    if (options.Sweep) {
+        WriteSweepTable(summary, summaries);
+    }
+    WriteSummary(summary, summaries, wall(), PeakKilobytes());
     return 0;
 }
