@@ -215,6 +215,24 @@ void AddSimCommand(CLI::App& app, CommandLine& line, Parsed& parsed) {
     sim->add_flag("--campaign", line.SimCampaign,
                   "Levels in order from a new record, the difficulty moving as in play")
         ->excludes(parsed.DifficultyOption);
+    CLI::Option* sweep =
+        sim->add_flag("--sweep", line.SimSweep,
+                      "--races races for every skill of --skills at every difficulty of --difficulties")
+            ->excludes(parsed.DifficultyOption);
+    sim->add_option("--skills", line.SimSkills, "Skills of a sweep (default 0,0.2,0.5,0.7,0.9,1)")
+        ->type_name("K,K,...")
+        ->delimiter(',')
+        ->check(CLI::Range(0.0f, 1.0f))
+        ->needs(sweep);
+    sim->add_option("--difficulties", line.SimDifficulties, "Difficulties of a sweep (default 0,10,20)")
+        ->type_name("D,D,...")
+        ->delimiter(',')
+        ->check(CLI::Range(0, 1000))
+        ->needs(sweep);
+    sim->add_option("--race-limit", line.SimRaceLimit,
+                    "Game seconds after which a race still running is stopped (default 300)")
+        ->type_name("S")
+        ->check(CLI::Range(1.0f, 100000.0f));
     sim->add_option("--skill", line.SimSkill, "The autopilot's skill, 0 (weak) to 1 (strong) (default 0.7)")
         ->type_name("K")
         ->check(UnitRange);

@@ -47,6 +47,12 @@ struct CommandLine {
     float SimSkill = 0.7f;
     int SimJobs = 1;
     std::string SimOut;  // empty: standard output
+    // A grid of skills x difficulties (empty lists: the sweep's defaults).
+    bool SimSweep = false;
+    std::vector<float> SimSkills;
+    std::vector<int> SimDifficulties;
+    float SimRaceLimit = 300;
+
     // A replay per race goes here (empty: none), for the races the filter takes.
     std::string SimReplays;
     std::string SimReplayFilter = "all";

@@ -14,6 +14,8 @@
 #include "content/GameContent.h"
 #include "content/GameVisuals.h"
 #include "content/UIBuilder.h"
+#include "game/DataManager.h"
+#include "game/DifficultyManager.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -118,10 +120,8 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
         Time::SetTargetFrameRate(30);
         Scene scene;
         ReadyWatch watch;
-        std::optional<sim_worker::StageZeroWatch> restore;
-        if (window) {
-            restore.emplace(*replay);
-        }
+        // The level is built from the generators as they stood when the recorded one was.
+        const sim_worker::StageZeroWatch restore(*replay);
         BuildGameScene(scene);
         BuildStage(scene);
         for (int frame = 0; frame < 2000 && watch.Ready == 0; ++frame) {

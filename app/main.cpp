@@ -15,6 +15,7 @@
 #endif
 #include "app/SaveTool.h"
 #include "app/WindowApp.h"
+#include "content/DataConfigLoader.h"
 #include "content/GameContent.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
@@ -156,6 +157,18 @@ int RunSim(const CommandLine& line) {
     options.Skill = line.SimSkill;
     options.Jobs = line.SimJobs;
     options.AssetsDir = assets;
+    options.Sweep = line.SimSweep;
+    if (!line.SimSkills.empty()) {
+        options.Skills = line.SimSkills;
+    }
+    if (!line.SimDifficulties.empty()) {
+        options.Difficulties = line.SimDifficulties;
+    }
+    options.MaxRaceSeconds = line.SimRaceLimit;
+    // The difficulty's top is content; content that cannot be read fails the run itself.
+    if (const DataConfigLoadResult data = LoadDataConfigFile(assets + "/Data.json"); data.Ok) {
+        options.MaxDifficulty = data.Asset->MaxDifficultyLevel;
+    }
     options.ReplayDir = line.SimReplays;
     options.ReplayFilter = line.SimReplayFilter;
     options.GameVersion = ProgramVersion();

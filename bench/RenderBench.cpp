@@ -65,6 +65,8 @@ WindowedGame* GameAt(int difficulty) {
         game->StageCharacters(6);
     }
     game->Frames(5);
+    // Timing starts with the GPU idle: work queued by the loading frames is not any frame's.
+    glFinish();
     return game.get();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "bots/BotPathSearcher.h"
 #include "bots/BotPatterns.h"
@@ -13,6 +14,7 @@
 #include "game/GameUtils.h"
 #include "game/RacePause.h"
 #include "level/LevelGenerator.h"
+#include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "utils/CommonUtils.h"
@@ -82,14 +84,151 @@ Vector2 BotController::GetDirection(const Vector2Int& start, const Vector2Int& f
         .Normalized();
 }
 
+float BotController::NextGap(float perSecond) {
+    if (!(perSecond > 0.0f)) {
+        return std::numeric_limits<float>::infinity();
+    }
+    // Exponential gaps: the mistakes come as a steady rate in game time, whatever the frame rate.
+    const float u = std::clamp(_random.Value(), 1e-6f, 1.0f);
+    return -std::log(u) / perSecond;
+}
+
+bool BotController::PlanDetour(LadderMove& move, bool climb) {
+    const Vector2Int position = move.Position();
+    std::vector<Vector2Int> route;
+    if (climb) {
+        BotPathSearcher* searcher = _botPatterns ? _botPatterns->PathSearcher() : nullptr;
+        const int top = RowCount() - 1;
+        // The top of the own column first, then those of the columns either side.
+        for (int k = 0; searcher && route.empty() && k <= 8; ++k) {
+            for (const int side : {1, -1}) {
+                if (route.empty() && (k > 0 || side > 0)) {
+                    route = searcher->GetPath(
+                        {GameUtils::CheckPositionValue(position.x + side * k, ColumnCount()), top}, false);
+                }
+            }
+        }
+        const CharacterInventory* inventory = _botPatterns ? _botPatterns->Inventory() : nullptr;
+        if (route.empty() && inventory && inventory->LaddersCount() > 0) {
+            // Straight up: the carried ladders close the gaps on the way.
+            for (int y = top; y > position.y; --y) {
+                route.emplace_back(position.x, y);
+            }
+        }
+        // Nothing to climb: the nearest pick-up, whose ladders close the gaps.
+        if (route.empty() && (!_botPatterns || !PlanCollector(route))) {
+            route.clear();
+        }
+    } else {
+        const int first = _random.Value() < 0.5f ? 1 : -1;
+        for (const int side : {first, -first}) {
+            const Vector2Int next(GameUtils::CheckPositionValue(position.x + side, ColumnCount()),
+                                  position.y);
+            if (route.empty() && move.IsCanStandOnCell(next)) {
+                route = {next, position};
+            }
+        }
+        if (route.empty() && position.y > 0 && IsLadder({position.x, position.y - 1})) {
+            route = {{position.x, position.y - 1}, position};
+        }
+    }
+    if (route.empty()) {
+        return false;
+    }
+    _movePositions = std::move(route);
+    auto own = std::find(_movePositions.begin(), _movePositions.end(), position);
+    if (own != _movePositions.end()) {
+        _movePositions.erase(own);
+    }
+    move.PathBlocked = false;
+    _currentPattern = BotPatternType::NONE;
+    _forcedClimb = climb;
+    _detourLeft = climb ? StallAfterSeconds * 6 : YieldAfterSeconds * 1.5f;
+    return true;
+}
+
+bool BotController::Overrule(LadderMove& move, float deltaTime) {
+    const Vector2Int position = move.Position();
+    const Vector3 world = move.GetTransform().Position();
+    if (!_began) {
+        _began = true;
+        _random.Seed(Traits.Seed);
+        _reactionLeft = Traits.Reaction;
+        _untilHesitation = NextGap(Traits.HesitationsPerSecond);
+        _untilWrongTurn = NextGap(Traits.WrongTurnsPerSecond);
+        _bestRow = position.y;
+        _lastWorld = world;
+    }
+    if (_reactionLeft > 0) {
+        _reactionLeft -= deltaTime;
+        return true;
+    }
+    if (_hesitationLeft > 0) {
+        _hesitationLeft -= deltaTime;
+        _lastWorld = world;
+        return true;
+    }
+    if (position.y > _bestRow) {
+        _bestRow = position.y;
+        _sinceRowGain = 0;
+    } else {
+        _sinceRowGain += deltaTime;
+    }
+    // Still while it holds a route: it wants to move and cannot (a bot with nothing to do is not
+    // blocked).
+    const bool still =
+        (world - _lastWorld).Magnitude() < 0.001f && !move.IsHorizontalMove() && !_movePositions.empty();
+    _stillFor = still ? _stillFor + deltaTime : 0;
+    _lastWorld = world;
+    if (move.IsHorizontalMove()) {
+        return false;
+    }
+    if (_sinceRowGain >= StallAfterSeconds && !_forcedClimb) {
+        _sinceRowGain = 0;
+        if (PlanDetour(move, true)) {
+            return false;
+        }
+    }
+    if (_stillFor >= YieldAfterSeconds) {
+        _stillFor = 0;
+        if (PlanDetour(move, false)) {
+            return false;
+        }
+    }
+    _untilHesitation -= deltaTime;
+    if (_untilHesitation <= 0) {
+        _untilHesitation = NextGap(Traits.HesitationsPerSecond);
+        _hesitationLeft = _random.Range(Traits.Hesitation.Min, Traits.Hesitation.Max);
+        return true;
+    }
+    _untilWrongTurn -= deltaTime;
+    if (_untilWrongTurn <= 0) {
+        _untilWrongTurn = NextGap(Traits.WrongTurnsPerSecond);
+        if (_detourLeft <= 0) {
+            PlanDetour(move, false);
+        }
+    }
+    return false;
+}
+
 void BotController::Steer() {
     LadderMove* move = _ladderMove.Get();
     // A frozen race plans nothing: no route, no random draw.
     if (!move || !move->IsCanMove || RacePause::IsPaused()) {
         return;
     }
+    if (Overrule(*move, Time::DeltaTime())) {
+        return;
+    }
+    if (_detourLeft > 0) {
+        _detourLeft -= Time::DeltaTime();
+        if (_movePositions.empty() || move->PathBlocked || _detourLeft <= 0) {
+            _detourLeft = 0;
+            _forcedClimb = false;
+        }
+    }
     const Vector2Int position = move->Position();
-    std::vector<Vector2Int> route = CheckPattern();
+    std::vector<Vector2Int> route = _detourLeft > 0 ? std::vector<Vector2Int>{} : CheckPattern();
     if (!route.empty()) {
         _movePositions = std::move(route);
         move->PathBlocked = false;

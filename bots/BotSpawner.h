@@ -2,11 +2,13 @@
 
 #include <vector>
 
+#include "bots/BotController.h"
 #include "bots/BotPatternType.h"
 #include "bus/Interfaces.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
+struct DataConfigAsset;
 class LadderMove;
 class LevelGenerator;
 class SceneObject;
@@ -33,9 +35,17 @@ public:
     SceneObject* LaddersSpineParent() const { return _laddersSpineParent.Get(); }
 
     void SpawnBots();
+    // A bot's own speed, reaction and mistakes at difficulty, from the configuration and its
+    // pattern entry (none: no mistakes). Draws from the global generator.
+    static BotTraits DrawTraits(const DataConfigAsset& config, int difficulty, const PatternsChance* entry);
     // The entry a draw in [0, 100) selects: subtracting each chance in order, the first after which
     // the draw is below 0; null past the end (the bot keeps the template's list).
-    static const PatternsChance* PickEntry(const std::vector<PatternsChance>& table, int draw);
+    // Each entry's chance is taken at difficulty, in a game whose top is maxDifficulty.
+    static const PatternsChance* PickEntry(const std::vector<PatternsChance>& table, int draw,
+                                           int difficulty = 0, int maxDifficulty = 0);
+    // Start columns of count bots on a tower of columns, the player in column 0: near of them in
+    // the columns two, four, ... either side of him, the rest spread evenly over the others.
+    static std::vector<int> StartColumns(int columns, int count, int near);
     // Drops bots that were destroyed or died.
     void FixBotsList();
     // bots after FixBotsList.

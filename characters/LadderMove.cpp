@@ -13,6 +13,7 @@
 #include "characters/DieTimer.h"
 #include "characters/NameLabel.h"
 #include "game/DataManager.h"
+#include "game/RaceReward.h"
 #include "game/RacePause.h"
 #include "level/CylinderScaler.h"
 #include "level/Ladder.h"
@@ -103,7 +104,9 @@ void LadderMove::SetAnimation(AnimationType type) {
 
 void LadderMove::Start() {
     const DataConfigAsset& config = DataManager::BaseDataOrDefaults();
-    _vertiacalMoveSpeed = IsPlayer ? config.CharacterVerticalMoveSpeed : config.BotVerticalMoveSpeed;
+    _vertiacalMoveSpeed = VerticalMoveSpeedOverride > 0 ? VerticalMoveSpeedOverride
+                          : IsPlayer                    ? config.CharacterVerticalMoveSpeed
+                                                        : config.BotVerticalMoveSpeed;
     if (CharacterAnimationsController* controller = AnimationsController.Get()) {
         if (Animator* animator = controller->animator.Get()) {
             animator->SetFloat(CharacterAnimationsController::SpeedParameter, _vertiacalMoveSpeed * 0.75f);
@@ -467,8 +470,9 @@ void LadderMove::PlayerDeathOutcome() {
     TARV::Emit(std::make_shared<PrepareRatingWindow_Message>(currentRating, newRating, currentPoints,
                                                              newPoints, true));
 
-    TarvWrapper::SetText(TARV::Entity::UICoinsEarnedText, std::to_string(config.BaseCoinsCount));
-    ResourceManager::AddResourceByType(ResourceManager::ResourceType::Coins, config.BaseCoinsCount, false);
+    const int coins = CoinsForFall(config, _characterPos.y, LevelHeight());
+    TarvWrapper::SetText(TARV::Entity::UICoinsEarnedText, std::to_string(coins));
+    ResourceManager::AddResourceByType(ResourceManager::ResourceType::Coins, coins, false);
     if (record) {
         record->CurrentRating = newRating;
         record->CurrentPoints = newPoints;

@@ -41,6 +41,8 @@ public:
     bool IsPlayer = false;
     // Requests are taken only while set; the race start sets it.
     bool IsCanMove = false;
+    // The climbing speed when above 0 (a bot's own, set at spawn); else the configuration's.
+    float VerticalMoveSpeedOverride = 0;
     Ref<CharacterAnimationsController> AnimationsController;
     // Set when a vertical move was refused because a character is in the way; the bot controller
     // reads and clears it.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <exception>
+#include <utility>
 
 #include "content/JsonShown.h"
 #include "platform/storage/Text.h"
@@ -79,6 +80,7 @@ BotPatternTableResult ParseTable(std::string_view jsonText, std::string_view sou
         return fail("patterns is missing; it must be a list of {\"chance\", \"pattenrs\"} entries");
     }
     int total = 0;
+    int totalAtTop = 0;
     int index = 0;
     for (const Json& entry : root["patterns"]) {
         const std::string at = "patterns[" + std::to_string(index++) + "]";
@@ -106,11 +108,63 @@ BotPatternTableResult ParseTable(std::string_view jsonText, std::string_view sou
             chance.pattenrs.push_back(type);
             ++patternIndex;
         }
+        if (entry.contains("chanceAtTop")) {
+            const Json& top = entry["chanceAtTop"];
+            if (!top.is_number_integer() || top.get<long long>() < 0 || top.get<long long>() > 100) {
+                return fail(at + ".chanceAtTop is " + ShownForLog(top) + "; it must be 0 to 100 (percent)");
+            }
+            chance.chanceAtTop = static_cast<int>(top.get<long long>());
+        }
+        totalAtTop += chance.chanceAtTop >= 0 ? chance.chanceAtTop : chance.chance;
+        for (const auto& [key, field] :
+             {std::pair<const char*, float*>{"hesitationsPerMinute", &chance.hesitationsPerMinute},
+              {"wrongTurnsPerMinute", &chance.wrongTurnsPerMinute}}) {
+            if (entry.contains(key)) {
+                const Json& rate = entry[key];
+                if (!rate.is_number() || !(rate.get<double>() >= 0.0) || rate.get<double>() > 120.0) {
+                    return fail(at + "." + key + " is " + ShownForLog(rate) +
+                                "; it must be 0 to 120 a minute");
+                }
+                *field = static_cast<float>(rate.get<double>());
+            }
+        }
+        if (entry.contains("speedScale")) {
+            const Json& scale = entry["speedScale"];
+            if (!scale.is_number() || !(scale.get<double>() >= 0.1) || scale.get<double>() > 3.0) {
+                return fail(at + ".speedScale is " + ShownForLog(scale) +
+                            "; it must be 0.1 to 3 (a share of the bot's speed)");
+            }
+            chance.speedScale = static_cast<float>(scale.get<double>());
+        }
+        if (entry.contains("hesitationSeconds")) {
+            const Json& range = entry["hesitationSeconds"];
+            const bool shaped = range.is_object() && range.size() == 2 && range.contains("Min") &&
+                                range.contains("Max") && range["Min"].is_number() && range["Max"].is_number();
+            const double min = shaped ? range["Min"].get<double>() : -1.0;
+            const double max = shaped ? range["Max"].get<double>() : -1.0;
+            if (!shaped || !(min >= 0.0) || min > max || max > 10.0) {
+                return fail(at + ".hesitationSeconds is " + ShownForLog(range) +
+                            "; it must be {\"Min\", \"Max\"} seconds from 0 to 10 with Min not above Max");
+            }
+            chance.hesitationMin = static_cast<float>(min);
+            chance.hesitationMax = static_cast<float>(max);
+        }
+        for (const auto& [key, item] : entry.items()) {
+            if (key != "chance" && key != "pattenrs" && key != "chanceAtTop" &&
+                key != "hesitationsPerMinute" && key != "wrongTurnsPerMinute" && key != "hesitationSeconds" &&
+                key != "speedScale") {
+                return fail(at + "." + EscapedForLog(key, 60) + " is not a key of an entry");
+            }
+        }
         result.Patterns.push_back(std::move(chance));
     }
     if (total > 100) {
         return fail("the chances add up to " + std::to_string(total) +
                     "; they are percentages of one draw and must add up to at most 100");
+    }
+    if (totalAtTop > 100) {
+        return fail("the chances at the top difficulty add up to " + std::to_string(totalAtTop) +
+                    "; they must add up to at most 100");
     }
     result.Ok = true;
     return result;

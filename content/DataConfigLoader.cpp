@@ -123,6 +123,13 @@ void Read(const Json& value, const std::string& path, CommonUtils::MinMaxFloat& 
     Read(value.at("Max"), path + ".Max", out.Max);
 }
 
+void Read(const Json& value, const std::string& path, DifficultyRangePoint& out) {
+    CheckObject(value, path, {"Difficulty", "Min", "Max"});
+    Read(value.at("Difficulty"), path + ".Difficulty", out.Difficulty);
+    Read(value.at("Min"), path + ".Min", out.Min);
+    Read(value.at("Max"), path + ".Max", out.Max);
+}
+
 void Read(const Json& value, const std::string& path, NotificationDataType& out) {
     CheckObject(value, path, {"Title", "Description"});
     Read(value.at("Title"), path + ".Title", out.Title);
@@ -209,6 +216,12 @@ void VisitFields(DataConfigAsset& a, Visit&& visit) {
     visit("MultiplayerVFX", a.MultiplayerVFX, Need::Template);
     visit("MaxLadderOnBonusLevel", a.MaxLadderOnBonusLevel, Need::Optional);
     visit("MaxDifficultyLevel", a.MaxDifficultyLevel, Need::Optional);
+    visit("BotClimbSpeed", a.BotClimbSpeed, Need::Optional);
+    visit("BotReaction", a.BotReaction, Need::Optional);
+    visit("BotsNearPlayer", a.BotsNearPlayer, Need::Optional);
+    visit("CoinsByPlace", a.CoinsByPlace, Need::Optional);
+    visit("PointsByPlace", a.PointsByPlace, Need::Optional);
+    visit("FallCoinsAtTop", a.FallCoinsAtTop, Need::Optional);
 }
 
 void ReadFields(const Json& root, DataConfigAsset& asset) {
@@ -287,6 +300,45 @@ void CheckGrowth(const char* baseName, int base, const char* stepName, int step,
              baseName + " " + Number(base) + " + " + stepName + " " + Number(step) +
              " x MaxDifficultyLevel " + Number(maxDifficulty) + " is " + Number(top) +
              ", past the 32-bit limit");
+    }
+}
+
+// Points in rising order of difficulty, each range ordered, its ends at least least and at most most.
+void CheckCurve(const char* name, const std::vector<DifficultyRangePoint>& curve, float least, float most,
+                const char* why) {
+    for (std::size_t i = 0; i < curve.size(); ++i) {
+        const DifficultyRangePoint& point = curve[i];
+        const std::string at = std::string(name) + "[" + Number(i) + "]";
+        if (point.Difficulty < 0 || (i > 0 && point.Difficulty <= curve[i - 1].Difficulty)) {
+            Fail(at + ".Difficulty is " + Number(point.Difficulty) +
+                 "; the points must have difficulties of 0 or more in rising order");
+        }
+        if (point.Min > point.Max) {
+            Fail(at + " is Min " + Number(point.Min) + ", Max " + Number(point.Max) +
+                 "; Min must not be above Max");
+        }
+        if (!(point.Min >= least) || !(point.Max <= most)) {
+            Fail(at + " is Min " + Number(point.Min) + ", Max " + Number(point.Max) + "; both must lie in " +
+                 Number(least) + " to " + Number(most) + " (" + why + ")");
+        }
+    }
+}
+
+void CheckRewards(const DataConfigAsset& a) {
+    for (const auto& [name, list] :
+         {std::pair<const char*, const std::vector<int>*>{"CoinsByPlace", &a.CoinsByPlace},
+          {"PointsByPlace", &a.PointsByPlace}}) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            if ((*list)[i] < 0 || (i > 0 && (*list)[i] > (*list)[i - 1])) {
+                Fail(std::string(name) + "[" + Number(i) + "] is " + Number((*list)[i]) +
+                     "; rewards by place must be 0 or more and never grow with the place");
+            }
+        }
+    }
+    if (!a.CoinsByPlace.empty() && a.FallCoinsAtTop >= a.CoinsByPlace.back()) {
+        Fail("FallCoinsAtTop is " + Number(a.FallCoinsAtTop) +
+             "; it must stay below the last CoinsByPlace entry " + Number(a.CoinsByPlace.back()) +
+             ", so that any finish pays more than a fall");
     }
 }
 
@@ -393,6 +445,15 @@ void CheckValues(const DataConfigAsset& a) {
              " climbs blind to row " + Number(std::int64_t{topDraw} + 1) + ", above StartLadderSafeZone " +
              Number(a.StartLadderSafeZone) + " where a gap can stop it");
     }
+
+    CheckCurve("BotClimbSpeed", a.BotClimbSpeed, 0.05f, 100.0f, "climbing speeds in metres a second");
+    CheckCurve("BotsNearPlayer", a.BotsNearPlayer, 0.0f, 64.0f, "a number of bots");
+    if (!(a.BotReaction.Min >= 0.0f) || a.BotReaction.Min > a.BotReaction.Max ||
+        !(a.BotReaction.Max <= 10.0f)) {
+        Fail("BotReaction is Min " + Number(a.BotReaction.Min) + ", Max " + Number(a.BotReaction.Max) +
+             "; it must be seconds from 0 to 10 with Min not above Max");
+    }
+    CheckRewards(a);
 
     CheckAtLeast("OneRatingPerPoints", a.OneRatingPerPoints, 1, "points worth one rating step");
     CheckAtLeast("StartPlayerRating", a.StartPlayerRating, 0, "a rating place");

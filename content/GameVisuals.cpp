@@ -100,14 +100,14 @@ void RegisterGameVisuals() {
                 {0.5f, 0.6f, 1.0f}, gold);
         if (MeshRenderer* look = root.GetComponentInChildren<MeshRenderer>(true)) {
             look->GetObject().AddComponent<FaceOutward>();
-            // A flat cylinder behind the rungs; under the look's scale of 0.5 x 0.6 it is round,
+            // A flat plate behind the rungs; under the look's scale of 0.5 x 0.6 it is round,
             // 0.3 across.
             SceneObject& disc = root.GetScene().CreateObject("Plate", &look->GetTransform());
             disc.GetTransform().SetLocalPosition({0, 0.25f, -0.03f});
             disc.GetTransform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
             disc.GetTransform().SetLocalScale({0.6f, 0.02f, 0.5f});
             auto& renderer = disc.AddComponent<MeshRenderer>();
-            renderer.SharedMesh = Mesh::Cylinder();
+            renderer.SharedMesh = VisualMeshes::PlateFace();
             renderer.SharedMaterial = plate;
         }
     });

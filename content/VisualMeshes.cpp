@@ -120,6 +120,39 @@ std::shared_ptr<const Mesh> MakeSphere(int sides, int rings, std::shared_ptr<con
     return Finish(std::move(m), std::move(lod), lodPixels);
 }
 
+// A thin plate's face, a flat ring of sides round the centre facing +y at y = 0.5 as the built-in
+// cylinder's top, and its rim down to y = 0.5 - depth, seen only edge-on at the tower's sides.
+std::shared_ptr<const Mesh> MakePlateFace(int sides, std::shared_ptr<const Mesh> lod, float lodPixels) {
+    Mesh m;
+    m.Name = "PlateFace";
+    const Vector3 up = Vector3::Up();
+    const std::uint32_t centre = Vertex(m, {0.0f, 0.5f, 0.0f}, up);
+    for (int i = 0; i < sides; ++i) {
+        const float angle = 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(sides);
+        Vertex(m, {0.5f * std::sin(angle), 0.5f, 0.5f * std::cos(angle)}, up);
+    }
+    for (int i = 0; i < sides; ++i) {
+        const auto a = centre + 1 + static_cast<std::uint32_t>(i);
+        const auto b = centre + 1 + static_cast<std::uint32_t>((i + 1) % sides);
+        Triangle(m, centre, a, b);
+    }
+    // The rim, as the built-in cylinder's wall (its whole height: the plate is drawn 0.02 thick).
+    const std::uint32_t first = static_cast<std::uint32_t>(m.Vertices.size());
+    for (int i = 0; i < sides; ++i) {
+        const float angle = 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(sides);
+        const Vector3 out(std::sin(angle), 0.0f, std::cos(angle));
+        Vertex(m, {0.5f * out.x, -0.5f, 0.5f * out.z}, out);
+        Vertex(m, {0.5f * out.x, 0.5f, 0.5f * out.z}, out);
+    }
+    for (int i = 0; i < sides; ++i) {
+        const auto a = first + static_cast<std::uint32_t>(2 * i);
+        const auto b = first + static_cast<std::uint32_t>(2 * ((i + 1) % sides));
+        Triangle(m, a, b, a + 1);
+        Triangle(m, b, b + 1, a + 1);
+    }
+    return Finish(std::move(m), std::move(lod), lodPixels);
+}
+
 }  // namespace
 
 namespace VisualMeshes {
@@ -207,6 +240,14 @@ std::shared_ptr<const Mesh> Crown() {
         }
         return Finish(std::move(m));
     }();
+    return mesh;
+}
+
+std::shared_ptr<const Mesh> PlateFace() {
+    // A polygon of n sides strays from its circle by r (1 - cos(pi / n)): under 0.8 pixels for 24
+    // sides up to a radius of 100 pixels, 12 below 24, 8 below 10 and 6 below 5.
+    static const std::shared_ptr<const Mesh> mesh = MakePlateFace(
+        24, MakePlateFace(12, MakePlateFace(8, MakePlateFace(6, nullptr, 0), 5.0f), 10.0f), 24.0f);
     return mesh;
 }
 

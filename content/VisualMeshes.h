@@ -21,5 +21,9 @@ std::shared_ptr<const Mesh> Sphere();
 std::shared_ptr<const Mesh> Cone();
 // A crown: a short band 1 across with five points on top, from y = 0 to 1.
 std::shared_ptr<const Mesh> Crown();
+// A unit cylinder without its bottom face, for a thin plate against a wall (which hides that
+// face): its face looks along +y. Lighter versions with fewer sides stay within a pixel of the
+// circle at the sizes they are drawn.
+std::shared_ptr<const Mesh> PlateFace();
 
 }  // namespace VisualMeshes

@@ -14,6 +14,16 @@ struct NotificationDataType {
     bool operator==(const NotificationDataType&) const = default;
 };
 
+// One point of a range that follows the difficulty: at Difficulty the range is Min..Max. Between
+// points the ends run in straight lines; before the first and after the last they stay flat.
+struct DifficultyRangePoint {
+    int Difficulty = 0;
+    float Min = 0;
+    float Max = 0;
+
+    bool operator==(const DifficultyRangePoint&) const = default;
+};
+
 // The designer-authored configuration of the game, registered in the resource catalogue as "Data"
 // and read-only once loaded. Distances are in world units (metres), speeds in world units per
 // second, column and cell counts in grid cells. Template fields hold template names of the
@@ -72,6 +82,22 @@ struct DataConfigAsset {
     int MaxLadderOnBonusLevel = 20;
     // The highest difficulty level: wins stop raising it here, which bounds the tower's size.
     int MaxDifficultyLevel = 20;
+    // Each bot draws its climbing speed from this curve's range at the level's difficulty; empty:
+    // every bot climbs at BotVerticalMoveSpeed.
+    std::vector<DifficultyRangePoint> BotClimbSpeed;
+    // Seconds a bot waits after the release before it acts; each bot draws its own.
+    CommonUtils::MinMaxFloat BotReaction{0.0f, 0.0f};
+    // How many bots start in the columns beside the player's (a draw from the range, rounded down);
+    // empty: none, all are spread evenly.
+    std::vector<DifficultyRangePoint> BotsNearPlayer;
+    // Coins of places 1, 2, ... (later places take the last entry), times the multiplier; empty:
+    // (BotsCount + 1) / place x BaseCoinsCount.
+    std::vector<int> CoinsByPlace;
+    // Points added for places 1, 2, ... on top of the height's (later places take the last entry).
+    std::vector<int> PointsByPlace;
+    // Coins of a fall just below the cap; lower falls pay in proportion to the height reached.
+    // Negative: every fall pays BaseCoinsCount.
+    int FallCoinsAtTop = -1;
 
     bool operator==(const DataConfigAsset&) const = default;
 };

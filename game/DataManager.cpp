@@ -303,17 +303,17 @@ void DataManager::SavePlayerData() {
         return;
     }
     _playerData->Resources = Assets::Scripts::Manager::ResourceManager::GetResourceForSave();
-    std::string text;
-    std::string error;
-    if (!PlayerFile::Encode(_playerData->ToJson(), Settings(), text, error)) {
-        Error("DataManager: the player record was not saved (" + error + ")");
-        return;
-    }
+    // A copy of the record and of the settings: the text is made on the writer's thread, and a
+    // burst of saves in one frame (a race's end makes several) makes it once.
+    SaveWriter::Producer encode = [record = *_playerData, settings = Settings()](std::string& text,
+                                                                                 std::string& error) {
+        return PlayerFile::Encode(record.ToJson(), settings, text, error);
+    };
     // A save that worked since the last failure was told means the folder is usable again.
     if (Bookkeeping().SaveFailureTold && SaveWriter::FilesWritten() > Bookkeeping().WrittenAtFailure) {
         Bookkeeping().SaveFailureTold = false;
     }
-    SaveWriter::Write(_playerPrefsPath, std::move(text), [](const std::string& cause) {
+    SaveWriter::Write(_playerPrefsPath, std::move(encode), [](const std::string& cause) {
         Error("DataManager: the player record was not saved (" + cause + ")");
         // Once until a save works again: every save tries anew.
         Bookkeeping().WrittenAtFailure = SaveWriter::FilesWritten();

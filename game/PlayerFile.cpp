@@ -1,6 +1,7 @@
 #include "game/PlayerFile.h"
 
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ DerivedKey& LastKey() {
 }
 
 bool DeriveKey(const SaveSettings& settings, std::vector<uint8_t>& key, std::string& error) {
+    // Saves are encoded on the save writer's thread, loads on the main thread.
+    static std::mutex lock;
+    const std::lock_guard hold(lock);
     DerivedKey& last = LastKey();
     if (!last.Key.empty() && last.Password == settings.Password && last.Salt == settings.Salt) {
         key = last.Key;

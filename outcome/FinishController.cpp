@@ -12,6 +12,7 @@
 #include "characters/CharacterInventory.h"
 #include "characters/LadderMove.h"
 #include "game/DataManager.h"
+#include "game/RaceReward.h"
 #include "level/CylinderScaler.h"
 #include "level/LevelGenerator.h"
 #include "messages/CameraMessages.h"
@@ -180,11 +181,12 @@ void FinishController::PrepareEndRating(int moneyMultipler) {
     }
     const int oldRating = record->CurrentRating;
     const int oldPoints = record->CurrentPoints;
-    const int coins = ((record->BotsCount + 1) / _playerPlace) * config.BaseCoinsCount * moneyMultipler;
+    const int coins = CoinsForPlace(config, _playerPlace, record->BotsCount, moneyMultipler);
     const LadderMove* player = Player.Get();
     const int row = player ? player->Position().y : 0;
     // A save near the limit stays at it rather than wrapping to a negative score.
-    const int points = SaturatingAdd(oldPoints, SaturatingMul(config.BasePointsCount, row + 1));
+    const int points = SaturatingAdd(SaturatingAdd(oldPoints, SaturatingMul(config.BasePointsCount, row + 1)),
+                                     PointsForPlace(config, _playerPlace));
     // A zero divisor in the asset reads as no rating per point instead of ending the game.
     const int rating =
         config.StartPlayerRating - (config.OneRatingPerPoints != 0 ? points / config.OneRatingPerPoints : 0);

@@ -39,6 +39,14 @@ void RatingChanger::Awake() {
     if (!ResourceCatalogue::HasTemplate(PlankTemplateName)) {
         Log::Warning(std::string("RatingChanger: no template \"") + PlankTemplateName +
                      "\"; the table shows no rivals");
+        return;
+    }
+    SceneObject& holder = GetScene().CreateObject("SparePlanks", &GetTransform());
+    holder.SetActive(false);
+    for (int i = 0; i < MaxRivalPlanks; ++i) {
+        if (SceneObject* plank = GetScene().Instantiate(PlankTemplateName, &holder.GetTransform())) {
+            _sparePlanks.emplace_back(*plank);
+        }
     }
 }
 
@@ -143,7 +151,15 @@ void RatingChanger::PrepareRivals(bool withNewRivals) {
         if (i < column.ChildCount()) {
             plankObject = &column.GetChild(i)->GetObject();
         } else {
-            plankObject = GetScene().Instantiate(PlankTemplateName, &column);
+            while (!plankObject && !_sparePlanks.empty()) {
+                plankObject = _sparePlanks.back().Get();
+                _sparePlanks.pop_back();
+            }
+            if (plankObject) {
+                plankObject->GetTransform().SetParent(&column, false);
+            } else {
+                plankObject = GetScene().Instantiate(PlankTemplateName, &column);
+            }
         }
         RatingHolder* plank = plankObject ? plankObject->GetComponent<RatingHolder>() : nullptr;
         if (plank) {

@@ -74,6 +74,9 @@ private:
     Routine MoveRivalRatingHolderDown(int index, int rating);
     Routine ScalePlayerHolder(Vector3 from, Vector3 to);
 
+    // Planks made while the scene is built, under an inactive holder, and moved into the column
+    // as a table needs them: the frame the race ends makes none.
+    std::vector<Ref<SceneObject>> _sparePlanks;
     float _rivalRatingHolderDownTime = 0;
     float _startRating = 0;
     float _endRating = 0;

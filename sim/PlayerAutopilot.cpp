@@ -1,5 +1,6 @@
 #include "sim/PlayerAutopilot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "characters/LadderMove.h"
 #include "game/DataManager.h"
 #include "level/LevelGenerator.h"
+#include "platform/core/Time.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 
@@ -59,8 +61,21 @@ void PlayerAutopilot::Drive() {
     if (move->IsHorizontalMove()) {
         return;
     }
-    // Hesitation: a weak player leaves the stick alone on many frames.
-    if (_random.Value() < (1.0f - Skill) * 0.5f) {
+    MeetRivals();
+    for (const Contact& contact : _contacts) {
+        if (contact.Plan == Answer::Attack && Attacks) {
+            if (Request(Vector2(static_cast<float>(contact.Side), 0))) {
+                _verticalDirection = 0;
+                return;
+            }
+        }
+    }
+    for (const Contact& contact : _contacts) {
+        if (contact.Plan == Answer::Dodge && Dodge()) {
+            return;
+        }
+    }
+    if (Pausing(Time::DeltaTime())) {
         return;
     }
     const ::LevelGenerator* generator = move->LevelGenerator.Get();
@@ -77,9 +92,6 @@ void PlayerAutopilot::Drive() {
             return;
         }
         _verticalDirection = 0;
-    }
-    if (TryAttack()) {
-        return;
     }
     if (move->PathBlocked) {
         move->PathBlocked = false;
@@ -143,13 +155,17 @@ bool PlayerAutopilot::Visited(const Vector2Int& cell) const {
     return false;
 }
 
-bool PlayerAutopilot::TryAttack() {
+PlayerAutopilot::Answer PlayerAutopilot::ChooseAnswer(float skill, bool attacks, float draw) {
+    const float attack = attacks ? skill * 0.7f : 0.0f;
+    const float dodge = skill * 0.8f * (1.0f - attack);
+    return draw < attack ? Answer::Attack : (draw < attack + dodge ? Answer::Dodge : Answer::None);
+}
+
+void PlayerAutopilot::MeetRivals() {
     LadderMove* move = _move.Get();
     const ::LevelGenerator* generator = move->LevelGenerator.Get();
-    if (!Attacks || _random.Value() >= Skill * 0.3f) {
-        return false;
-    }
     const Vector2Int pos = move->Position();
+    std::vector<Contact> now;
     for (const Ref<LadderMove>& entry : move->ColidedEnemies()) {
         const LadderMove* rival = entry.Get();
         if (!rival || !rival->IsAlive()) {
@@ -157,9 +173,62 @@ bool PlayerAutopilot::TryAttack() {
         }
         const int d = ColumnStep(pos.x, rival->Position().x, generator->Width());
         const float dy = std::fabs(rival->GetTransform().Position().y - move->GetTransform().Position().y);
-        if ((d == 1 || d == -1) && dy < 0.5f) {
-            return Request(Vector2(static_cast<float>(d), 0));
+        if ((d != 1 && d != -1) || dy >= 0.5f) {
+            continue;
         }
+        Contact contact{entry, d, Answer::None, 0.6f};
+        const auto known = std::find_if(_contacts.begin(), _contacts.end(),
+                                        [&entry](const Contact& c) { return c.Rival.Get() == entry.Get(); });
+        if (known != _contacts.end()) {
+            contact.Plan = known->Plan;
+            contact.DodgeLeft = known->DodgeLeft - Time::DeltaTime();
+            if (contact.Plan == Answer::Dodge && contact.DodgeLeft <= 0) {
+                contact.Plan = Answer::None;
+            }
+        } else {
+            // One draw per rival met, never one per frame.
+            contact.Plan = ChooseAnswer(Skill, Attacks, _random.Value());
+        }
+        now.push_back(contact);
+    }
+    _contacts = std::move(now);
+}
+
+bool PlayerAutopilot::Dodge() {
+    LadderMove* move = _move.Get();
+    const ::LevelGenerator* generator = move->LevelGenerator.Get();
+    const Vector2Int pos = move->Position();
+    const CharacterInventory* inventory = move->Inventory.Get();
+    const bool up = generator->GetElement({pos.x, pos.y + 1}).Cell == Cell::Ladder ||
+                    (inventory && inventory->LaddersCount() > 0);
+    if (up || pos.y > 0) {
+        Climb(up ? 1 : -1);
+        return true;
+    }
+    return false;
+}
+
+bool PlayerAutopilot::Pausing(float deltaTime) {
+    // Stops of about a third of a second, as often as makes up the share of time a player of this
+    // skill leaves the stick alone.
+    constexpr float pause = 0.3f;
+    const float share = (1.0f - Skill) * 0.5f;
+    if (share <= 0.0f) {
+        return false;
+    }
+    const float perSecond = share / (pause * (1.0f - share));
+    if (_untilPause < 0) {
+        _untilPause = -std::log(std::clamp(_random.Value(), 1e-6f, 1.0f)) / perSecond;
+    }
+    if (_pauseLeft > 0) {
+        _pauseLeft -= deltaTime;
+        return true;
+    }
+    _untilPause -= deltaTime;
+    if (_untilPause <= 0) {
+        _untilPause = -std::log(std::clamp(_random.Value(), 1e-6f, 1.0f)) / perSecond;
+        _pauseLeft = _random.Range(0.5f * pause, 1.5f * pause);
+        return true;
     }
     return false;
 }

@@ -49,8 +49,17 @@ void RaceSession::ResetProcessState(std::uint64_t seed) {
     Time::Reset();
     RacePause::Reset();
     GameManager::GamePause = false;
+    SeedGenerators(seed);
+}
+
+void RaceSession::SeedGenerators(std::uint64_t seed) {
     Random::InitState(seed);
     CommonUtils::SeedSelection(seed ^ 0x9E3779B97F4A7C15ull);
+}
+
+void RaceSession::SeedNextLevel(std::uint64_t seed) {
+    _seedPending = true;
+    _nextSeed = seed;
 }
 
 bool RaceSession::Boot(int maxFrames) {
@@ -166,4 +175,23 @@ void RaceSession::I_PrepareRatingWindow(const TARVPayload& data) {
 void RaceSession::I_GlobalDestroy(const TARVPayload& data) {
     (void)data;
     ++_globalDestroys;
+}
+
+void RaceSession::ReseedPending() {
+    _seedPending = false;
+    SeedGenerators(_nextSeed);
+}
+
+void RaceSession::I_LoadingStage(const TARVPayload& data) {
+    if (const auto* message = PayloadAs<LoadingStage_Message>(data);
+        message && message->StageId == 0 && _seedPending) {
+        ReseedPending();
+    }
+}
+
+void RaceSession::I_RestartStage(const TARVPayload& data) {
+    if (const auto* message = PayloadAs<RestartStage_Message>(data);
+        message && message->StageId == 0 && _seedPending) {
+        ReseedPending();
+    }
 }

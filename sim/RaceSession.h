@@ -24,7 +24,9 @@ class RaceSession : public TARVListener,
                     public Assets::Scripts::Interfaces::ILoadingComplete,
                     public Assets::Scripts::Interfaces::ILevelResult,
                     public Assets::Scripts::Interfaces::IPrepareRatingWindow,
-                    public Assets::Scripts::Interfaces::IGlobalDestroy {
+                    public Assets::Scripts::Interfaces::IGlobalDestroy,
+                    public Assets::Scripts::Interfaces::ILoadingStage,
+                    public Assets::Scripts::Interfaces::IRestartStage {
 public:
     RaceSession();
     ~RaceSession() override;
@@ -34,6 +36,12 @@ public:
     // Every process-wide store back to a fresh start, the content catalogue kept. The seed feeds
     // the global generator and the selection generator.
     static void ResetProcessState(std::uint64_t seed);
+    // Seeds the global generator and the selection generator from seed.
+    static void SeedGenerators(std::uint64_t seed);
+
+    // The next level's first loading or restart stage reseeds the game's generators with seed: a
+    // level then draws the same numbers whether it comes from a boot or a restart.
+    void SeedNextLevel(std::uint64_t seed);
 
     // Builds the game scene and runs until the first level is ready. False if it never is.
     bool Boot(int maxFrames = 2000);
@@ -68,13 +76,18 @@ public:
     void I_LevelResult(const TARVPayload& data) override;
     void I_PrepareRatingWindow(const TARVPayload& data) override;
     void I_GlobalDestroy(const TARVPayload& data) override;
+    void I_LoadingStage(const TARVPayload& data) override;
+    void I_RestartStage(const TARVPayload& data) override;
     void GetInterfaceListeners(TARVListenerTable& table) override {
         table.Add<Assets::Scripts::Interfaces::ILoadingComplete, Assets::Scripts::Interfaces::ILevelResult,
                   Assets::Scripts::Interfaces::IPrepareRatingWindow,
-                  Assets::Scripts::Interfaces::IGlobalDestroy>(this);
+                  Assets::Scripts::Interfaces::IGlobalDestroy, Assets::Scripts::Interfaces::ILoadingStage,
+                  Assets::Scripts::Interfaces::IRestartStage>(this);
     }
 
 private:
+    void ReseedPending();
+
     std::unique_ptr<Scene> _scene;
     std::unique_ptr<HeadlessLoop> _loop;
     int _levelsReady = 0;
@@ -82,6 +95,8 @@ private:
     std::vector<Assets::Scripts::Interfaces::PrepareRatingWindow_Message> _ratings;
     int _globalDestroys = 0;
     int _frames = 0;
+    bool _seedPending = false;
+    std::uint64_t _nextSeed = 0;
     mutable Ref<FinishController> _finish;
     mutable Ref<StartController> _start;
     mutable Ref<LevelGenerator> _generator;

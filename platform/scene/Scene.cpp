@@ -1,5 +1,8 @@
 #include "platform/scene/Scene.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <algorithm>
 #include <string>
 
@@ -264,6 +267,29 @@ void Scene::FlushDestroys() {
     }
 }
 
+namespace {
+
+// The first index from i on, below end, whose entry is not dormant (end if none). Inactive
+// subtrees register their components together, so dormant entries come in runs: eight are read
+// at once.
+std::size_t PastDormant(const std::vector<std::uint8_t>& dormant, std::size_t i, std::size_t end) {
+    constexpr std::uint64_t allDormant = 0x0101010101010101ull;
+    while (i + 8 <= end) {
+        std::uint64_t word;
+        std::memcpy(&word, dormant.data() + i, sizeof word);
+        if (word != allDormant) {
+            break;
+        }
+        i += 8;
+    }
+    while (i < end && dormant[i]) {
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
 template <class Hook>
 void Scene::ForEachStarted(int list, unsigned char hookBit, Hook hook) {
     CompactList(list);
@@ -271,6 +297,7 @@ void Scene::ForEachStarted(int list, unsigned char hookBit, Hook hook) {
     const std::size_t count = _visits[list].size();
     for (std::size_t i = 0; i < count; ++i) {
         if (_dormant[list][i]) {
+            i = PastDormant(_dormant[list], i, count) - 1;
             continue;
         }
         Component* component = _visits[list][i];
@@ -294,6 +321,7 @@ void Scene::RunStarts() {
     // Re-read each time: Start may add components, which start in this pass too.
     for (std::size_t i = 0; i < _visits[unstarted].size(); ++i) {
         if (_dormant[unstarted][i]) {
+            i = PastDormant(_dormant[unstarted], i, _visits[unstarted].size()) - 1;
             continue;
         }
         Component* component = _visits[unstarted][i];

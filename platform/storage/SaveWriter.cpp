@@ -21,8 +21,27 @@ namespace {
 struct Job {
     std::string Path;
     std::string Text;
+    // When set, makes Text first.
+    SaveWriter::Producer Make;
     SaveWriter::FailureHandler OnFailure;
 };
+
+// The job's text, made now if it has a maker; false with the cause when it cannot be made.
+bool MakeText(Job& job, std::string& error) {
+    if (!job.Make) {
+        return true;
+    }
+    std::string made;
+    if (!job.Make(made, error)) {
+        if (error.empty()) {
+            error = job.Path + ": the text to write could not be made";
+        }
+        return false;
+    }
+    job.Text = std::move(made);
+    job.Make = nullptr;
+    return true;
+}
 
 struct Failure {
     SaveWriter::FailureHandler OnFailure;
@@ -87,7 +106,8 @@ void Run(Queue* queue) {
         std::string warning;
         FileIO::WriteOptions options;
         options.Warning = &warning;
-        const bool written = FileIO::WriteAllTextAtomic(job.Path, job.Text, &error, options);
+        const bool written =
+            MakeText(job, error) && FileIO::WriteAllTextAtomic(job.Path, job.Text, &error, options);
         if (written) {
             filesWritten.fetch_add(1, std::memory_order_relaxed);
         }
@@ -205,18 +225,20 @@ void Report(Queue& queue) {
 
 }  // namespace
 
-void SaveWriter::Write(const std::string& path, std::string text, FailureHandler onFailure) {
+namespace {
+
+void Enqueue(Job job) {
     Queue& queue = Current();
     Report(queue);
     if (!queue.Durable || queue.AtOnce) {
         std::string error;
         FileIO::WriteOptions options;
         options.Sync = queue.Durable;
-        if (FileIO::WriteAllTextAtomic(path, text, &error, options)) {
+        if (MakeText(job, error) && FileIO::WriteAllTextAtomic(job.Path, job.Text, &error, options)) {
             filesWritten.fetch_add(1, std::memory_order_relaxed);
         } else {
-            if (onFailure) {
-                onFailure(error);
+            if (job.OnFailure) {
+                job.OnFailure(error);
             } else {
                 Log::Warning("a save failed: " + error);
             }
@@ -226,22 +248,31 @@ void SaveWriter::Write(const std::string& path, std::string text, FailureHandler
     {
         std::lock_guard lock(queue.Lock);
         bool merged = false;
-        for (Job& job : queue.Pending) {
-            if (job.Path == path) {
-                job.Text = std::move(text);
-                job.OnFailure = std::move(onFailure);
+        for (Job& queued : queue.Pending) {
+            if (queued.Path == job.Path) {
+                queued = std::move(job);
                 merged = true;
                 break;
             }
         }
         if (!merged) {
-            queue.Pending.push_back({path, std::move(text), std::move(onFailure)});
+            queue.Pending.push_back(std::move(job));
         }
     }
     if (!queue.Thread) {
         queue.Thread = new std::thread(Run, &queue);
     }
     queue.Work.notify_one();
+}
+
+}  // namespace
+
+void SaveWriter::Write(const std::string& path, std::string text, FailureHandler onFailure) {
+    Enqueue({path, std::move(text), nullptr, std::move(onFailure)});
+}
+
+void SaveWriter::Write(const std::string& path, Producer make, FailureHandler onFailure) {
+    Enqueue({path, std::string(), std::move(make), std::move(onFailure)});
 }
 
 void SaveWriter::Flush() {

@@ -23,6 +23,15 @@ public:
 
     static void Write(const std::string& path, std::string text, FailureHandler onFailure = {});
 
+    // Makes the file's text (true) or the cause it cannot be made (false), on the writer's thread
+    // when there is one: it must own what it reads (a snapshot) and be safe to run off the main
+    // thread. A failure is reported as a failed write.
+    using Producer = std::function<bool(std::string& text, std::string& error)>;
+
+    // As Write, with the text made by make just before the file is written: the encoding of a
+    // save leaves the frame too, and a burst of saves makes the text once.
+    static void Write(const std::string& path, Producer make, FailureHandler onFailure = {});
+
     // Returns once every queued write has finished, after reporting the failures.
     static void Flush();
 

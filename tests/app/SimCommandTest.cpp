@@ -50,6 +50,16 @@ TEST(SimCommandTest, DefaultsAndCampaign) {
     EXPECT_FALSE(parsed.Line.Seed.has_value());
 }
 
+TEST(SimCommandTest, SweepTakesListsOfSkillsAndDifficulties) {
+    const Parsed parsed =
+        Parse({"sim", "--sweep", "--skills", "0.2,0.9", "--difficulties=0,5,10", "--race-limit", "120"});
+    ASSERT_FALSE(parsed.Exit.has_value()) << parsed.Err;
+    EXPECT_TRUE(parsed.Line.SimSweep);
+    EXPECT_EQ(parsed.Line.SimSkills, (std::vector<float>{0.2f, 0.9f}));
+    EXPECT_EQ(parsed.Line.SimDifficulties, (std::vector<int>{0, 5, 10}));
+    EXPECT_FLOAT_EQ(parsed.Line.SimRaceLimit, 120.0f);
+}
+
 TEST(SimCommandTest, BadOptionsAreOneLineAndExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"sim", "--races", "0"},
@@ -62,6 +72,11 @@ TEST(SimCommandTest, BadOptionsAreOneLineAndExitTwo) {
         {"sim", "--frames", "10"},
         {"sim", "--seed", "-1"},
         {"sim", "--bogus"},
+        {"sim", "--skills", "0.5"},
+        {"sim", "--sweep", "--difficulty", "3"},
+        {"sim", "--sweep", "--skills", "0.5,2"},
+        {"sim", "--sweep", "--difficulties", "0,x"},
+        {"sim", "--race-limit", "0"},
     };
     for (const std::vector<std::string>& words : cases) {
         std::string joined;

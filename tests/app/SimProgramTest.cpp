@@ -78,8 +78,9 @@ TEST_F(SimProgramTest, SameSeedGivesTheSameFileWhateverTheJobs) {
 }
 
 TEST_F(SimProgramTest, BadOptionsAreOneLineAndExitTwo) {
-    for (const char* arguments :
-         {"--races 0", "--jobs 999", "--skill -0.5", "--out /nonexistent/dir/x.jsonl"}) {
+    for (const char* arguments : {"--races 0", "--jobs 999", "--skill -0.5", "--out /nonexistent/dir/x.jsonl",
+                                  // The shipped game's top difficulty is 20.
+                                  "--difficulty 21", "--sweep --difficulties 0,25"}) {
         SCOPED_TRACE(arguments);
         const Result result = Sim(arguments);
         EXPECT_EQ(result.Exit, 2);

@@ -209,6 +209,95 @@ TEST(BotSpawnerDraw, ChanceTableWalk) {
     }
 }
 
+// An entry's share runs in a straight line from its chance at difficulty 0 to chanceAtTop at the
+// top; without chanceAtTop it stays.
+TEST(BotSpawnerDraw, ChancesFollowTheDifficulty) {
+    PatternsChance growing{10, {P::agressive}, 30};
+    PatternsChance fixed{40, {P::slow}};
+    struct Case {
+        int Difficulty;
+        int Growing;
+        int Fixed;
+    };
+    const Case cases[] = {{0, 10, 40}, {10, 20, 40}, {20, 30, 40}, {25, 30, 40}, {-3, 10, 40}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(growing.ChanceAt(c.Difficulty, 20), c.Growing) << c.Difficulty;
+        EXPECT_EQ(fixed.ChanceAt(c.Difficulty, 20), c.Fixed) << c.Difficulty;
+    }
+    const std::vector<PatternsChance> table = {growing, fixed};
+    // Draw 15 falls in the first entry only once its share has grown past 15.
+    EXPECT_EQ(BotSpawner::PickEntry(table, 15, 0, 20), &table[1]);
+    EXPECT_EQ(BotSpawner::PickEntry(table, 15, 20, 20), &table[0]);
+}
+
+TEST(BotSpawnerDraw, StartColumnsPutTheNearOnesBesideThePlayer) {
+    struct Case {
+        int Columns;
+        int Count;
+        int Near;
+        std::vector<int> Expected;
+    };
+    const Case cases[] = {
+        // None near: the even spacing, column 0 (the player's) left free.
+        {16, 3, 0, {4, 8, 12}},
+        {60, 2, 2, {2, 58}},
+        {60, 5, 3, {2, 58, 4, 6, 56}},
+        // More near ones than bots: all of them near.
+        {40, 2, 9, {2, 38}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int> columns = BotSpawner::StartColumns(c.Columns, c.Count, c.Near);
+        EXPECT_EQ(columns, c.Expected) << c.Columns << " " << c.Count << " " << c.Near;
+    }
+    // Whatever the mix, no two bots share a column and none takes the player's.
+    for (const int near : {0, 1, 2, 5, 8}) {
+        const std::vector<int> columns = BotSpawner::StartColumns(60, 14, near);
+        ASSERT_EQ(columns.size(), 14u);
+        std::set<int> distinct(columns.begin(), columns.end());
+        EXPECT_EQ(distinct.size(), 14u) << near;
+        EXPECT_EQ(distinct.count(0), 0u) << near;
+        EXPECT_GT(*distinct.begin(), 0);
+        EXPECT_LT(*distinct.rbegin(), 60);
+    }
+}
+
+TEST(BotSpawnerDraw, TraitsComeFromTheCurvesAndThePatternEntry) {
+    DataConfigAsset config;
+    config.BotClimbSpeed = {{0, 1.0f, 1.2f}, {20, 1.6f, 2.0f}};
+    config.BotReaction = {0.2f, 0.6f};
+    PatternsChance entry{10, {P::slow}};
+    entry.hesitationsPerMinute = 6;
+    entry.wrongTurnsPerMinute = 3;
+    entry.hesitationMin = 0.25f;
+    entry.hesitationMax = 0.75f;
+    PatternsChance slower = entry;
+    slower.speedScale = 0.5f;
+    Random::InitState(5);
+    for (int i = 0; i < 50; ++i) {
+        const BotTraits low = BotSpawner::DrawTraits(config, 0, &entry);
+        EXPECT_GE(low.ClimbSpeed, 1.0f);
+        EXPECT_LE(low.ClimbSpeed, 1.2f);
+        const BotTraits mid = BotSpawner::DrawTraits(config, 10, nullptr);
+        EXPECT_GE(mid.ClimbSpeed, 1.3f);
+        EXPECT_LE(mid.ClimbSpeed, 1.6f);
+        EXPECT_GE(low.Reaction, 0.2f);
+        EXPECT_LE(low.Reaction, 0.6f);
+        EXPECT_FLOAT_EQ(low.HesitationsPerSecond, 0.1f);
+        EXPECT_FLOAT_EQ(low.WrongTurnsPerSecond, 0.05f);
+        EXPECT_EQ(low.Hesitation, (CommonUtils::MinMaxFloat{0.25f, 0.75f}));
+        EXPECT_EQ(mid.HesitationsPerSecond, 0.0f);
+        const BotTraits half = BotSpawner::DrawTraits(config, 0, &slower);
+        EXPECT_GE(half.ClimbSpeed, 0.5f);
+        EXPECT_LE(half.ClimbSpeed, 0.6f);
+    }
+    // An entry's scale works on the one bot speed too.
+    DataConfigAsset single;
+    single.BotVerticalMoveSpeed = 1.5f;
+    EXPECT_FLOAT_EQ(BotSpawner::DrawTraits(single, 5, &slower).ClimbSpeed, 0.75f);
+    // No curve: the configuration's one bot speed.
+    EXPECT_EQ(BotSpawner::DrawTraits(DataConfigAsset{}, 5, nullptr).ClimbSpeed, 0.0f);
+}
+
 TEST_F(BotSpawnerTest, ChancesBelowAHundredKeepTheTemplateListForTheRest) {
     spawner->patterns = {{50, {P::slow}}};
     Stage(100, 24);
@@ -257,6 +346,20 @@ TEST(BotPatternTable, BadTablesNameTheField) {
         {R"({"patterns": [{"chance": 60, "pattenrs": [4]}, {"chance": 60, "pattenrs": [1]}]})",
          "add up to 120"},
         {"{", "not valid JSON"},
+        {R"({"patterns": [{"chance": 10, "chanceAtTop": 101, "pattenrs": ["slow"]}]})",
+         "patterns[0].chanceAtTop is 101"},
+        {R"({"patterns": [{"chance": 50, "chanceAtTop": 70, "pattenrs": ["slow"]},
+                          {"chance": 50, "pattenrs": ["passive"]}]})",
+         "at the top difficulty add up to 120"},
+        {R"({"patterns": [{"chance": 10, "hesitationsPerMinute": -1, "pattenrs": ["slow"]}]})",
+         "patterns[0].hesitationsPerMinute is -1"},
+        {R"({"patterns": [{"chance": 10, "wrongTurnsPerMinute": "often", "pattenrs": ["slow"]}]})",
+         "patterns[0].wrongTurnsPerMinute"},
+        {R"({"patterns": [{"chance": 10, "hesitationSeconds": {"Min": 2, "Max": 1}, "pattenrs": ["slow"]}]})",
+         "patterns[0].hesitationSeconds"},
+        {R"({"patterns": [{"chance": 10, "chanse": 3, "pattenrs": ["slow"]}]})", "patterns[0].chanse"},
+        {R"({"patterns": [{"chance": 10, "speedScale": 0, "pattenrs": ["slow"]}]})",
+         "patterns[0].speedScale is 0"},
     };
     for (const Case& c : cases) {
         const BotPatternTableResult table = ParseBotPatternTable(c.Json, "T");

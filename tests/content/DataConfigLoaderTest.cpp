@@ -215,6 +215,49 @@ TEST(DataConfigLoaderTest, EveryFieldIsHeldToWhatTheGameCanRunWith) {
         {"coins", [](Json& j) { j["BaseCoinsCount"] = -5; }, {"BaseCoinsCount is -5"}},
         {"points", [](Json& j) { j["BasePointsCount"] = -1; }, {"BasePointsCount is -1"}},
         {"rating", [](Json& j) { j["StartPlayerRating"] = -3; }, {"StartPlayerRating is -3"}},
+        {"bot speeds out of order",
+         [](Json& j) {
+             j["BotClimbSpeed"] = {{{"Difficulty", 5}, {"Min", 1}, {"Max", 2}},
+                                   {{"Difficulty", 5}, {"Min", 1}, {"Max", 2}}};
+         },
+         {"BotClimbSpeed[1].Difficulty is 5", "rising order"}},
+        {"bot speed range upside down",
+         [](Json& j) {
+             j["BotClimbSpeed"] = {{{"Difficulty", 0}, {"Min", 2}, {"Max", 1}}};
+         },
+         {"BotClimbSpeed[0] is Min 2, Max 1"}},
+        {"bots that stand still",
+         [](Json& j) {
+             j["BotClimbSpeed"] = {{{"Difficulty", 0}, {"Min", 0}, {"Max", 1}}};
+         },
+         {"BotClimbSpeed[0]", "climbing speeds"}},
+        {"a point without its range",
+         [](Json& j) {
+             j["BotsNearPlayer"] = {{{"Difficulty", 0}, {"Min", 1}}};
+         },
+         {"BotsNearPlayer[0].Max is missing"}},
+        {"negative bots near",
+         [](Json& j) {
+             j["BotsNearPlayer"] = {{{"Difficulty", 0}, {"Min", -1}, {"Max", 1}}};
+         },
+         {"BotsNearPlayer[0]", "a number of bots"}},
+        {"reaction",
+         [](Json& j) {
+             j["BotReaction"] = {{"Min", 1}, {"Max", 0.5}};
+         },
+         {"BotReaction is Min 1, Max 0.5"}},
+        {"coins growing with the place",
+         [](Json& j) {
+             j["CoinsByPlace"] = {50, 60};
+         },
+         {"CoinsByPlace[1] is 60"}},
+        {"negative points", [](Json& j) { j["PointsByPlace"] = {-1}; }, {"PointsByPlace[0] is -1"}},
+        {"a fall paying like a finish",
+         [](Json& j) {
+             j["CoinsByPlace"] = {50, 20};
+             j["FallCoinsAtTop"] = 20;
+         },
+         {"FallCoinsAtTop is 20", "below the last CoinsByPlace entry 20"}},
         {"pick-up spacing",
          [](Json& j) { j["OffsetLadderItemsHorizontal"] = -1; },
          {"OffsetLadderItemsHorizontal is -1"}},

@@ -50,7 +50,7 @@ namespace {
 // mouse on the HUD's buttons, as a player on a touch screen would.
 class RaceViewTest : public OffscreenGameTest {
 protected:
-    void BeforeBuild() override { Random::InitState(7); }
+    void BeforeBuild() override { Random::InitState(8); }
 
     // From the menu through the countdown, until the player may move.
     void StartRace() {

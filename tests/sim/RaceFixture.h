@@ -53,6 +53,13 @@ protected:
             c.BaseCylinderHeight = 24;
             c.CylinderHeightStep = 1;
             c.BaseCoinsCount = 10;
+            // The classic payout and one bot speed: these races check the rules, not the balance.
+            c.CoinsByPlace.clear();
+            c.PointsByPlace.clear();
+            c.FallCoinsAtTop = -1;
+            c.BotClimbSpeed.clear();
+            c.BotsNearPlayer.clear();
+            c.BotReaction = {0, 0};
         });
     }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -61,6 +62,59 @@ TEST_F(ReplayCheckTest, SimulatedRacesReplayIdentically) {
         EXPECT_TRUE(std::regex_search(out, std::regex("(place [0-9]+|fell), [0-9]+ steps, identical")))
             << out;
         EXPECT_EQ(err, "");
+    }
+}
+
+// A sweep's races are played at their cell's skill and difficulty; each file keeps them, so each
+// rebuilds identically whichever cell it came from.
+TEST_F(ReplayCheckTest, SweepRacesReplayIdenticallyAtTheirCellsSkillAndDifficulty) {
+    SimOptions options;
+    options.Races = 1;
+    options.Seed = 7;
+    options.Sweep = true;
+    options.Skills = {0.2f, 1.0f};
+    options.Difficulties = {0, 10};
+    options.Jobs = 2;
+    options.AssetsDir = RUNGWAY_ASSETS_DIR;
+    options.ReplayDir = folder.string();
+    options.GameVersion = "test";
+    std::ostringstream json, summary;
+    ASSERT_EQ(RunSimulation(options, json, summary, nullptr), 0) << summary.str();
+    const std::pair<float, int> cells[] = {{0.2f, 0}, {0.2f, 10}, {1.0f, 0}, {1.0f, 10}};
+    for (int race = 0; race < 4; ++race) {
+        SCOPED_TRACE(race);
+        const std::string path = (folder / ReplayFileName(race)).string();
+        std::string error;
+        const std::optional<Replay> replay = ReadReplayFile(path, std::nullopt, error);
+        ASSERT_TRUE(replay) << error;
+        EXPECT_FLOAT_EQ(replay->Skill, cells[race].first);
+        EXPECT_EQ(replay->Difficulty, cells[race].second);
+        std::string out, err;
+        EXPECT_EQ(Check(path, out, err), 0) << err;
+        EXPECT_NE(out.find("identical to the recording"), std::string::npos) << out;
+    }
+}
+
+// A replay that cannot be written stops the run with its reason, from a job process as from this
+// one.
+TEST_F(ReplayCheckTest, AReplayThatCannotBeWrittenFailsTheRunWithItsReason) {
+    for (const int jobs : {1, 2}) {
+        SCOPED_TRACE(jobs);
+        std::filesystem::create_directories(folder);
+        // A folder where the first race's file would go: the write fails.
+        std::filesystem::create_directories(folder / ReplayFileName(0));
+        SimOptions options;
+        options.Races = 2;
+        options.Seed = 5;
+        options.Jobs = jobs;
+        options.AssetsDir = RUNGWAY_ASSETS_DIR;
+        options.ReplayDir = folder.string();
+        std::ostringstream json, summary;
+        EXPECT_EQ(RunSimulation(options, json, summary, nullptr), 1);
+        EXPECT_EQ(summary.str().rfind("sim: ", 0), 0u) << summary.str();
+        EXPECT_NE(summary.str().find(ReplayFileName(0)), std::string::npos) << summary.str();
+        EXPECT_EQ(summary.str().find("could not be set up"), std::string::npos) << summary.str();
+        std::filesystem::remove_all(folder);
     }
 }
 

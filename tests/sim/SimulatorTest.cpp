@@ -64,12 +64,34 @@ TEST(SimOptionsTest, BadOptionsAreNamed) {
     skill.Skill = 1.5f;
     SimOptions jobs;
     jobs.Jobs = 0;
-    const Case cases[] = {
-        {races, "--races"}, {difficulty, "--difficulty"}, {skill, "--skill"}, {jobs, "--jobs"}};
+    SimOptions aboveTop;
+    aboveTop.MaxDifficulty = 20;
+    aboveTop.Difficulty = 21;
+    SimOptions sweepAboveTop;
+    sweepAboveTop.MaxDifficulty = 20;
+    sweepAboveTop.Sweep = true;
+    sweepAboveTop.Difficulties = {0, 30};
+    SimOptions sweepSkill;
+    sweepSkill.Sweep = true;
+    sweepSkill.Skills = {0.5f, 2.0f};
+    SimOptions both;
+    both.Sweep = true;
+    both.Campaign = true;
+    SimOptions limit;
+    limit.MaxRaceSeconds = 0;
+    const Case cases[] = {{races, "--races"},         {difficulty, "--difficulty"},
+                          {skill, "--skill"},         {jobs, "--jobs"},
+                          {aboveTop, "--difficulty"}, {sweepAboveTop, "--difficulties"},
+                          {sweepSkill, "--skills"},   {both, "--sweep"},
+                          {limit, "--race-limit"}};
     for (const Case& c : cases) {
         EXPECT_NE(ValidateSimOptions(c.options).find(c.fragment), std::string::npos) << c.fragment;
     }
     EXPECT_EQ(ValidateSimOptions(SimOptions{}), "");
+    SimOptions top;
+    top.MaxDifficulty = 20;
+    top.Difficulty = 20;
+    EXPECT_EQ(ValidateSimOptions(top), "");
 }
 
 TEST(SimOptionsTest, RaceSeedsDifferPerRaceAndPerRunSeed) {
@@ -109,10 +131,38 @@ TEST_F(SimulatorTest, SameSeedGivesTheSameOutputWhateverTheJobs) {
         EXPECT_EQ(race["cells"], 80);
         EXPECT_EQ(race["bots"], 14);
         EXPECT_EQ(race["botIdleMax"].size(), 14u);
-        EXPECT_FALSE(race["timedOut"].get<bool>()) << lines[i];
         // Either a place or a fall, never both.
         EXPECT_NE(race["place"].is_null(), !race["fell"].get<bool>());
         EXPECT_GT(race["raceLength"].get<double>(), 0);
+        EXPECT_GE(race["raceEnd"].get<double>(), race["raceLength"].get<double>());
+        // Every bot's end is told: arrivals take distinct places after nobody, falls have a row, and
+        // the race reaches its limit exactly when a bot is still climbing.
+        ASSERT_EQ(race["botRecords"].size(), 14u);
+        std::set<int> places;
+        if (!race["place"].is_null()) {
+            places.insert(race["place"].get<int>());
+        }
+        bool climbing = false;
+        int fell = 0;
+        for (const nlohmann::json& bot : race["botRecords"]) {
+            const std::string outcome = bot["outcome"];
+            EXPECT_FALSE(bot["patterns"].get<std::string>().empty());
+            if (outcome == "finished") {
+                EXPECT_TRUE(places.insert(bot["place"].get<int>()).second) << lines[i];
+                EXPECT_LE(bot["time"].get<double>(), race["raceEnd"].get<double>());
+            } else if (outcome == "fell") {
+                ++fell;
+                EXPECT_GE(bot["row"].get<int>(), 0);
+            } else {
+                EXPECT_EQ(outcome, "climbing");
+                climbing = true;
+            }
+        }
+        EXPECT_EQ(fell, race["botsFell"].get<int>());
+        EXPECT_EQ(race["timedOut"].get<bool>(), climbing) << lines[i];
+        if (!places.empty()) {
+            EXPECT_EQ(*places.rbegin(), static_cast<int>(places.size())) << lines[i];
+        }
     }
     EXPECT_EQ(seeds.size(), 20u);
     const std::string summary = first.Summary;
@@ -151,6 +201,74 @@ TEST_F(SimulatorTest, CampaignPlaysTheLevelsInOrderAndMovesTheDifficulty) {
         if (podium) {
             ++expected;
         }
+    }
+}
+
+// A campaign's level is the race a fixed run at that level's difficulty plays from the same seed:
+// the restart leaves nothing of the last level in the next one's place or fall.
+TEST_F(SimulatorTest, CampaignLevelsMatchFixedRunsOfTheSameSeeds) {
+    SimOptions campaign;
+    campaign.Races = 8;
+    campaign.Campaign = true;
+    campaign.Skill = 0.5f;
+    campaign.Seed = 5;
+    const Run run = Simulate(campaign);
+    ASSERT_EQ(run.Code, 0) << run.Summary;
+    const std::vector<std::string> lines = SplitLines(run.Json);
+    ASSERT_EQ(lines.size(), 8u);
+    int falls = 0;
+    int finishes = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const nlohmann::json level = nlohmann::json::parse(lines[i]);
+        SimOptions fixed;
+        fixed.Races = 1;
+        fixed.FirstRace = static_cast<int>(i);
+        fixed.Difficulty = level["difficulty"].get<int>();
+        fixed.Skill = campaign.Skill;
+        fixed.Seed = campaign.Seed;
+        const Run single = Simulate(fixed);
+        ASSERT_EQ(single.Code, 0) << single.Summary;
+        const nlohmann::json race = nlohmann::json::parse(SplitLines(single.Json).at(0));
+        SCOPED_TRACE(testing::Message() << "level " << i << "\n"
+                                        << lines[i] << "\n"
+                                        << SplitLines(single.Json)[0]);
+        EXPECT_EQ(race["seed"], level["seed"]);
+        EXPECT_EQ(race["place"], level["place"]);
+        EXPECT_EQ(race["fell"], level["fell"]);
+        EXPECT_EQ(race["fallRow"], level["fallRow"]);
+        falls += level["fell"].get<bool>() ? 1 : 0;
+        finishes += level["place"].is_null() ? 0 : 1;
+    }
+    // The seeds were chosen so that both outcomes occur.
+    EXPECT_GT(falls, 0);
+    EXPECT_GT(finishes, 0);
+}
+
+// A sweep plays the same seeds in every cell, cell by cell, and sums each cell up in a row.
+TEST_F(SimulatorTest, SweepRunsEveryCellOnTheSameSeeds) {
+    SimOptions options;
+    options.Sweep = true;
+    options.Races = 2;
+    options.Skills = {0.0f, 1.0f};
+    options.Difficulties = {0, 2};
+    options.Jobs = 3;
+    const Run run = Simulate(options);
+    ASSERT_EQ(run.Code, 0) << run.Summary;
+    const std::vector<std::string> lines = SplitLines(run.Json);
+    ASSERT_EQ(lines.size(), 8u);
+    const float skills[] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const int difficulties[] = {0, 2, 0, 2};
+    std::set<std::uint64_t> seeds;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const nlohmann::json race = nlohmann::json::parse(lines[i]);
+        EXPECT_FLOAT_EQ(race["skill"].get<float>(), skills[i / 2]);
+        EXPECT_EQ(race["difficulty"], difficulties[i / 2]);
+        seeds.insert(race["seed"].get<std::uint64_t>());
+    }
+    EXPECT_EQ(seeds.size(), 2u);
+    for (const char* row : {" 0.00           0      2", " 0.00           2      2",
+                            " 1.00           0      2", " 1.00           2      2"}) {
+        EXPECT_NE(run.Summary.find(row), std::string::npos) << row << "\n" << run.Summary;
     }
 }
 

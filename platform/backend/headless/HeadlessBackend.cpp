@@ -35,7 +35,8 @@ void HeadlessBackend::Present(Scene&) {
     }
     using Clock = std::chrono::steady_clock;
     const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-    _nextFrameAt = _nextFrameAt > now - 1.0 ? _nextFrameAt + FrameTime() : now + FrameTime();
+    // As the window's loop: the frame that starts the schedule has had its time and does not wait.
+    _nextFrameAt = _nextFrameAt > now - 1.0 ? _nextFrameAt + FrameTime() : now;
     if (_nextFrameAt > now) {
         std::this_thread::sleep_for(std::chrono::duration<double>(_nextFrameAt - now));
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -34,75 +35,97 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aTint;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vTint;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCamera;
+out vec3 vToEye;
+out float vFacing;
+out vec4 vColor;
 out vec2 vUv;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
+    vToEye = uCamera - world.xyz;
     // The model's own axes: exact for rotations and for boxes under any scale, close enough for
     // the rounded shapes; an inverse per vertex would cost more than the whole shading.
-    vNormal = mat3(model) * aNormal;
-    vTint = aTint;
+    vec3 n = normalize(mat3(model) * aNormal);
+    // How squarely the face meets the eye, unnormalised: linear across a flat face, so exact
+    // when interpolated; on the rounded shapes it strays by well under a percent.
+    vFacing = dot(n, vToEye);
+    // Sun and ambient light here: the faces are flat or finely rounded, so a vertex's light is
+    // its pixels' light, and the software rasteriser's time goes on the pixels.
+    float sun = max(dot(n, -uSunDirection), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vColor = vec4(aTint.rgb * (ambient * 0.62 + uSunColor * sun * 0.6), aTint.a);
     vUv = aPosition.xy + 0.5;
     gl_Position = uViewProjection * world;
 }
 )";
 
-const char* kLitFragment = R"(#version 300 es
+// The lit fragment after its first line, which names the version and, for the textured build,
+// defines TEXTURED. Untextured batches (all but a few) skip the sample of a white texel. The rim
+// and the fog follow the view across a face, so they stay per pixel.
+const char* kLitFragment = R"(
 precision highp float;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vTint;
+in vec3 vToEye;
+in float vFacing;
+in vec4 vColor;
 in vec2 vUv;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-uniform vec3 uCamera;
+#ifdef TEXTURED
 uniform sampler2D uTexture;
+#endif
 out vec4 outColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    float sun = max(dot(n, -uSunDirection), 0.0);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec4 albedo = vTint * texture(uTexture, vUv);
-    vec3 color = albedo.rgb * (ambient * 0.62 + uSunColor * sun * 0.6);
-    // A touch of rim light keeps silhouettes apart from the wall behind them.
-    vec3 toEye = normalize(uCamera - vWorld);
-    color += 0.12 * pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-    float distanceFog = clamp((length(vWorld - uCamera) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+#ifdef TEXTURED
+    vec4 texel = texture(uTexture, vUv);
+    vec3 color = vColor.rgb * texel.rgb;
+    float alpha = vColor.a * texel.a;
+#else
+    vec3 color = vColor.rgb;
+    float alpha = vColor.a;
+#endif
+    // One reciprocal root gives both the way to the eye and the distance for the fog.
+    float squared = max(dot(vToEye, vToEye), 1e-12);
+    float inverse = inversesqrt(squared);
+    // A touch of rim light keeps silhouettes apart from the wall behind them; the cube of the
+    // grazing term written out (a general power is an exponential and a logarithm here).
+    float grazing = 1.0 - max(vFacing * inverse, 0.0);
+    color += 0.12 * grazing * grazing * grazing;
+    float distanceFog = clamp((squared * inverse - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     color = mix(color, uFogColor, distanceFog * distanceFog * (3.0 - 2.0 * distanceFog));
-    outColor = vec4(color, albedo.a);
+    outColor = vec4(color, alpha);
 }
 )";
 
+// The way from the eye through a pixel runs from its near-plane point to its far-plane point;
+// both are affine in the pixel's clip position (the divide is the same across each plane), so the
+// unnormalised way is interpolated exactly from the corners and only normalised per pixel.
 const char* kSkyVertex = R"(#version 300 es
 const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
-out vec2 vClip;
+uniform mat4 uInverseViewProjection;
+out vec3 vDirection;
 void main() {
-    vClip = corners[gl_VertexID];
-    gl_Position = vec4(vClip, 1.0, 1.0);
+    vec2 clip = corners[gl_VertexID];
+    vec4 nearPoint = uInverseViewProjection * vec4(clip, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(clip, 1.0, 1.0);
+    vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+    gl_Position = vec4(clip, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec2 vClip;
-uniform mat4 uInverseViewProjection;
+in vec3 vDirection;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uGround;
 out vec4 outColor;
 void main() {
-    vec4 nearPoint = uInverseViewProjection * vec4(vClip, -1.0, 1.0);
-    vec4 farPoint = uInverseViewProjection * vec4(vClip, 1.0, 1.0);
-    vec3 direction = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
-    float up = direction.y;
+    float up = vDirection.y * inversesqrt(dot(vDirection, vDirection));
     vec3 color = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 0.7, up))
                            : mix(uSkyHorizon, uGround, smoothstep(0.0, 0.15, -up));
     outColor = vec4(color, 1.0);
@@ -174,10 +197,13 @@ void SetColor3(GLint location, const Color& c) {
 class GlesRenderer : public Renderer {
 public:
     bool Init() {
-        _lit = BuildProgram("lit", kLitVertex, kLitFragment);
+        const std::string plain = std::string("#version 300 es") + kLitFragment;
+        const std::string textured = std::string("#version 300 es\n#define TEXTURED") + kLitFragment;
+        _lit = BuildProgram("lit", kLitVertex, plain.c_str());
+        _litTextured = BuildProgram("lit textured", kLitVertex, textured.c_str());
         _sky = BuildProgram("sky", kSkyVertex, kSkyFragment);
         _quad = BuildProgram("quad", kQuadVertex, kQuadFragment);
-        if (!_lit || !_sky || !_quad || !_ui.Init()) {
+        if (!_lit || !_litTextured || !_sky || !_quad || !_ui.Init()) {
             return false;
         }
         glGenBuffers(1, &_instanceBuffer);
@@ -208,6 +234,7 @@ public:
         if (_atlas.Load(UIAtlas::FontCandidates())) {
             _atlasTexture = MakeTexture(_atlas.Size(), _atlas.Size(), _atlas.Bitmap().data(), GL_RED, true);
         }
+        Warm();
         Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                   " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         return true;
@@ -229,6 +256,7 @@ public:
         glDeleteVertexArrays(1, &_quadVao);
         glDeleteVertexArrays(1, &_skyVao);
         glDeleteProgram(_lit);
+        glDeleteProgram(_litTextured);
         glDeleteProgram(_sky);
         glDeleteProgram(_quad);
     }
@@ -298,6 +326,35 @@ public:
     }
 
 private:
+    // A software driver (llvmpipe) compiles each program for the state it is first drawn with,
+    // some 30 ms in all: one draw of each here, of nothing that reaches a pixel, keeps that out of
+    // the first frame. The model matrix of zeros puts every vertex at w = 0, outside the view.
+    void Warm() {
+        RenderQueue queue;
+        queue.HasCamera = true;
+        const glm::mat4 identity(1.0f);
+        std::copy(glm::value_ptr(identity), glm::value_ptr(identity) + 16, queue.ViewProjection);
+        queue.Instances.push_back(DrawInstance{});
+        DrawBatch batch;
+        batch.MeshData = Mesh::Box();
+        batch.Count = 1;
+        queue.Batches.push_back(batch);
+        BillboardItem hidden;
+        hidden.Width = 0;
+        hidden.Height = 0;
+        queue.Billboards.push_back(hidden);
+        TextItem label;
+        label.Text = ".";
+        label.Height = 0;
+        label.Outline = false;
+        queue.Texts.push_back(label);
+        Draw(queue);
+        _ui.Warm();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFinish();
+        _stats = RenderStats{};
+    }
+
     static void Free(GpuMesh& gpu) {
         glDeleteVertexArrays(1, &gpu.Vao);
         glDeleteBuffers(1, &gpu.Vertices);
@@ -377,6 +434,23 @@ private:
         ++_stats.Triangles;
     }
 
+    static void SetLitUniforms(GLuint program, const RenderQueue& queue) {
+        glUseProgram(program);
+        glUniformMatrix4fv(glGetUniformLocation(program, "uViewProjection"), 1, GL_FALSE,
+                           queue.ViewProjection);
+        const Vector3 sun = RenderSettings::SunDirection.Normalized();
+        glUniform3f(glGetUniformLocation(program, "uSunDirection"), sun.x, sun.y, sun.z);
+        SetColor3(glGetUniformLocation(program, "uSunColor"), RenderSettings::SunColor);
+        SetColor3(glGetUniformLocation(program, "uAmbientSky"), RenderSettings::AmbientSky);
+        SetColor3(glGetUniformLocation(program, "uAmbientGround"), RenderSettings::AmbientGround);
+        SetColor3(glGetUniformLocation(program, "uFogColor"), RenderSettings::FogColor);
+        glUniform2f(glGetUniformLocation(program, "uFog"), RenderSettings::FogStart,
+                    std::max(RenderSettings::FogEnd, RenderSettings::FogStart + 0.01f));
+        const Vector3& eye = queue.CameraPosition;
+        glUniform3f(glGetUniformLocation(program, "uCamera"), eye.x, eye.y, eye.z);
+        glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+    }
+
     void DrawMeshes(const RenderQueue& queue) {
         if (queue.Instances.empty()) {
             return;
@@ -389,32 +463,32 @@ private:
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
-        glUseProgram(_lit);
-        glUniformMatrix4fv(glGetUniformLocation(_lit, "uViewProjection"), 1, GL_FALSE, queue.ViewProjection);
-        const Vector3 sun = RenderSettings::SunDirection.Normalized();
-        glUniform3f(glGetUniformLocation(_lit, "uSunDirection"), sun.x, sun.y, sun.z);
-        SetColor3(glGetUniformLocation(_lit, "uSunColor"), RenderSettings::SunColor);
-        SetColor3(glGetUniformLocation(_lit, "uAmbientSky"), RenderSettings::AmbientSky);
-        SetColor3(glGetUniformLocation(_lit, "uAmbientGround"), RenderSettings::AmbientGround);
-        SetColor3(glGetUniformLocation(_lit, "uFogColor"), RenderSettings::FogColor);
-        glUniform2f(glGetUniformLocation(_lit, "uFog"), RenderSettings::FogStart,
-                    std::max(RenderSettings::FogEnd, RenderSettings::FogStart + 0.01f));
-        const Vector3& eye = queue.CameraPosition;
-        glUniform3f(glGetUniformLocation(_lit, "uCamera"), eye.x, eye.y, eye.z);
-        glUniform1i(glGetUniformLocation(_lit, "uTexture"), 0);
+        for (GLuint program : {_litTextured, _lit}) {
+            SetLitUniforms(program, queue);
+        }
         glActiveTexture(GL_TEXTURE0);
+        const GLuint white = _textures["#white"];
 
         glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
         const auto bytes = static_cast<GLsizeiptr>(queue.Instances.size() * sizeof(DrawInstance));
         // Orphaning the buffer lets the driver keep last frame's copy while this one uploads.
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, queue.Instances.data());
+        GLuint current = 0;
         for (const DrawBatch& batch : queue.Batches) {
             GpuMesh& gpu = Upload(batch.MeshData);
             glBindVertexArray(gpu.Vao);
             glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
             SetInstanceLayout(static_cast<std::size_t>(batch.First) * sizeof(DrawInstance));
-            glBindTexture(GL_TEXTURE_2D, TextureFor(batch.Texture));
+            const GLuint texture = TextureFor(batch.Texture);
+            const GLuint program = texture == white ? _lit : _litTextured;
+            if (program != current) {
+                glUseProgram(program);
+                current = program;
+            }
+            if (program == _litTextured) {
+                glBindTexture(GL_TEXTURE_2D, texture);
+            }
             glDrawElementsInstanced(GL_TRIANGLES, gpu.IndexCount, GL_UNSIGNED_INT, nullptr, batch.Count);
             ++_stats.DrawCalls;
             _stats.Triangles += gpu.IndexCount / 3 * batch.Count;
@@ -533,6 +607,7 @@ private:
     }
 
     GLuint _lit = 0;
+    GLuint _litTextured = 0;
     GLuint _sky = 0;
     GLuint _quad = 0;
     GLuint _instanceBuffer = 0;

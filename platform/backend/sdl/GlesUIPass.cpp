@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/GlesUIPass.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/backend/sdl/GlProgram.h"
 #include "platform/backend/sdl/GlVertexLayout.h"
@@ -65,6 +66,35 @@ GlesUIPass::~GlesUIPass() {
     glDeleteBuffers(1, &_indices);
     glDeleteVertexArrays(1, &_vao);
     glDeleteProgram(_program);
+}
+
+void GlesUIPass::Warm() {
+    if (!_program) {
+        return;
+    }
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    const GLuint texture = MakeTexture(1, 1, white, GL_RGBA, true);
+    // Three corners on one point: a triangle of no area.
+    const UIVertex vertices[3] = {};
+    const std::uint32_t indices[3] = {0, 1, 2};
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(_program);
+    glUniform2f(glGetUniformLocation(_program, "uScreen"), 1.0f, 1.0f);
+    glUniform1i(glGetUniformLocation(_program, "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vertices);
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDeleteTextures(1, &texture);
 }
 
 GLuint GlesUIPass::TextureFor(const Texture* texture) {

@@ -19,6 +19,9 @@ public:
     void Draw(int width, int height, RenderStats& stats);
     // The context is gone: nothing is deleted at destruction.
     void Abandon() { _abandoned = true; }
+    // One draw that reaches no pixel, with a texture made as the atlas is: the driver compiles
+    // the program for its state before the first frame.
+    void Warm();
 
 private:
     GLuint TextureFor(const Texture* texture);

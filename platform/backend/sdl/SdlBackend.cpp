@@ -624,8 +624,10 @@ void SdlBackend::Present(Scene& scene) {
     const double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
     const double period = 1.0 / fps;
     // Deadlines advance by whole periods so the rate holds on average; after a long stall the
-    // schedule starts again rather than racing to catch up.
-    _nextFrameAt = (_nextFrameAt > now - 0.25) ? _nextFrameAt + period : now + period;
+    // schedule starts again rather than racing to catch up. The frame that starts it (the first,
+    // or the one after a stall) has had its time already and does not wait: its deadline is now,
+    // and the next frame's a period on.
+    _nextFrameAt = (_nextFrameAt > now - 0.25) ? _nextFrameAt + period : now;
     const double wait = _nextFrameAt - now;
     if (wait > 0) {
         // A high-resolution sleep wakes within a fraction of a millisecond: the rest of the frame

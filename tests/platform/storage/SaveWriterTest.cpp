@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -123,6 +125,58 @@ TEST_F(SaveWriterTest, AFailureIsReportedOnTheCallingThreadAndKeepsThePreviousFi
     SaveWriter::Write(In("pp.dat"), "new");
     SaveWriter::Flush();
     EXPECT_EQ(Read("pp.dat"), "new");
+}
+
+// A made text: made off the calling thread once per write that reaches the disk, the last queued
+// maker wins over texts and makers before it, and a maker that fails is a failed write.
+TEST_F(SaveWriterTest, AMadeTextIsMadeOnceForTheWriteThatReachesTheFile) {
+    SaveWriter::Write(In("pp.dat"), "old");
+    SaveWriter::Flush();
+    SaveWriter::HoldForTests(true);
+    std::atomic<int> made{0};
+    std::atomic<bool> offThread{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    for (int i = 1; i <= 5; ++i) {
+        SaveWriter::Write(In("pp.dat"), [i, &made, &offThread, caller](std::string& text, std::string&) {
+            ++made;
+            offThread = std::this_thread::get_id() != caller;
+            text = "made " + std::to_string(i);
+            return true;
+        });
+    }
+    SaveWriter::Write(In("gs.dat"), "settings");
+    EXPECT_EQ(made.load(), 0) << "nothing is made while held";
+    SaveWriter::HoldForTests(false);
+    SaveWriter::Flush();
+    EXPECT_EQ(made.load(), 1);
+    EXPECT_TRUE(offThread.load());
+    EXPECT_EQ(Read("pp.dat"), "made 5");
+    EXPECT_EQ(Read("gs.dat"), "settings");
+
+    std::vector<std::string> failures;
+    const auto failing = [](std::string& text, std::string& error) {
+        text = "half";
+        error = "no key";
+        return false;
+    };
+    SaveWriter::Write(In("pp.dat"), failing,
+                      [&failures](const std::string& error) { failures.push_back(error); });
+    SaveWriter::Flush();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], "no key");
+    EXPECT_EQ(Read("pp.dat"), "made 5") << "the file is left as it was";
+    EXPECT_EQ(Entries(), (Names{"gs.dat", "pp.dat"}));
+
+    // In a scratch folder the maker runs at once, on the calling thread.
+    SaveWriter::SetDurable(false);
+    bool ranHere = false;
+    SaveWriter::Write(In("pp.dat"), [&ranHere, caller](std::string& text, std::string&) {
+        ranHere = std::this_thread::get_id() == caller;
+        text = "scratch";
+        return true;
+    });
+    EXPECT_TRUE(ranHere);
+    EXPECT_EQ(Read("pp.dat"), "scratch");
 }
 
 TEST_F(SaveWriterTest, AFolderThatCannotTakeTheFileFailsWithItsCause) {
