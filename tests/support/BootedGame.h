@@ -14,6 +14,7 @@
 #include "platform/device/Progression.h"
 #include "platform/scene/Scene.h"
 #include "services/AudioData.h"
+#include "utils/CommonUtils.h"
 #include "tests/support/SaveFolder.h"
 
 // A first run in a fresh data folder with the game's process-wide services (clock, pauses, bus
@@ -33,6 +34,9 @@ protected:
         Time::Reset();
         GameManager::GamePause = false;
         RacePause::Reset();
+        // The list picks (names, shuffles) draw from their own generator, seeded from the clock in
+        // a new process; a fixed seed keeps a seeded test's race the same from run to run.
+        CommonUtils::SeedSelection(1);
         Assets::Scripts::Utils::TarvWrapper::Reset();
         AudioData::Reset();
         Notifications::Reset();
