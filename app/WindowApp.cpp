@@ -24,6 +24,7 @@
 #include "platform/storage/FileIO.h"
 #include "platform/storage/SaveWriter.h"
 #include "platform/ui/UIAtlas.h"
+#include "replay/Ghost.h"
 #include "replay/RaceRecorder.h"
 
 #ifdef __EMSCRIPTEN__
@@ -75,6 +76,7 @@ public:
                           std::to_string(replay.Steps.size()) + " steps)");
             };
         }
+        _scene->CreateObject("Ghost").AddComponent<Ghost>().Folder = options.ReplayFolder;
         const std::string& font = UIAtlas::Get().FontFile();
         Log::Info("rungway: UI font " + (font.empty() ? std::string("none") : font));
         _start = SDL_GetPerformanceCounter();

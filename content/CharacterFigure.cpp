@@ -159,7 +159,9 @@ void CharacterFigure::Start() {
 void CharacterFigure::LateUpdate() {
     AnimationType pose = AnimationType::idle;
     Transform* character = GetTransform().Parent();
-    if (character) {
+    if (HoldsPose) {
+        pose = HeldPose;
+    } else if (character) {
         if (auto* animations = character->GetObject().GetComponent<CharacterAnimationsController>()) {
             pose = animations->CurrentAnimation();
         }

@@ -20,6 +20,9 @@ public:
     static CharacterFigure& Build(SceneObject& root, bool isPlayer);
 
     bool IsPlayer() const { return _isPlayer; }
+    // A figure with no character of its own (a ghost) shows HeldPose instead.
+    bool HoldsPose = false;
+    AnimationType HeldPose = AnimationType::idle;
     // The pose shown on the last frame.
     AnimationType Pose() const { return _pose; }
     // Seconds into the current pose.

@@ -99,7 +99,7 @@ void BuildKeysPanel(SceneObject& settings, Button& open) {
     SceneObject& panel = Stretched(settings, "KeysPanel");
     panel.AddComponent<ModalScope>();
     Stretched(panel, "Backdrop").AddComponent<UIImage>().Tint = Palette::Dim;
-    constexpr float sheetHeight = 1180, pitch = 112;
+    constexpr float sheetHeight = 1292, pitch = 112;
     SceneObject& sheet = Element(panel, "KeysSheet", Centre, {0, 150}, {760, sheetHeight});
     // Opaque: the settings sheet lies right behind it.
     Panel(sheet, "Back", Centre, {0, 0}, {760, sheetHeight},
@@ -181,8 +181,9 @@ void BuildMainScreen(SceneObject& root) {
         {"LeftHandedToggle", "LeftHand", SettingsToggle::Setting::LeftHanded, "StickLeft", "StickRight"},
         {"ReducedMotionToggle", "LessMotion", SettingsToggle::Setting::ReducedMotion},
         {"TextSizeToggle", "LargeText", SettingsToggle::Setting::LargeText},
+        {"GhostToggle", "Ghost", SettingsToggle::Setting::Ghost},
         {"LanguageToggle", "Language", SettingsToggle::Setting::Language}};
-    float y = 400;
+    float y = 456;
     for (const ToggleDef& t : toggles) {
         UIImage& face = Panel(sheet, t.Name, Centre, {0, y}, {600, 100}, Palette::Toggle, "UI/Button");
         y -= pitch;

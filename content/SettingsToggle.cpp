@@ -68,6 +68,8 @@ bool SettingsToggle::IsOn() const {
             return settings->ReducedMotion;
         case Setting::LargeText:
             return settings->LargeText;
+        case Setting::Ghost:
+            return settings->Ghost;
         case Setting::Language:
             return true;
     }
@@ -97,6 +99,9 @@ void SettingsToggle::Toggle() {
             break;
         case Setting::LargeText:
             settings->LargeText = !settings->LargeText;
+            break;
+        case Setting::Ghost:
+            settings->Ghost = !settings->Ghost;
             break;
         case Setting::Language: {
             // The system's choice first, then every language there are texts for.

@@ -20,7 +20,7 @@ class Text;
 // screen opens, and on each flip).
 class SettingsToggle : public Component {
 public:
-    enum class Setting { Music, Sound, Vibration, LeftHanded, ReducedMotion, LargeText, Language };
+    enum class Setting { Music, Sound, Vibration, LeftHanded, ReducedMotion, LargeText, Ghost, Language };
 
     Setting Kind = Setting::Sound;
     std::string Caption;

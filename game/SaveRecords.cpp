@@ -318,6 +318,7 @@ std::string GameSettingsDataObject::ToJson() const {
     json["LeftHanded"] = LeftHanded;
     json["ReducedMotion"] = ReducedMotion;
     json["LargeText"] = LargeText;
+    json["Ghost"] = Ghost;
     json["Language"] = Language;
     json["WindowWidth"] = WindowWidth;
     json["WindowHeight"] = WindowHeight;
@@ -340,6 +341,7 @@ bool GameSettingsDataObject::Parse(std::string_view json, GameSettingsDataObject
         out.LeftHanded = ReadBoolOr(in, "LeftHanded", defaults.LeftHanded);
         out.ReducedMotion = ReadBoolOr(in, "ReducedMotion", defaults.ReducedMotion);
         out.LargeText = ReadBoolOr(in, "LargeText", defaults.LargeText);
+        out.Ghost = ReadBoolOr(in, "Ghost", defaults.Ghost);
         out.Language = ReadLanguageOr(in, "Language", defaults.Language);
         out.WindowWidth = ReadSideOr(in, "WindowWidth");
         out.WindowHeight = ReadSideOr(in, "WindowHeight");

@@ -68,6 +68,8 @@ struct GameSettingsDataObject {
     bool ReducedMotion = false;
     // Labels drawn larger (the text-size setting: normal or large).
     bool LargeText = false;
+    // A translucent figure of the player's best run climbs beside him in a level already played.
+    bool Ghost = true;
     // The language of the texts ("en", "ru", ...); empty follows the system's preference.
     std::string Language;
     // The window's last size in screen coordinates, kept when it closes; 0 when none is known

@@ -133,6 +133,7 @@ void RaceRecorder::HandOn() {
     _replay.Steps = tape->Steps();
     _replay.SecondHashes = tape->SecondHashes();
     _replay.StepChecks = tape->StepChecks();
+    _replay.Positions = tape->Positions();
     _replay.FixedStepPhase = tape->FixedStepPhase();
     Scene::Active()->Destroy(tape->GetObject());
     ++_recorded;

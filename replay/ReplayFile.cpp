@@ -1,5 +1,6 @@
 #include "replay/ReplayFile.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -313,6 +314,54 @@ bool ReadText(BodyReader& in, std::string& text) {
     return true;
 }
 
+// The optional positions section: a tag, the count, then each axis in centimetres as a zigzag
+// varint difference from the previous sample (a climb moves a few centimetres a sample, one byte).
+constexpr unsigned char kPositionsTag = 'P';
+constexpr std::uint64_t kMaxPositions = 1u << 20;
+
+std::int64_t Centimetres(float metres) {
+    return static_cast<std::int64_t>(std::lround(static_cast<double>(metres) * 100.0));
+}
+
+void PutPositions(std::string& out, const std::vector<Vector3>& positions) {
+    out.push_back(static_cast<char>(kPositionsTag));
+    PutVarint(out, positions.size());
+    std::int64_t previous[3] = {0, 0, 0};
+    for (const Vector3& position : positions) {
+        const std::int64_t now[3] = {Centimetres(position.x), Centimetres(position.y),
+                                     Centimetres(position.z)};
+        for (int axis = 0; axis < 3; ++axis) {
+            const std::int64_t delta = now[axis] - previous[axis];
+            PutVarint(out,
+                      (static_cast<std::uint64_t>(delta) << 1) ^ static_cast<std::uint64_t>(delta >> 63));
+            previous[axis] = now[axis];
+        }
+    }
+}
+
+bool ReadPositions(BodyReader& in, std::vector<Vector3>& positions) {
+    unsigned char tag = 0;
+    std::uint64_t count = 0;
+    if (!in.Byte(tag) || tag != kPositionsTag || !in.Varint(count) || count > kMaxPositions) {
+        return false;
+    }
+    std::int64_t previous[3] = {0, 0, 0};
+    for (std::uint64_t i = 0; i < count; ++i) {
+        float axes[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            std::uint64_t coded = 0;
+            if (!in.Varint(coded)) {
+                return false;
+            }
+            const auto delta = static_cast<std::int64_t>(coded >> 1) ^ -static_cast<std::int64_t>(coded & 1);
+            previous[axis] += delta;
+            axes[axis] = static_cast<float>(static_cast<double>(previous[axis]) / 100.0);
+        }
+        positions.push_back({axes[0], axes[1], axes[2]});
+    }
+    return in.AtEnd();
+}
+
 std::string EncodeBody(const Replay& replay) {
     std::string body;
     // Runs of equal steps, each stored once with its length.
@@ -354,6 +403,9 @@ std::string EncodeBody(const Replay& replay) {
     }
     PutVarint(body, replay.StepChecks.size());
     body.append(replay.StepChecks.begin(), replay.StepChecks.end());
+    if (!replay.Positions.empty()) {
+        PutPositions(body, replay.Positions);
+    }
     return body;
 }
 
@@ -411,7 +463,14 @@ bool DecodeBody(const std::string& body, std::size_t stepCount, Replay& replay) 
         }
         replay.StepChecks.push_back(check);
     }
-    return in.AtEnd();
+    if (in.AtEnd()) {
+        return true;
+    }
+    // The steps are whole without it: a positions section that cannot be read only loses the ghost.
+    if (!ReadPositions(in, replay.Positions)) {
+        replay.Positions.clear();
+    }
+    return true;
 }
 
 bool ParseUnsigned(const std::string& text, std::uint64_t& value, int base = 10) {

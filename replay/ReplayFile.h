@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Vector2.h"
+#include "platform/core/Vector3.h"
 
 // What the window's backend fed the game at the start of a frame: the keys held (one bit per
 // Input::Key), the stick, the pointer in screen pixels, the screen's size and a trip to or from the
@@ -68,6 +69,11 @@ struct Replay {
     std::array<std::uint32_t, 4> SelectionState{};
     // The frame time not yet spent on fixed steps when the recording began.
     double FixedStepPhase = 0;
+    // Where the player stood every PositionPeriod seconds of race time from the tape's start
+    // (the first at 0), to the centimetre; drawn as a ghost in later races, never replayed.
+    // Optional: files without it read with none.
+    static constexpr float PositionPeriod = 0.1f;
+    std::vector<Vector3> Positions;
 };
 
 // The file's bytes: a short text header (one "key value" line each, readable with `head`), then a

@@ -4,6 +4,7 @@
 
 #include "characters/CharacterInventory.h"
 #include "characters/LadderMove.h"
+#include "characters/StartController.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -70,6 +71,24 @@ void ReplayTape::Record(LadderMove& character) {
     _playing = false;
     _listener = character.OnMoveRequest.Add([this](const Vector2& request) { _pending.push_back(request); });
     TakeCharacters();
+    _start = Scene::Active()->FindObjectOfType<StartController>(true);
+    TakePositions();
+}
+
+void ReplayTape::TakePositions() {
+    const LadderMove* character = _character.Get();
+    const StartController* start = _start.Get();
+    if (!character || !start || !start->IsStarted()) {
+        return;
+    }
+    if (_positionsFrom < 0) {
+        _positionsFrom = _elapsed;
+    }
+    // Reads only: the race is the same with or without the samples.
+    while (static_cast<double>(_positions.size()) * Replay::PositionPeriod <=
+           _elapsed - _positionsFrom + Time::ReachTolerance) {
+        _positions.push_back(character->GetObject().GetTransform().Position());
+    }
 }
 
 void ReplayTape::TakeCharacters() {
@@ -146,6 +165,9 @@ void ReplayTape::LateUpdate() {
         _steps.push_back(std::move(step));
     }
     _elapsed += frameTime;
+    if (!_playing) {
+        TakePositions();
+    }
     const std::uint64_t state = RaceStateHash(_characters);
     const auto check = static_cast<std::uint8_t>(state & 0xFF);
     if (!_playing) {

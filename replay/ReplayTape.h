@@ -10,6 +10,7 @@
 
 class LadderMove;
 class Scene;
+class StartController;
 
 // The race state a replay checks: every character's name, life, cell, exact position, side step
 // and ladders (a character gone counts as such), and the global generator's state.
@@ -50,6 +51,9 @@ public:
     const std::vector<ReplayStep>& Steps() const { return _steps; }
     const std::vector<std::uint64_t>& SecondHashes() const { return _secondHashes; }
     const std::vector<std::uint8_t>& StepChecks() const { return _stepChecks; }
+    // Recording: the player's position every Replay::PositionPeriod of race time from the start
+    // tap while he is there.
+    const std::vector<Vector3>& Positions() const { return _positions; }
     // Recording in the window: the scene's fixed-step phase when it began.
     double FixedStepPhase() const { return _fixedStepPhase; }
 
@@ -63,6 +67,7 @@ private:
     void StopListening();
     // The characters of the race, in scene order, taken when the tape starts.
     void TakeCharacters();
+    void TakePositions();
 
     Ref<LadderMove> _character;
     std::vector<Ref<LadderMove>> _characters;
@@ -77,6 +82,10 @@ private:
     std::vector<Vector2> _pending;
     std::vector<std::uint64_t> _secondHashes;
     std::vector<std::uint8_t> _stepChecks;
+    std::vector<Vector3> _positions;
+    Ref<StartController> _start;
+    // The tape's time at the start tap (-1: not yet): positions count race time from it.
+    double _positionsFrom = -1;
     int _stepsRun = 0;
     double _elapsed = 0;
     int _secondsHashed = 0;

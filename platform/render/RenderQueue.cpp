@@ -164,7 +164,8 @@ private:
     // Fills the queue's camera fields and matrices; the view volume of the combined one.
     static glm::mat4 SetCamera(RenderQueue& queue, const Camera& camera);
     // The instances of the batch of (mesh, texture), made on first use.
-    std::vector<DrawInstance>& BatchFor(const std::shared_ptr<const Mesh>& mesh, const std::string& texture);
+    std::vector<DrawInstance>& BatchFor(const std::shared_ptr<const Mesh>& mesh, const std::string& texture,
+                                        bool translucent = false);
     bool Seen(const Vector3& p, float radius) const { return _frustum.Sees(ToGlm(p), glm::vec3(radius)); }
     // 1 when the eye is above the top of the mesh's bounds placed by m (along the mesh's y axis),
     // -1 below their bottom, 0 between or when the mesh has no side versions.
@@ -248,7 +249,7 @@ private:
     float _pixelsPerUnit;
     // Instances grouped by (mesh, texture) in first-seen order, so the batches are stable; a deque
     // keeps the groups in place as more are made.
-    std::map<std::pair<const Mesh*, std::string>, int> _batchOf;
+    std::map<std::tuple<const Mesh*, std::string, bool>, int> _batchOf;
     std::deque<std::vector<DrawInstance>> _grouped;
 };
 
@@ -326,14 +327,15 @@ glm::mat4 QueueBuilder::SetCamera(RenderQueue& queue, const Camera& camera) {
 }
 
 std::vector<DrawInstance>& QueueBuilder::BatchFor(const std::shared_ptr<const Mesh>& mesh,
-                                                  const std::string& texture) {
-    const auto key = std::make_pair(mesh.get(), texture);
+                                                  const std::string& texture, bool translucent) {
+    const auto key = std::make_tuple(mesh.get(), texture, translucent);
     auto found = _batchOf.find(key);
     if (found == _batchOf.end()) {
         found = _batchOf.emplace(key, static_cast<int>(_queue.Batches.size())).first;
         DrawBatch batch;
         batch.MeshData = mesh;
         batch.Texture = texture;
+        batch.Translucent = translucent;
         _queue.Batches.push_back(std::move(batch));
         _grouped.emplace_back();
     }
@@ -367,7 +369,10 @@ void QueueBuilder::Meshes(const std::vector<Placed<MeshRenderer>>& meshes) {
         const auto& seen = side > 0 && mesh.FromAbove
                                ? mesh.FromAbove
                                : (side < 0 && mesh.FromBelow ? mesh.FromBelow : renderer->SharedMesh);
-        if (auto* out = Details(*this, seen, MainTexture(material, block)).At(pixels)) {
+        if (instance.Tint.a < 1.0f) {
+            // Blended over what is drawn: its own batch, after every opaque one.
+            BatchFor(seen, MainTexture(material, block), true).push_back(instance);
+        } else if (auto* out = Details(*this, seen, MainTexture(material, block)).At(pixels)) {
             out->push_back(instance);
         }
     }
@@ -463,8 +468,10 @@ void QueueBuilder::Flatten() {
     // Many small things mostly stand in front of the few big ones (parts on a wall, figures on
     // the ground): drawn first, they hide what is behind them from the depth test before it is
     // shaded.
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const DrawBatch& a, const DrawBatch& b) { return a.Count > b.Count; });
+    // Translucent batches last, over the finished opaque scene.
+    std::stable_sort(kept.begin(), kept.end(), [](const DrawBatch& a, const DrawBatch& b) {
+        return a.Translucent != b.Translucent ? b.Translucent : a.Count > b.Count;
+    });
     _queue.Batches = std::move(kept);
 }
 

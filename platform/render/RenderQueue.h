@@ -24,6 +24,8 @@ struct DrawBatch {
     std::string Texture;
     int First = 0;
     int Count = 0;
+    // Tinted with alpha below 1: blended, without writing depth, after the opaque batches.
+    bool Translucent = false;
 };
 
 // A camera-facing quad (sprites, particles) or a world text label.

@@ -475,7 +475,14 @@ private:
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, queue.Instances.data());
         GLuint current = 0;
+        bool blending = false;
         for (const DrawBatch& batch : queue.Batches) {
+            if (batch.Translucent && !blending) {
+                blending = true;
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            }
             GpuMesh& gpu = Upload(batch.MeshData);
             glBindVertexArray(gpu.Vao);
             glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
@@ -493,6 +500,10 @@ private:
             ++_stats.DrawCalls;
             _stats.Triangles += gpu.IndexCount / 3 * batch.Count;
             _stats.Instances += batch.Count;
+        }
+        if (blending) {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
         }
         glBindVertexArray(0);
         glDisable(GL_CULL_FACE);
