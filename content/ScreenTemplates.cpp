@@ -99,7 +99,7 @@ void BuildKeysPanel(SceneObject& settings, Button& open) {
     SceneObject& panel = Stretched(settings, "KeysPanel");
     panel.AddComponent<ModalScope>();
     Stretched(panel, "Backdrop").AddComponent<UIImage>().Tint = Palette::Dim;
-    constexpr float sheetHeight = 1292, pitch = 112;
+    constexpr float sheetHeight = 1180, pitch = 112;
     SceneObject& sheet = Element(panel, "KeysSheet", Centre, {0, 150}, {760, sheetHeight});
     // Opaque: the settings sheet lies right behind it.
     Panel(sheet, "Back", Centre, {0, 0}, {760, sheetHeight},
@@ -170,7 +170,9 @@ void BuildMainScreen(SceneObject& root) {
     panel.AddComponent<ModalScope>();
     UIImage& backdrop = Stretched(panel, "Backdrop").AddComponent<UIImage>();
     backdrop.Tint = Palette::Dim;
-    constexpr float sheetHeight = 1180, pitch = 112;
+    // Eight switches and the keys button between the title and OK: a little tighter than the keys
+    // panel's rows.
+    constexpr float sheetHeight = 1180, pitch = 100, faceHeight = 92;
     SceneObject& sheet = Element(panel, "Sheet", Centre, {0, 150}, {760, sheetHeight});
     Panel(sheet, "Back", Centre, {0, 0}, {760, sheetHeight}, Palette::Card);
     Localised(Label(sheet, "Title", Top, {0, -70}, {700, 90}, "Settings", 72, Palette::Ink));
@@ -183,14 +185,14 @@ void BuildMainScreen(SceneObject& root) {
         {"TextSizeToggle", "LargeText", SettingsToggle::Setting::LargeText},
         {"GhostToggle", "Ghost", SettingsToggle::Setting::Ghost},
         {"LanguageToggle", "Language", SettingsToggle::Setting::Language}};
-    float y = 456;
+    float y = 400;
     for (const ToggleDef& t : toggles) {
-        UIImage& face = Panel(sheet, t.Name, Centre, {0, y}, {600, 100}, Palette::Toggle, "UI/Button");
+        UIImage& face = Panel(sheet, t.Name, Centre, {0, y}, {600, faceHeight}, Palette::Toggle, "UI/Button");
         y -= pitch;
         auto& button = face.GetObject().AddComponent<Button>();
         Focusable(button, face);
         const bool noted = *t.OnNote != 0;
-        ::Text& label = Label(face.GetObject(), "Label", Centre, {0, 4}, {560, 92},
+        ::Text& label = Label(face.GetObject(), "Label", Centre, {0, 4}, {560, faceHeight - 8},
                               StringTable::Get(t.Caption), noted ? 40 : 46);
         auto& toggle = face.GetObject().AddComponent<SettingsToggle>();
         toggle.Kind = t.Kind;
@@ -201,10 +203,10 @@ void BuildMainScreen(SceneObject& root) {
         toggle.Face = face;
     }
     UIImage& keysFace =
-        Panel(sheet, "KeysButton", Centre, {0, y - 10}, {600, 100}, Palette::Toggle, "UI/Button");
+        Panel(sheet, "KeysButton", Centre, {0, y - 4}, {600, faceHeight}, Palette::Toggle, "UI/Button");
     auto& keys = keysFace.GetObject().AddComponent<Button>();
     Focusable(keys, keysFace);
-    Localised(Label(keysFace.GetObject(), "Label", Centre, {0, 4}, {560, 92}, "Keys", 46));
+    Localised(Label(keysFace.GetObject(), "Label", Centre, {0, 4}, {560, faceHeight - 8}, "Keys", 46));
     Button& closeButton = OkButton(sheet, "CloseButton");
     auto& switcher = root.AddComponent<PanelSwitch>();
     switcher.Panel = panel;

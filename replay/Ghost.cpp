@@ -124,13 +124,15 @@ void Ghost::LateUpdate() {
         return;
     }
     if (_phase == 0) {
+        // The recording's first sample is taken at the end of the start tap's frame: time 0.
         _phase = 1;
         Begin();
+    } else if (_phase == 1) {
+        _time += Time::UnscaledDeltaTime();
     }
     if (_phase != 1 || !Showing()) {
         return;
     }
-    _time += Time::UnscaledDeltaTime();
     Transform& transform = _figure->GetTransform();
     const Vector3 was = transform.Position();
     const Vector3 now = At(_positions, _time);

@@ -340,9 +340,8 @@ void PutPositions(std::string& out, const std::vector<Vector3>& positions) {
 }
 
 bool ReadPositions(BodyReader& in, std::vector<Vector3>& positions) {
-    unsigned char tag = 0;
     std::uint64_t count = 0;
-    if (!in.Byte(tag) || tag != kPositionsTag || !in.Varint(count) || count > kMaxPositions) {
+    if (!in.Varint(count) || count > kMaxPositions) {
         return false;
     }
     std::int64_t previous[3] = {0, 0, 0};
@@ -465,6 +464,10 @@ bool DecodeBody(const std::string& body, std::size_t stepCount, Replay& replay) 
     }
     if (in.AtEnd()) {
         return true;
+    }
+    unsigned char tag = 0;
+    if (!in.Byte(tag) || tag != kPositionsTag) {
+        return false;
     }
     // The steps are whole without it: a positions section that cannot be read only loses the ghost.
     if (!ReadPositions(in, replay.Positions)) {

@@ -392,7 +392,7 @@ TEST_F(SettingsPanelTest, TheOpenPanelKeepsTheFocusAndThePointerAndClosesWithIts
     ASSERT_NE(EventSystem::Selected(), nullptr);
     EXPECT_EQ(EventSystem::Selected()->GetObject().Name, "MusicToggle");
 
-    // Tab, and the D-pad down and up, visit the panel's nine buttons and nothing else.
+    // Tab, and the D-pad down and up, visit the panel's ten buttons and nothing else.
     for (const Input::Key key : {Input::Key::Next, Input::Key::Down, Input::Key::Up}) {
         std::set<std::string> visited;
         for (int i = 0; i < 14; ++i) {
@@ -403,7 +403,7 @@ TEST_F(SettingsPanelTest, TheOpenPanelKeepsTheFocusAndThePointerAndClosesWithIts
                 << "the focus left the panel for " << focus->GetObject().Name;
             visited.insert(focus->GetObject().Name);
         }
-        EXPECT_EQ(visited.size(), 9u) << static_cast<int>(key);
+        EXPECT_EQ(visited.size(), 10u) << static_cast<int>(key);
     }
 
     // A click on the start button behind the panel lands on the backdrop.

@@ -79,6 +79,7 @@ TEST(SaveRecordsTest, RecordsReadBackWhatTheyWrite) {
     "LeftHanded": false,
     "ReducedMotion": false,
     "LargeText": false,
+    "Ghost": true,
     "Language": "",
     "WindowWidth": 0,
     "WindowHeight": 0,
@@ -88,6 +89,7 @@ TEST(SaveRecordsTest, RecordsReadBackWhatTheyWrite) {
     comfort.LeftHanded = true;
     comfort.ReducedMotion = true;
     comfort.LargeText = true;
+    comfort.Ghost = false;
     comfort.Language = "pt_BR";
     comfort.WindowWidth = 1280;
     comfort.WindowHeight = 720;
@@ -99,6 +101,8 @@ TEST(SaveRecordsTest, RecordsReadBackWhatTheyWrite) {
 TEST(SaveRecordsTest, OlderSettingsWithoutTheComfortKeysReadAsDefaults) {
     GameSettingsDataObject read;
     read.LeftHanded = read.ReducedMotion = read.LargeText = true;
+    // A file from before the ghost setting: the ghost is on.
+    read.Ghost = false;
     read.Language = "ru";
     std::string error;
     ASSERT_TRUE(GameSettingsDataObject::Parse(

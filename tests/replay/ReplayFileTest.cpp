@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -151,6 +153,84 @@ TEST(ReplayFileTest, EachKindOfBadFileGetsItsOwnLine) {
         EXPECT_EQ(error.rfind(c.Error, 0), 0u) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
+}
+
+// The same checksum the file uses, to build bodies that pass it.
+std::uint32_t Crc(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+// Replaces a file's body (and its length and checksum) with body.
+std::string WithBody(const std::string& file, const std::string& body) {
+    const std::size_t line = file.find("\nbody ") + 1;
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08x", Crc(body));
+    return file.substr(0, line) + "body " + std::to_string(body.size()) + " " + crc + "\n" + body;
+}
+
+TEST(ReplayFileTest, PositionsReadBackToTheCentimetreAndOlderFilesHaveNone) {
+    Replay replay = Sample();
+    std::string error;
+    const std::string without = EncodeReplay(replay);
+    const std::optional<Replay> old = DecodeReplay(without, std::nullopt, error);
+    ASSERT_TRUE(old) << error;
+    EXPECT_TRUE(old->Positions.empty());
+    // A climb round the tower: negative and positive sides, a jump of metres, 600 samples (60 s).
+    for (int i = 0; i < 600; ++i) {
+        const float angle = static_cast<float>(i) * 0.01f;
+        replay.Positions.push_back(
+            {6.0f * std::cos(angle), 0.043f * static_cast<float>(i), -6.0f * std::sin(angle)});
+    }
+    replay.Positions[300].y += 4.0f;
+    const std::string with = EncodeReplay(replay);
+    // A minute of positions costs a few kilobytes.
+    EXPECT_LT(with.size() - without.size(), 4000u);
+    const std::optional<Replay> read = DecodeReplay(with, std::nullopt, error);
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(read->Positions.size(), replay.Positions.size());
+    for (std::size_t i = 0; i < replay.Positions.size(); ++i) {
+        EXPECT_NEAR(read->Positions[i].x, replay.Positions[i].x, 0.0051f) << i;
+        EXPECT_NEAR(read->Positions[i].y, replay.Positions[i].y, 0.0051f) << i;
+        EXPECT_NEAR(read->Positions[i].z, replay.Positions[i].z, 0.0051f) << i;
+    }
+    EXPECT_EQ(read->Steps, replay.Steps);
+}
+
+TEST(ReplayFileTest, AnUnreadablePositionsSectionLosesOnlyThePositions) {
+    Replay replay = Sample();
+    replay.Positions = {{0.01f, 0.02f, 0.03f}, {0.02f, 0.02f, 0.03f}};
+    const std::string file = EncodeReplay(replay);
+    const std::size_t bodyAt = file.find('\n', file.find("\nbody ") + 1) + 1;
+    const std::string body = file.substr(bodyAt);
+    // The section is the last bytes: 'P', the count 2, six one-byte differences.
+    ASSERT_EQ(body[body.size() - 8], 'P');
+    struct Case {
+        const char* What;
+        std::string Body;
+    };
+    const Case cases[] = {
+        {"cut short", body.substr(0, body.size() - 3)},
+        {"a count beyond the bytes", body.substr(0, body.size() - 7) + "\x09" + body.substr(body.size() - 6)},
+        {"bytes after it", body + "xy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::string error;
+        const std::optional<Replay> read = DecodeReplay(WithBody(file, c.Body), std::nullopt, error);
+        ASSERT_TRUE(read) << error;
+        EXPECT_TRUE(read->Positions.empty());
+        EXPECT_EQ(read->Steps, replay.Steps);
+    }
+    // Another tag there is not a positions section: the file is damaged as before.
+    std::string error;
+    EXPECT_FALSE(DecodeReplay(WithBody(file, body.substr(0, body.size() - 8) + "Q"), std::nullopt, error));
 }
 
 TEST(ReplayFileTest, ABodyThatLiesAboutItsStepsIsDamagedNotRead) {

@@ -206,6 +206,9 @@ TEST_F(ReplayWindowTest, ARaceRecordedInTheWindowReplaysHeadlessIdentically) {
     ASSERT_TRUE(recorded) << "no race was recorded";
     EXPECT_EQ(recorded->Source, "window");
     EXPECT_GT(recorded->SecondHashes.size(), 5u);
+    // The ghost's positions: ten a second from the start tap, the race's length at most.
+    EXPECT_GT(recorded->Positions.size(), 30u);
+    EXPECT_LE(recorded->Positions.size(), recorded->SecondHashes.size() * 10 + 11);
 
     const std::string path =
         (std::filesystem::path(::testing::TempDir()) / ("window-race-" + std::to_string(::getpid()) + ".rwr"))
@@ -218,6 +221,7 @@ TEST_F(ReplayWindowTest, ARaceRecordedInTheWindowReplaysHeadlessIdentically) {
     bare.Steps.clear();
     bare.SecondHashes.clear();
     bare.StepChecks.clear();
+    bare.Positions.clear();
     const double fixed = static_cast<double>(EncodeReplay(bare).size());
     const double bytes = static_cast<double>(std::filesystem::file_size(path));
     const double seconds = static_cast<double>(recorded->SecondHashes.size());
