@@ -172,7 +172,7 @@ void BuildMainScreen(SceneObject& root) {
     backdrop.Tint = Palette::Dim;
     // Eight switches and the keys button between the title and OK: a little tighter than the keys
     // panel's rows.
-    constexpr float sheetHeight = 1180, pitch = 100, faceHeight = 92;
+    constexpr float sheetHeight = 1180, pitch = 100, faceHeight = 88;
     SceneObject& sheet = Element(panel, "Sheet", Centre, {0, 150}, {760, sheetHeight});
     Panel(sheet, "Back", Centre, {0, 0}, {760, sheetHeight}, Palette::Card);
     Localised(Label(sheet, "Title", Top, {0, -70}, {700, 90}, "Settings", 72, Palette::Ink));

@@ -13,9 +13,11 @@
 #include "bus/TARV.h"
 #include "bus/TarvWrapper.h"
 #include "characters/LadderMove.h"
+#include "characters/StartController.h"
 #include "content/GameContent.h"
 #include "content/GameVisuals.h"
 #include "content/HeightStrip.h"
+#include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "level/CylinderScaler.h"
 #include "level/LevelGenerator.h"
@@ -37,6 +39,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIImage.h"
+#include "replay/Ghost.h"
+#include "replay/ReplayFile.h"
 #include "services/AudioData.h"
 #include "services/TutorialFingerHintManager.h"
 #include "tests/support/OffscreenGame.h"
@@ -388,6 +392,43 @@ TEST_F(RaceViewTest, APlayerWhoLearntToClimbSeesNoFinger) {
     using Assets::Scripts::Manager::TutorialFingerHintManager;
     const TutorialFingerHintManager* hint = scene->FindObjectOfType<TutorialFingerHintManager>(true);
     EXPECT_TRUE(!hint || !hint->GetObject().ActiveInHierarchy() || !hint->Running());
+}
+
+}  // namespace
+
+namespace {
+
+// A best run of the level recorded a column to the player's right: in the race its ghost climbs
+// there, see-through, and goes at the result.
+TEST_F(RaceViewTest, TheGhostOfTheBestRunClimbsBesideThePlayer) {
+    ASSERT_TRUE(RunUntilShown("StartButton", 2000));
+    const std::filesystem::path folder = std::filesystem::path(In("replays"));
+    std::filesystem::create_directories(folder);
+    auto& ghost = scene->CreateObject("Ghost").AddComponent<Ghost>();
+    ghost.Folder = folder.string();
+    const StartController* start = scene->FindObjectOfType<StartController>();
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(Player(), nullptr);
+    const Vector3 foot = start->GetMiddleCapturedCellsPosition(*Player());
+    // Along the wall, to the player's right as he faces it.
+    const Vector3 aside = Vector3(-foot.z, 0, foot.x).Normalized() * -0.9f;
+    Replay best;
+    best.Level = DataManager::PlayerData()->CurrentLevel;
+    for (int i = 0; i < 400; ++i) {
+        const float t = static_cast<float>(i) * Replay::PositionPeriod;
+        best.Positions.push_back(foot + aside + Vector3(0, std::max(0.0f, t - 2.2f) * 1.3f, 0));
+    }
+    std::string error;
+    ASSERT_TRUE(WriteReplayFile((folder / ("best-level-" + std::to_string(best.Level) + ".rwr")).string(),
+                                best, error))
+        << error;
+    StartRace();
+    Climb(90, [] { return false; });
+    ASSERT_TRUE(ghost.Showing());
+    const Vector3 seen = ghost.Figure()->GetTransform().Position();
+    EXPECT_NEAR(seen.y, Ghost::At(best.Positions, ghost.RaceTime()).y, 1e-3f);
+    EXPECT_LT(Vector3::Distance(seen, Player()->GetTransform().Position()), 4.0f);
+    Capture("ghost/beside-the-player");
 }
 
 }  // namespace

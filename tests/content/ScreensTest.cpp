@@ -147,10 +147,10 @@ TEST_F(ScreensTest, TheMainScreenShowsTheStartButtonLevelCoinsAndToggles) {
     Find("SettingsButton")->GetComponent<Button>()->Press();
     Run(2);
     Capture("MainScreenSettings");
-    ExpectPlaced("MusicToggle", {270, 480 + (150 + 400) * K}, {600 * K, 92 * K});
-    ExpectPlaced("ReducedMotionToggle", {270, 480 + (150 + 400 - 4 * 100) * K}, {600 * K, 92 * K});
-    ExpectPlaced("GhostToggle", {270, 480 + (150 + 400 - 6 * 100) * K}, {600 * K, 92 * K});
-    ExpectPlaced("LanguageToggle", {270, 480 + (150 + 400 - 7 * 100) * K}, {600 * K, 92 * K});
+    ExpectPlaced("MusicToggle", {270, 480 + (150 + 400) * K}, {600 * K, 88 * K});
+    ExpectPlaced("ReducedMotionToggle", {270, 480 + (150 + 400 - 4 * 100) * K}, {600 * K, 88 * K});
+    ExpectPlaced("GhostToggle", {270, 480 + (150 + 400 - 6 * 100) * K}, {600 * K, 88 * K});
+    ExpectPlaced("LanguageToggle", {270, 480 + (150 + 400 - 7 * 100) * K}, {600 * K, 88 * K});
     EXPECT_EQ(TextOf("Label"), "OK");
     Find("CloseButton")->GetComponent<Button>()->Press();
     Run(1);
