@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -29,6 +31,7 @@
 #include "sim/ReplayCheck.h"
 #include "sim/Simulator.h"
 #include "tests/game/SaveTestSupport.h"
+#include "tests/support/OffscreenGame.h"
 
 using Assets::Scripts::Utils::TarvWrapper;
 
@@ -36,44 +39,16 @@ namespace {
 
 // The shipped game in an offscreen window of 540 x 960 with the race recorder on, driven by pushed
 // mouse and key events, with frame times that vary from frame to frame.
-class ReplayWindowTest : public SaveFolderTest {
+class ReplayWindowTest : public OffscreenGameTest {
 protected:
-    static constexpr int Width = 540;
-    static constexpr int Height = 960;
+    // The window's generators come from the clock in play: the rebuild takes their states.
+    void BeforeBuild() override { Random::InitState(7); }
 
     void SetUp() override {
-        SaveFolderTest::SetUp();
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Time::Reset();
-        RacePause::Reset();
-        GameManager::GamePause = false;
-        TarvWrapper::Reset();
-        AudioData::Reset();
-        Notifications::Reset();
-        Progression::Reset();
-        Input::Reset();
-        EventSystem::Reset();
-        // The window's generators come from the clock in play: the rebuild takes their states.
-        Random::InitState(7);
-        SdlBackendOptions options;
-        options.Width = Width;
-        options.Height = Height;
-        options.VSync = false;
-        options.Audio = false;
-        options.SleepInBackground = false;
-        options.FrameRate = 1000;
-        options.FixedFrameTime = 1.0f / 30.0f;
-        backend = std::make_unique<SdlBackend>(options);
-        if (!backend->Init()) {
-            backend.reset();
-            GTEST_SKIP() << "no GLES 3 context with SDL_VIDEODRIVER=offscreen (EGL with Mesa is needed)";
+        OffscreenGameTest::SetUp();
+        if (!Started()) {
+            return;
         }
-        ASSERT_TRUE(RegisterGameContent(RUNGWAY_ASSETS_DIR));
-        RegisterGameVisuals();
-        Time::SetTargetFrameRate(30);
-        scene = std::make_unique<Scene>();
-        BuildGameScene(*scene);
-        BuildStage(*scene);
         recorder = &scene->CreateObject("RaceRecorder").AddComponent<RaceRecorder>();
         std::string error;
         recorder->DataHash = GameDataHash(RUNGWAY_ASSETS_DIR, error);
@@ -81,26 +56,9 @@ protected:
         recorder->OnRaceRecorded = [this](const Replay& replay) { recorded = replay; };
     }
 
-    void TearDown() override {
-        scene.reset();
-        if (backend) {
-            backend->Shutdown();
-        }
-        backend.reset();
-        Input::Reset();
-        EventSystem::Reset();
-        AudioData::Reset();
-        Notifications::Reset();
-        Progression::Reset();
-        TarvWrapper::Reset();
-        RacePause::Reset();
-        Time::Reset();
-        SaveFolderTest::TearDown();
-    }
-
     // Frames whose lengths cycle through short, the game's own and long ones (a long one runs as
     // several gameplay steps).
-    void Run(int frames) {
+    void Run(int frames) override {
         static constexpr float Lengths[] = {1.0f / 30.0f, 0.021f, 0.05f, 1.0f / 60.0f, 0.1f, 0.0333f};
         for (int i = 0; i < frames; ++i) {
             backend->SetFixedFrameTime(Lengths[_frame++ % std::size(Lengths)]);
@@ -108,63 +66,6 @@ protected:
         }
     }
 
-    SceneObject* Find(const std::string& name) const {
-        for (RectTransform* rect : scene->FindObjectsOfType<RectTransform>(true)) {
-            if (rect->GetObject().Name == name && rect->GetObject().ActiveInHierarchy()) {
-                return &rect->GetObject();
-            }
-        }
-        return nullptr;
-    }
-    bool RunUntilShown(const std::string& name, int maxFrames) {
-        for (int frame = 0; frame < maxFrames && !Find(name); ++frame) {
-            Run(1);
-        }
-        return Find(name) != nullptr;
-    }
-    void ClickOn(const std::string& name) {
-        SceneObject* widget = Find(name);
-        ASSERT_NE(widget, nullptr) << "no shown widget named " << name;
-        const Vector2 p = widget->GetComponent<RectTransform>()->ScreenRect().Center();
-        int windowWidth = 0, windowHeight = 0;
-        SDL_GetWindowSize(backend->Window(), &windowWidth, &windowHeight);
-        const int x = static_cast<int>(p.x * windowWidth / Width);
-        const int y = static_cast<int>((Height - p.y) * windowHeight / Height);
-        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            if (type == SDL_MOUSEMOTION) {
-                event.motion.x = x;
-                event.motion.y = y;
-            } else {
-                event.button.button = SDL_BUTTON_LEFT;
-                event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-                event.button.x = x;
-                event.button.y = y;
-            }
-            SDL_PushEvent(&event);
-        }
-        Run(2);
-    }
-    static void PushKey(Uint32 type, SDL_Scancode code) {
-        SDL_Event event{};
-        event.type = type;
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = code;
-        event.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        SDL_PushEvent(&event);
-    }
-    LadderMove* Player() const {
-        for (LadderMove* move : scene->FindObjectsOfType<LadderMove>()) {
-            if (move->IsPlayer) {
-                return move;
-            }
-        }
-        return nullptr;
-    }
-
-    std::unique_ptr<SdlBackend> backend;
-    std::unique_ptr<Scene> scene;
     RaceRecorder* recorder = nullptr;
     std::optional<Replay> recorded;
     LogCapture log;

@@ -84,7 +84,7 @@ protected:
     // Whether SetUp got as far as the built scene (it stops on a skip or a failed assertion).
     bool Started() const { return scene != nullptr; }
 
-    void Run(int frames) { RunFrames(*backend, *scene, frames); }
+    virtual void Run(int frames) { RunFrames(*backend, *scene, frames); }
 
     // Runs frames until the main screen is up and the loading cover has gone.
     void Boot() {
