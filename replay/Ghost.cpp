@@ -133,6 +133,12 @@ void Ghost::LateUpdate() {
     if (_phase != 1 || !Showing()) {
         return;
     }
+    // Past its last sample the best run is over (a fall ends where the player went): no figure
+    // hanging there.
+    if (_time > static_cast<double>(_positions.size()) * Replay::PositionPeriod) {
+        Hide();
+        return;
+    }
     Transform& transform = _figure->GetTransform();
     const Vector3 was = transform.Position();
     const Vector3 now = At(_positions, _time);

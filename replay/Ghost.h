@@ -14,9 +14,9 @@ class StartController;
 
 // The player's best run of the level, climbing beside him: when a race starts and the folder holds
 // best-level-L.rwr with positions (and the Ghost setting is on), a translucent figure like the
-// player's follows the recorded positions against race time, and hides at the race's result. It is
-// a look only: no collider, no LadderMove, nothing a bot or the physics can see, and it reads no
-// generator, so the race runs the same with it or without.
+// player's follows the recorded positions against race time, and hides when they end or at the
+// race's result. It is a look only: no collider, no LadderMove, nothing a bot or the physics can
+// see, and it reads no generator, so the race runs the same with it or without.
 class Ghost : public Component,
               public TARVListener,
               public Assets::Scripts::Interfaces::ILevelResult,

@@ -429,6 +429,11 @@ TEST_F(RaceViewTest, TheGhostOfTheBestRunClimbsBesideThePlayer) {
     EXPECT_NEAR(seen.y, Ghost::At(best.Positions, ghost.RaceTime()).y, 1e-3f);
     EXPECT_LT(Vector3::Distance(seen, Player()->GetTransform().Position()), 4.0f);
     Capture("ghost/beside-the-player");
+    // Past the recording's end (40 s) the figure goes.
+    for (int frame = 0; frame < 1500 && ghost.Showing() && ghost.RaceTime() < 41.0; ++frame) {
+        Run(1);
+    }
+    EXPECT_FALSE(ghost.Showing());
 }
 
 }  // namespace
