@@ -265,8 +265,14 @@ void AddReplayCommand(CLI::App& app, CommandLine& line, Parsed& parsed) {
     replay->add_option("--frame", line.ReplayFrame, "With --screenshot: the steps to play first (default 0)")
         ->type_name("N")
         ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+    replay
+        ->add_option("--turn", line.ReplayTurn,
+                     "The view turned this many quarters round the tower (default 0)")
+        ->type_name("0-3")
+        ->check(CLI::Range(0, 3));
     replay->footer(
-        "In the window: Space pauses, Right steps while paused, Up and Down change the speed; "
+        "In the window: Space pauses, Right steps while paused, Up and Down change the speed, Left turns "
+        "the view a quarter round the tower; "
         "--screenshot F.png --frame N writes the frame after N steps, paused. --headless rebuilds the race "
         "without a window, prints its outcome and checks it against the recording step by step (exit "
         "code 1 when it differs or the file cannot be used).\nAlso: --assets DIR, --log-level LEVEL, -q, -v");

@@ -61,6 +61,8 @@ struct CommandLine {
     // --screenshot takes its frame.
     std::string ReplayFile;
     int ReplayFrame = 0;
+    // Quarter turns of the view round the tower (Left turns it while watching).
+    int ReplayTurn = 0;
 };
 
 // Parses argv (argv[0] is the program). Returns the exit code when the program must stop now:

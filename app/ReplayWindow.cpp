@@ -16,10 +16,13 @@
 #include "content/UIBuilder.h"
 #include "game/DataManager.h"
 #include "game/DifficultyManager.h"
+#include "level/LevelGenerator.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/Quaternion.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ImageFile.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -52,6 +55,32 @@ int Fail(const std::string& line) {
     Log::Error("replay: " + line);
     return 1;
 }
+
+// The viewer's look round the tower: the camera the race placed, turned about the tower's axis by
+// whole quarters. A frame with no step leaves the camera where the last turn put it, so only the
+// change is applied then.
+struct ViewTurn {
+    int Quarters = 0;
+    int Applied = 0;
+
+    void Apply(const Vector3& axis, bool cameraPlacedAgain) {
+        if (cameraPlacedAgain) {
+            Applied = 0;
+        }
+        Camera* camera = Camera::Main();
+        if (!camera || Quarters == Applied) {
+            return;
+        }
+        Transform& view = camera->GetTransform();
+        const Quaternion turn =
+            Quaternion::AngleAxis(90.0f * static_cast<float>(Quarters - Applied), Vector3::Up());
+        Vector3 around = view.Position() - axis;
+        around = turn * around;
+        view.SetPosition(axis + around);
+        view.SetRotation(turn * view.Rotation());
+        Applied = Quarters;
+    }
+};
 
 std::string SpeedText(float speed) {
     char text[16];
@@ -159,6 +188,8 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
         ui_build::Panel(overlay, "Panel", {0.5f, 0}, {0, 640}, {1040, 120}, ui_build::Palette::Glass);
         Text& label = ui_build::Label(overlay, "Keys", {0.5f, 0}, {0, 640}, {1000, 110}, "", 34);
 
+        const LevelGenerator* tower = scene.FindObjectOfType<LevelGenerator>();
+        ViewTurn turn{options.Turn};
         float speed = 1;
         bool paused = false;
         double budget = 0;
@@ -180,6 +211,9 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
             if (Input::KeyPressedThisFrame(Input::Key::Down)) {
                 speed = std::max(speed / 2, 0.25f);
             }
+            if (Input::KeyPressedThisFrame(Input::Key::Left)) {
+                turn.Quarters = (turn.Quarters + 1) % 4;
+            }
             if (paused) {
                 steps = Input::KeyPressedThisFrame(Input::Key::Right) ? 1 : 0;
                 budget = 0;
@@ -194,12 +228,17 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
             // The viewer's keys are not the race's: a simulated race had no input at all.
             Input::SetKeys(0);
             Input::SetStick({});
+            bool stepped = false;
             for (int i = 0; i < steps && !tape.Done(); ++i) {
                 sim_worker::RunReplayStep(scene, replay->Steps[static_cast<std::size_t>(tape.StepsRun())]);
+                stepped = true;
+            }
+            if (tower) {
+                turn.Apply(tower->GetTransform().Position(), stepped);
             }
             char line[200];
             std::snprintf(line, sizeof line,
-                          "REPLAY %s  step %d / %d%s\nSpace pause  Right step  Up/Down speed",
+                          "REPLAY %s  step %d / %d%s\nSpace pause  Right step  Up/Down speed  Left turn",
                           paused ? "PAUSED" : SpeedText(speed).c_str(), tape.StepsRun(), total,
                           tape.DivergedStep() >= 0 ? "  (parted from the recording)" : "");
             label.SetText(line);

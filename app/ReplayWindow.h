@@ -11,6 +11,8 @@ struct ReplayWindowOptions {
     // watch until the window closes).
     std::string Screenshot;
     int Frame = 0;
+    // Quarter turns of the view round the tower at the start.
+    int Turn = 0;
     int Width = 0;
     int Height = 0;
 };

@@ -214,6 +214,7 @@ int RunReplay(const CommandLine& line) {
         window.DataHash = GameDataHash(assets, error);
         window.Screenshot = line.Screenshot;
         window.Frame = line.ReplayFrame;
+        window.Turn = line.ReplayTurn;
         window.Width = line.WindowWidth;
         window.Height = line.WindowHeight;
         return RunReplayWindow(window);

@@ -3,10 +3,13 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "platform/render/ImageFile.h"
 
 namespace {
 
@@ -179,6 +182,47 @@ TEST_F(SimProgramTest, AReplayIsShownPausedAtTheFrameAsked) {
                                   "' replay '" + shot + "' --screenshot '" + _root + "/x.png'");
     EXPECT_EQ(bad.Exit, 1);
     EXPECT_NE(bad.Output.find("not a replay file"), std::string::npos) << bad.Output;
+}
+
+// The view turned round the tower shows another side of it at the same step: most of the picture
+// changes, and a whole turn of four quarters is refused as a usage error.
+TEST_F(SimProgramTest, AReplaysViewTurnsRoundTheTower) {
+    const std::string folder = _root + "/replays";
+    ASSERT_EQ(Sim("--races 1 --seed 2 --replays '" + folder + "'").Exit, 0);
+    const auto shoot = [&](int quarters) {
+        const std::string shot = _root + "/turn" + std::to_string(quarters) + ".png";
+        const Result run = RunCommand("SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 '" +
+                                      std::string(RUNGWAY_PROGRAM) + "' --data-dir '" + _root +
+                                      "/player' replay '" + folder + "/race-00000.rwr' --screenshot '" +
+                                      shot + "' --frame 300 --turn " + std::to_string(quarters));
+        Image image;
+        if (run.Exit == 0) {
+            EXPECT_TRUE(ReadImage(shot, image)) << shot;
+        } else if (run.Output.find("GLES") == std::string::npos) {
+            ADD_FAILURE() << run.Output;
+        }
+        return image;
+    };
+    const Image ahead = shoot(0);
+    if (ahead.Pixels.empty()) {
+        GTEST_SKIP() << "no GLES 3 window here";
+    }
+    const Image behind = shoot(2);
+    ASSERT_EQ(behind.Pixels.size(), ahead.Pixels.size());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i + 3 < ahead.Pixels.size(); i += 4) {
+        int difference = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            difference +=
+                std::abs(static_cast<int>(ahead.Pixels[i + c]) - static_cast<int>(behind.Pixels[i + c]));
+        }
+        changed += difference > 24 ? 1 : 0;
+    }
+    EXPECT_GT(changed, ahead.Pixels.size() / 4 / 4) << "the turned view looks like the one ahead";
+    EXPECT_EQ(
+        RunCommand("'" + std::string(RUNGWAY_PROGRAM) + "' replay '" + folder + "/race-00000.rwr' --turn 4")
+            .Exit,
+        2);
 }
 
 }  // namespace
