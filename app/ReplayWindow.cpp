@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "bus/LogSystem.h"
 #include "bus/TARV.h"
 #include "characters/LadderMove.h"
 #include "content/GameContent.h"
@@ -107,7 +108,10 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
     }
     SaveWriter::SetDurable(false);
     const bool window = replay->Source == "window";
+    // The reset returns the game's log to its default; the command line's choice stands.
+    const LogSystem::LogImportance shown = LogSystem::LogImportanceParam;
     RaceSession::ResetProcessState(replay->Seed);
+    LogSystem::LogImportanceParam = shown;
     bool ready = RegisterGameContent(options.AssetsDir);
     if (ready && window) {
         ready = sim_worker::WriteReplayStart(*replay, error);

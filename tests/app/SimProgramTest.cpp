@@ -176,6 +176,8 @@ TEST_F(SimProgramTest, AReplayIsShownPausedAtTheFrameAsked) {
         GTEST_SKIP() << run.Output;
     }
     ASSERT_EQ(run.Exit, 0) << run.Output;
+    EXPECT_EQ(run.Output.find("Anal type"), std::string::npos)
+        << "analytics lines show only at -v: " << run.Output;
     EXPECT_GT(fs::file_size(shot), 10000u);
     EXPECT_FALSE(fs::exists(_root + "/player/pp.dat"));
     const Result bad = RunCommand("SDL_VIDEODRIVER=offscreen '" + std::string(RUNGWAY_PROGRAM) +
