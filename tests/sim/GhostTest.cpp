@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/physics/Collider.h"
+#include "platform/storage/SaveWriter.h"
 #include "replay/Ghost.h"
 #include "replay/ReplayTape.h"
 #include "tests/sim/RaceFixture.h"
@@ -81,6 +82,9 @@ protected:
     // A new session on a first run's files (a race saves the player's progress).
     void Fresh() {
         session.reset();
+        // The last race's saves are written on the save writer's thread: they must have landed
+        // before the files go, or the next race may boot on them.
+        SaveWriter::Flush();
         for (const char* name : {"pp.dat", "pp.dat.bak", "gs.dat"}) {
             std::filesystem::remove(In(name));
         }
