@@ -181,18 +181,15 @@ TEST_F(AnimatorTest, IntConditionsCompareWithTheThreshold) {
     animator.Advance(0.1f);
     // The any-state transition does not re-enter the state it is in.
     EXPECT_EQ(trace, (Strings{"enter:three"}));
-    animator.SetInteger("State", 11);
-    animator.Advance(0.1f);
-    EXPECT_TRUE(animator.IsInState("big"));
-    animator.SetInteger("State", -1);
-    animator.Advance(0.1f);
-    EXPECT_TRUE(animator.IsInState("small"));
-    animator.SetInteger("State", 3);
-    animator.Advance(0.1f);
-    EXPECT_TRUE(animator.IsInState("three"));
-    animator.SetInteger("State", 0);
-    animator.Advance(0.1f);
-    EXPECT_TRUE(animator.IsInState("idle"));
+    const struct {
+        int Value;
+        const char* State;
+    } steps[] = {{11, "big"}, {-1, "small"}, {3, "three"}, {0, "idle"}};
+    for (const auto& step : steps) {
+        animator.SetInteger("State", step.Value);
+        animator.Advance(0.1f);
+        EXPECT_TRUE(animator.IsInState(step.State)) << "State " << step.Value;
+    }
 }
 
 TEST_F(AnimatorTest, FloatConditions) {
