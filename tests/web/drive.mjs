@@ -174,6 +174,9 @@ try {
         `up ${go.upAt} stick ${go.stickAt}`);
   await touch('touchStart', [{ x: up.x, y: up.y, id: 1 }]);
   await page.waitForTimeout(1000);
+  // Read before the stick's side step: the page's race is not seeded, and a step aside can meet a
+  // rival who knocks the player off (his height then reads -1).
+  const held = (await status()).height;
   await touch('touchStart', [{ x: up.x, y: up.y, id: 1 }, { x: stick.x, y: stick.y, id: 2 }]);
   for (let i = 1; i <= 5; i++) {
     await touch('touchMove', [{ x: up.x, y: up.y, id: 1 }, { x: stick.x - 8 * i, y: stick.y, id: 2 }]);
@@ -193,7 +196,8 @@ try {
   await canvasPixels(path.join(out, 'race.png'));
   const after = (await status()).height;
   await touch('touchEnd', []);
-  check('a held touch makes the player climb', after > before + 0.5, `height ${before.toFixed(2)} -> ${after.toFixed(2)}`);
+  check('a held touch makes the player climb', Math.max(held, after) > before + 0.5,
+        `height ${before.toFixed(2)} -> ${held.toFixed(2)} after 1 s held, ${after.toFixed(2)} at the end`);
   const view = await page.evaluate(() => ({ x: window.scrollX, y: window.scrollY,
     scale: window.visualViewport ? window.visualViewport.scale : 1 }));
   check('the page did not scroll or zoom under the fingers', view.x === 0 && view.y === 0 && view.scale === 1,
