@@ -275,7 +275,10 @@ void AddReplayCommand(CLI::App& app, CommandLine& line, Parsed& parsed) {
         "the view a quarter round the tower; "
         "--screenshot F.png --frame N writes the frame after N steps, paused. --headless rebuilds the race "
         "without a window, prints its outcome and checks it against the recording step by step (exit "
-        "code 1 when it differs or the file cannot be used).\nAlso: --assets DIR, --log-level LEVEL, -q, -v");
+        "code 1 when it differs or the file cannot be used). --fps 60 and --frames N (closing after N "
+        "frames, "
+        "their times logged with -v) measure how evenly the window draws a race.\nAlso: --assets DIR, "
+        "--log-level LEVEL, -q, -v");
     replay->fallthrough();
 }
 

@@ -3,12 +3,14 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/FrameTimes.h"
 #include "bus/LogSystem.h"
 #include "bus/TARV.h"
 #include "characters/LadderMove.h"
@@ -142,6 +144,8 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
         backendOptions.VSync = false;
         backendOptions.FrameRate = 1000;
         backendOptions.FixedFrameTime = 1.0f / 30.0f;
+    } else {
+        backendOptions.FrameRate = options.Fps;
     }
     SdlBackend backend(backendOptions);
     if (!backend.Init()) {
@@ -198,7 +202,10 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
         bool paused = false;
         double budget = 0;
         const int total = static_cast<int>(replay->Steps.size());
-        while (true) {
+        FrameTimes times;
+        int shown = 0;
+        auto frameStart = std::chrono::steady_clock::now();
+        while (options.Frames < 0 || shown < options.Frames) {
             if (screenshot && tape.StepsRun() >= std::min(options.Frame, total)) {
                 paused = true;
             }
@@ -256,6 +263,13 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
                 break;
             }
             backend.Present(scene);
+            ++shown;
+            const auto frameEnd = std::chrono::steady_clock::now();
+            times.Add(std::chrono::duration<double>(frameEnd - frameStart).count());
+            frameStart = frameEnd;
+        }
+        if (!screenshot) {
+            Log::Info("replay: frame times of the race: " + times.Summary());
         }
     }
     backend.Shutdown();

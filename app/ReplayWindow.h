@@ -15,6 +15,10 @@ struct ReplayWindowOptions {
     int Turn = 0;
     int Width = 0;
     int Height = 0;
+    // The window's frame rate (30 or 60), and the frames to show before closing (negative: until
+    // the window closes); the frame times are logged at the end.
+    int Fps = 30;
+    int Frames = -1;
 };
 
 // Plays a replay in a window, rebuilt as `replay --headless` rebuilds it, in a scratch data folder

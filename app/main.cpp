@@ -217,6 +217,8 @@ int RunReplay(const CommandLine& line) {
         window.Turn = line.ReplayTurn;
         window.Width = line.WindowWidth;
         window.Height = line.WindowHeight;
+        window.Fps = line.Fps > 0 ? line.Fps : 30;
+        window.Frames = line.Frames.value_or(-1);
         return RunReplayWindow(window);
     }
     return CheckReplay(line.ReplayFile, assets, std::cout, std::cerr);
