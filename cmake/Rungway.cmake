@@ -113,6 +113,13 @@ endfunction()
 function(rungway_test name)
   cmake_parse_arguments(ARG "GRAPHICS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # The counter replaces the global allocation functions, which must not be inlined into the tests
+  # a unity build would put beside it.
+  foreach(source ${ARG_SOURCES})
+    if(source MATCHES "AllocationCounter\\.cpp$")
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   target_include_directories(${name} PRIVATE ${RUNGWAY_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   rungway_apply_flags(${name})

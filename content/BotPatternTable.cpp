@@ -11,13 +11,13 @@
 
 namespace {
 
-using Json = nlohmann::json;
+using PatternJson = nlohmann::json;
 
 constexpr std::array<const char*, 9> kPatternNames = {"agressive",     "passive",       "collector",
                                                       "builder",       "slow",          "winerNoLadders",
                                                       "winnerLadders", "MoveUpOnStart", "NONE"};
 
-bool ReadPattern(const Json& value, BotPatternType& out) {
+bool ReadPattern(const PatternJson& value, BotPatternType& out) {
     if (value.is_string()) {
         for (std::size_t i = 0; i < kPatternNames.size(); ++i) {
             if (value.get<std::string>() == kPatternNames[i]) {
@@ -58,12 +58,12 @@ BotPatternTableResult ParseTable(std::string_view jsonText, std::string_view sou
     if (jsonText.size() > MaxTableBytes) {
         return fail("the table is larger than " + std::to_string(MaxTableBytes) + " bytes");
     }
-    Json root;
+    PatternJson root;
     try {
         // Refused while it is read: copying or printing a deeper value recurses once a level.
-        root = Json::parse(
+        root = PatternJson::parse(
             jsonText,
-            [](int depth, Json::parse_event_t, Json&) {
+            [](int depth, PatternJson::parse_event_t, PatternJson&) {
                 if (depth > MaxTableDepth) {
                     throw TooDeep{};
                 }
@@ -82,7 +82,7 @@ BotPatternTableResult ParseTable(std::string_view jsonText, std::string_view sou
     int total = 0;
     int totalAtTop = 0;
     int index = 0;
-    for (const Json& entry : root["patterns"]) {
+    for (const PatternJson& entry : root["patterns"]) {
         const std::string at = "patterns[" + std::to_string(index++) + "]";
         if (!entry.is_object() || !entry.contains("chance") || !entry["chance"].is_number_integer()) {
             return fail(at + ".chance is missing or not a whole number");
@@ -98,7 +98,7 @@ BotPatternTableResult ParseTable(std::string_view jsonText, std::string_view sou
             return fail(at + ".pattenrs is missing or empty; it must list pattern names");
         }
         int patternIndex = 0;
-        for (const Json& name : entry["pattenrs"]) {
+        for (const PatternJson& name : entry["pattenrs"]) {
             BotPatternType type;
             if (!ReadPattern(name, type)) {
                 return fail(at + ".pattenrs[" + std::to_string(patternIndex) + "] is " + ShownForLog(name) +
@@ -109,7 +109,7 @@ BotPatternTableResult ParseTable(std::string_view jsonText, std::string_view sou
             ++patternIndex;
         }
         if (entry.contains("chanceAtTop")) {
-            const Json& top = entry["chanceAtTop"];
+            const PatternJson& top = entry["chanceAtTop"];
             if (!top.is_number_integer() || top.get<long long>() < 0 || top.get<long long>() > 100) {
                 return fail(at + ".chanceAtTop is " + ShownForLog(top) + "; it must be 0 to 100 (percent)");
             }
@@ -120,7 +120,7 @@ BotPatternTableResult ParseTable(std::string_view jsonText, std::string_view sou
              {std::pair<const char*, float*>{"hesitationsPerMinute", &chance.hesitationsPerMinute},
               {"wrongTurnsPerMinute", &chance.wrongTurnsPerMinute}}) {
             if (entry.contains(key)) {
-                const Json& rate = entry[key];
+                const PatternJson& rate = entry[key];
                 if (!rate.is_number() || !(rate.get<double>() >= 0.0) || rate.get<double>() > 120.0) {
                     return fail(at + "." + key + " is " + ShownForLog(rate) +
                                 "; it must be 0 to 120 a minute");
@@ -129,7 +129,7 @@ BotPatternTableResult ParseTable(std::string_view jsonText, std::string_view sou
             }
         }
         if (entry.contains("speedScale")) {
-            const Json& scale = entry["speedScale"];
+            const PatternJson& scale = entry["speedScale"];
             if (!scale.is_number() || !(scale.get<double>() >= 0.1) || scale.get<double>() > 3.0) {
                 return fail(at + ".speedScale is " + ShownForLog(scale) +
                             "; it must be 0.1 to 3 (a share of the bot's speed)");
@@ -137,7 +137,7 @@ BotPatternTableResult ParseTable(std::string_view jsonText, std::string_view sou
             chance.speedScale = static_cast<float>(scale.get<double>());
         }
         if (entry.contains("hesitationSeconds")) {
-            const Json& range = entry["hesitationSeconds"];
+            const PatternJson& range = entry["hesitationSeconds"];
             const bool shaped = range.is_object() && range.size() == 2 && range.contains("Min") &&
                                 range.contains("Max") && range["Min"].is_number() && range["Max"].is_number();
             const double min = shaped ? range["Min"].get<double>() : -1.0;

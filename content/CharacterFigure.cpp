@@ -6,6 +6,7 @@
 #include "characters/CharacterAnimationsController.h"
 #include "characters/CrownScript.h"
 #include "characters/NameLabel.h"
+#include "content/LookParts.h"
 #include "content/VisualMeshes.h"
 #include "platform/core/Time.h"
 #include "platform/render/Billboards.h"
@@ -14,17 +15,13 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
 
+using LookParts::Paint;
+
 namespace {
 
 // One material for every figure; each figure's colour goes in its renderers' property blocks.
 std::shared_ptr<Material> FigureMaterial() {
     static const auto material = std::make_shared<Material>("Standard", "Figure");
-    return material;
-}
-
-std::shared_ptr<Material> Paint(const char* name, const Color& color) {
-    auto material = std::make_shared<Material>("Standard", name);
-    material->SetMainColor(color);
     return material;
 }
 

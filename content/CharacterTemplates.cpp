@@ -13,6 +13,7 @@
 #include "characters/LadderMove.h"
 #include "characters/NameLabel.h"
 #include "characters/PlayerMovingInput.h"
+#include "content/LookParts.h"
 #include "level/LaddersOnSpine.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
@@ -22,6 +23,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/Scene.h"
+
+using LookParts::AddLook;
+using LookParts::Paint;
 
 namespace {
 
@@ -68,23 +72,6 @@ constexpr Vector3 FirstLadderOffset{0.0f, 0.0f, -0.1f};
 constexpr float LaddersOffset = 0.12f;
 constexpr float BodyRadius = 0.3f;
 constexpr const char* SelectorState = "Select";
-
-std::shared_ptr<Material> Paint(const char* name, const Color& color) {
-    auto material = std::make_shared<Material>("Standard", name);
-    material->SetMainColor(color);
-    return material;
-}
-
-// A mesh on a child, so that the character's own scale and collider stay free of it.
-void AddLook(SceneObject& parent, std::shared_ptr<const Mesh> mesh, const Vector3& position,
-             const Vector3& scale, std::shared_ptr<Material> material) {
-    SceneObject& look = parent.GetScene().CreateObject("Mesh", &parent.GetTransform());
-    look.GetTransform().SetLocalPosition(position);
-    look.GetTransform().SetLocalScale(scale);
-    auto& renderer = look.AddComponent<MeshRenderer>();
-    renderer.SharedMesh = std::move(mesh);
-    renderer.SharedMaterial = std::move(material);
-}
 
 void BuildCharacter(SceneObject& root, bool isPlayer) {
     static const auto playerSuit = Paint("PlayerSuit", {0.2f, 0.45f, 0.95f});

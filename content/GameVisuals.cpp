@@ -5,6 +5,7 @@
 
 #include "content/CharacterFigure.h"
 #include "content/LadderColumnView.h"
+#include "content/LookParts.h"
 #include "content/SoundCues.h"
 #include "content/VisualMeshes.h"
 #include "game/DataConfigAsset.h"
@@ -18,13 +19,9 @@
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/Scene.h"
 
-namespace {
+using LookParts::Paint;
 
-std::shared_ptr<Material> Paint(const char* name, const Color& color) {
-    auto material = std::make_shared<Material>("Standard", name);
-    material->SetMainColor(color);
-    return material;
-}
+namespace {
 
 // Runs extra after the template's own builder.
 void Decorate(const std::string& name, std::function<void(SceneObject&)> extra) {

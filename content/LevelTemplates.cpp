@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/LookParts.h"
 #include "level/CylinderScaler.h"
 #include "level/Ladder.h"
 #include "level/LadderTrigger.h"
@@ -14,27 +15,10 @@
 #include "platform/scene/ResourceCatalogue.h"
 #include "platform/scene/Scene.h"
 
-namespace {
+using LookParts::AddLook;
+using LookParts::Paint;
 
-std::shared_ptr<Material> Paint(const char* name, const Color& color) {
-    auto material = std::make_shared<Material>("Standard", name);
-    material->SetMainColor(color);
-    return material;
-}
-
-// A mesh on a child of parent, so the parent's own scale and colliders stay free of it.
-MeshRenderer& AddLook(SceneObject& parent, std::shared_ptr<const Mesh> mesh, const Vector3& position,
-                      const Vector3& scale, std::shared_ptr<Material> material) {
-    SceneObject& look = parent.GetScene().CreateObject("Mesh", &parent.GetTransform());
-    look.GetTransform().SetLocalPosition(position);
-    look.GetTransform().SetLocalScale(scale);
-    auto& renderer = look.AddComponent<MeshRenderer>();
-    renderer.SharedMesh = std::move(mesh);
-    renderer.SharedMaterial = std::move(material);
-    return renderer;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void RegisterLevelTemplates() {
     static const auto wood = Paint("LadderWood", {0.72f, 0.5f, 0.28f});

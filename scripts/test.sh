@@ -39,7 +39,13 @@ tests() {
 ctest_args=("$@")
 
 echo "== build"
-stage configure "$logs/configure.log" configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Both builds compile each folder's sources in batches (a unity build: every header parsed once per
+# batch, not once per source), which takes a third less compile time on two cores; a plain build
+# (any developer's) still compiles each source alone. The optimised build keeps line tables only:
+# backtraces still name every function and line, and the program it packages is stripped anyway.
+fast_build=(-DCMAKE_UNITY_BUILD=ON)
+stage configure "$logs/configure.log" configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${fast_build[@]}" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 stage build "$logs/build.log" cmake --build build -j "$jobs"
 echo "build: ok"
 
@@ -129,7 +135,8 @@ echo "package: $(tail -n 1 "$logs/packaged-run.log") (packaged program, run from
 echo "== sanitizer build"
 # Only the tests are rebuilt with the sanitizers; the game and the benchmarks are not needed there.
 stage "sanitizer configure" "$logs/sanitize-configure.log" \
-  configure build/sanitize -DCMAKE_BUILD_TYPE=Debug -DRUNGWAY_SANITIZE=ON -DRUNGWAY_BENCH=OFF -DRUNGWAY_APP=OFF
+  configure build/sanitize -DCMAKE_BUILD_TYPE=Debug -DRUNGWAY_SANITIZE=ON -DRUNGWAY_BENCH=OFF -DRUNGWAY_APP=OFF \
+  "${fast_build[@]}"
 stage "sanitizer build" "$logs/sanitize-build.log" cmake --build build/sanitize -j "$jobs"
 echo "sanitizer build: ok"
 

@@ -21,10 +21,6 @@ constexpr std::int64_t kMaxLoopsPerStep = 1000;
 // State changes that behaviours may chain from one request (Play in OnStateEnter, ...).
 constexpr int kMaxChainedStateChanges = 64;
 
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 }  // namespace
 
 Animator::~Animator() = default;
@@ -73,7 +69,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         return;
     }
     for (const std::string& problem : _controller->Validate()) {
-        Log::Warning("Animator on " + Quoted(Name()) + ": " + problem);
+        Log::Warning("Animator on " + QuotedName(Name()) + ": " + problem);
     }
     _values.reserve(_controller->Parameters.size());
     for (const AnimatorParameter& parameter : _controller->Parameters) {
@@ -108,11 +104,12 @@ int Animator::Lookup(std::string_view name, AnimatorParameterType type, const ch
     if (index >= 0 && _controller->Parameters[static_cast<std::size_t>(index)].Type == type) {
         return index;
     }
-    std::string text = "Animator on " + Quoted(Name()) + ": " + access + "(" + Quoted(name) + ") ignored: ";
+    std::string text =
+        "Animator on " + QuotedName(Name()) + ": " + access + "(" + QuotedName(name) + ") ignored: ";
     if (index < 0) {
-        text += "the controller " + Quoted(_controller->Name) + " has no parameter " + Quoted(name);
+        text += "the controller " + QuotedName(_controller->Name) + " has no parameter " + QuotedName(name);
     } else {
-        text += Quoted(name) + " is a " +
+        text += QuotedName(name) + " is a " +
                 TypeName(_controller->Parameters[static_cast<std::size_t>(index)].Type) +
                 " parameter, not a " + TypeName(type) + " one";
     }
@@ -182,9 +179,9 @@ void Animator::Play(std::string_view stateName, float normalizedTime) {
     }
     const AnimatorState* state = _controller->FindState(stateName);
     if (!state) {
-        Log::Warning("Animator on " + Quoted(Name()) + ": Play(" + Quoted(stateName) +
-                     ") ignored: the controller " + Quoted(_controller->Name) + " has no state " +
-                     Quoted(stateName));
+        Log::Warning("Animator on " + QuotedName(Name()) + ": Play(" + QuotedName(stateName) +
+                     ") ignored: the controller " + QuotedName(_controller->Name) + " has no state " +
+                     QuotedName(stateName));
         return;
     }
     double time = 0;
@@ -234,9 +231,10 @@ void Animator::RunStateChanges() {
     int chained = 0;
     while (_pendingState) {
         if (++chained > kMaxChainedStateChanges) {
-            Log::Warning("Animator on " + Quoted(Name()) + ": state behaviours keep changing the state (" +
+            Log::Warning("Animator on " + QuotedName(Name()) +
+                         ": state behaviours keep changing the state (" +
                          std::to_string(kMaxChainedStateChanges) + " changes in a row); the change to " +
-                         Quoted(_pendingState->Name) + " was dropped");
+                         QuotedName(_pendingState->Name) + " was dropped");
             _pendingState = nullptr;
             break;
         }
@@ -377,8 +375,8 @@ bool Animator::FireEvents(double from, double to, bool includeFrom) {
     const auto last = static_cast<std::int64_t>(std::floor(hi / length));
     auto first = static_cast<std::int64_t>(std::max(0.0, std::floor(lo / length)));
     if (last - first + 1 > kMaxLoopsPerStep) {
-        Log::Warning("Animator on " + Quoted(Name()) + ": one step covered more than " +
-                     std::to_string(kMaxLoopsPerStep) + " loops of the state " + Quoted(state.Name) +
+        Log::Warning("Animator on " + QuotedName(Name()) + ": one step covered more than " +
+                     std::to_string(kMaxLoopsPerStep) + " loops of the state " + QuotedName(state.Name) +
                      "; only the events of the last ones fired");
         first = last - kMaxLoopsPerStep + 1;
     }
@@ -414,9 +412,9 @@ bool Animator::Deliver(const AnimationClipEvent& event) {
         }
     }
     if (!taken) {
-        Log::Warning("Animator on " + Quoted(object.Name) + ": the animation event " +
-                     Quoted(event.FunctionName) + " (" + std::to_string(event.IntParameter) +
-                     ") of the state " + Quoted(stateName) +
+        Log::Warning("Animator on " + QuotedName(object.Name) + ": the animation event " +
+                     QuotedName(event.FunctionName) + " (" + std::to_string(event.IntParameter) +
+                     ") of the state " + QuotedName(stateName) +
                      " has no receiver; no component of the object takes it");
     }
     return true;

@@ -4,13 +4,9 @@
 
 #include "platform/core/Log.h"
 
-namespace {
-
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+std::string QuotedName(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
 }
-
-}  // namespace
 
 bool ConditionModeApplies(ConditionMode mode, AnimatorParameterType type) {
     const bool flag = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
@@ -70,8 +66,9 @@ AnimatorController& AnimatorController::AddEvent(std::string_view state, float t
     if (AnimatorState* found = FindState(state)) {
         found->Events.push_back(AnimationClipEvent{time, std::move(functionName), intParameter});
     } else {
-        Log::Warning("AnimatorController " + Quoted(Name) + ": the event " + Quoted(functionName) +
-                     " was not added because there is no state " + Quoted(state) + "; add the state first");
+        Log::Warning("AnimatorController " + QuotedName(Name) + ": the event " + QuotedName(functionName) +
+                     " was not added because there is no state " + QuotedName(state) +
+                     "; add the state first");
     }
     return *this;
 }
@@ -81,8 +78,9 @@ AnimatorController& AnimatorController::AddBehaviour(std::string_view state,
     if (AnimatorState* found = FindState(state)) {
         found->Behaviours.push_back(std::move(behaviour));
     } else {
-        Log::Warning("AnimatorController " + Quoted(Name) + ": a behaviour was not added because there is " +
-                     "no state " + Quoted(state) + "; add the state first");
+        Log::Warning("AnimatorController " + QuotedName(Name) +
+                     ": a behaviour was not added because there is " + "no state " + QuotedName(state) +
+                     "; add the state first");
     }
     return *this;
 }
@@ -150,28 +148,28 @@ const AnimatorState* AnimatorController::EntryState() const {
 
 std::vector<std::string> AnimatorController::Validate() const {
     std::vector<std::string> problems;
-    const std::string prefix = "AnimatorController " + Quoted(Name) + ": ";
+    const std::string prefix = "AnimatorController " + QuotedName(Name) + ": ";
     if (!DefaultState.empty() && !FindState(DefaultState)) {
-        problems.push_back(prefix + "the default state " + Quoted(DefaultState) +
+        problems.push_back(prefix + "the default state " + QuotedName(DefaultState) +
                            " does not exist; the first state is used");
     }
     for (std::size_t i = 0; i < Parameters.size(); ++i) {
         if (FindParameter(Parameters[i].Name) != &Parameters[i]) {
-            problems.push_back(prefix + "the parameter " + Quoted(Parameters[i].Name) +
+            problems.push_back(prefix + "the parameter " + QuotedName(Parameters[i].Name) +
                                " is declared twice; only the first counts");
         }
     }
     for (std::size_t i = 0; i < States.size(); ++i) {
         if (FindState(States[i].Name) != &States[i]) {
-            problems.push_back(prefix + "the state " + Quoted(States[i].Name) +
+            problems.push_back(prefix + "the state " + QuotedName(States[i].Name) +
                                " is declared twice; only the first can be reached");
         }
     }
     for (const AnimatorTransition& transition : Transitions) {
         const std::string which =
             "the transition " +
-            (transition.From.empty() ? std::string("from any state") : Quoted(transition.From)) + " -> " +
-            Quoted(transition.To);
+            (transition.From.empty() ? std::string("from any state") : QuotedName(transition.From)) + " -> " +
+            QuotedName(transition.To);
         if (!transition.From.empty() && !FindState(transition.From)) {
             problems.push_back(prefix + which + " starts from an unknown state; it never fires");
         }
@@ -182,10 +180,10 @@ std::vector<std::string> AnimatorController::Validate() const {
             const AnimatorParameter* parameter = FindParameter(condition.Parameter);
             if (!parameter) {
                 problems.push_back(prefix + which + " tests the unknown parameter " +
-                                   Quoted(condition.Parameter) + "; it never fires");
+                                   QuotedName(condition.Parameter) + "; it never fires");
             } else if (!ConditionModeApplies(condition.Mode, parameter->Type)) {
                 problems.push_back(prefix + which + " tests the " + TypeName(parameter->Type) +
-                                   " parameter " + Quoted(condition.Parameter) +
+                                   " parameter " + QuotedName(condition.Parameter) +
                                    " with a mode that does not apply to it; it never fires");
             }
         }

@@ -40,6 +40,9 @@ enum class ConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
 // condition whose mode does not apply, or whose parameter is unknown, never holds.
 bool ConditionModeApplies(ConditionMode mode, AnimatorParameterType type);
 
+// A name in double quotes, as the animator's warnings show the names they are about.
+std::string QuotedName(std::string_view name);
+
 struct AnimatorCondition {
     ConditionMode Mode = ConditionMode::If;
     std::string Parameter;

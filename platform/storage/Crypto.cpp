@@ -9,16 +9,12 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/storage/ErrorOut.h"
+
 namespace {
 
 constexpr size_t AesBlockBytes = 16;
 constexpr size_t Aes128KeyBytes = 16;
-
-void SetError(std::string* error, std::string text) {
-    if (error) {
-        *error = std::move(text);
-    }
-}
 
 // The library's reason for a failure; it describes the operation, never the data.
 std::string LibraryError(const char* what, int code) {

@@ -12,6 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicReplace.h"
+#include "platform/storage/ErrorOut.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -43,12 +44,6 @@ bool Injected(FileIO::FailurePoint point) {
 
 std::string SystemError(const std::string& what, const std::string& path, int code) {
     return what + " '" + path + "': " + std::strerror(code);
-}
-
-void SetError(std::string* error, std::string text) {
-    if (error) {
-        *error = std::move(text);
-    }
 }
 
 std::string FolderOf(const std::string& path) {

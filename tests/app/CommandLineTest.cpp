@@ -1,31 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "bus/LogSystem.h"
 #include "platform/core/Log.h"
+#include "tests/app/ParsedLine.h"
 
 namespace {
-
-struct Parsed {
-    std::optional<int> Exit;
-    CommandLine Line;
-    std::string Out;
-    std::string Err;
-};
-
-Parsed Parse(const std::vector<std::string>& words) {
-    Parsed parsed;
-    std::ostringstream out;
-    std::ostringstream err;
-    parsed.Exit = ParseCommandLine(words, parsed.Line, out, err);
-    parsed.Out = out.str();
-    parsed.Err = err.str();
-    return parsed;
-}
 
 TEST(CommandLineTest, NothingGivenStartsTheGameWithTheDefaults) {
     const Parsed parsed = Parse({});

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,30 +9,15 @@
 #include "game/SaveRecords.h"
 #include "game/SaveSettings.h"
 #include "platform/storage/FileIO.h"
+#include "tests/app/ShellCommand.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int Exit = -1;
-    std::string Output;  // stdout and stderr together
-};
-
 // Runs a shell command line in folder and collects what it prints.
 Result RunIn(const std::string& folder, const std::string& command) {
-    Result result;
-    FILE* pipe = ::popen(("cd '" + folder + "' && " + command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    char buffer[4096];
-    while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe)) {
-        result.Output.append(buffer, read);
-    }
-    const int status = ::pclose(pipe);
-    result.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return RunCommand("cd '" + folder + "' && " + command);
 }
 
 // The built program, started from a fresh folder with no save settings in its environment.
@@ -354,8 +337,6 @@ TEST_F(ProgramTest, AnEmptyXdgDataHomeCountsAsUnset) {
     EXPECT_EQ(Rungway("save show", environment).Exit, 0);
 }
 
-}  // namespace
-
 TEST_F(ProgramTest, TheWindowOpensAtTheSizeItHadWhenItLastClosed) {
     const std::string data = "--data-dir '" + In("data") + "' ";
     const Result first =
@@ -381,3 +362,5 @@ TEST_F(ProgramTest, TheWindowOpensAtTheSizeItHadWhenItLastClosed) {
     ASSERT_EQ(shot.Exit, 0) << shot.Output;
     EXPECT_EQ(shot.Output.find("last size"), std::string::npos) << shot.Output;
 }
+
+}  // namespace

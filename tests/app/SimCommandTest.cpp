@@ -2,28 +2,13 @@
 
 #include <algorithm>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "tests/app/ParsedLine.h"
 
 namespace {
-
-struct Parsed {
-    std::optional<int> Exit;
-    CommandLine Line;
-    std::string Err;
-};
-
-Parsed Parse(const std::vector<std::string>& words) {
-    Parsed parsed;
-    std::ostringstream out;
-    std::ostringstream err;
-    parsed.Exit = ParseCommandLine(words, parsed.Line, out, err);
-    parsed.Err = err.str();
-    return parsed;
-}
 
 TEST(SimCommandTest, OptionsReachTheLine) {
     const Parsed parsed = Parse({"sim", "--races", "20", "--difficulty", "10", "--seed", "9", "--skill",

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,30 +9,11 @@
 #include <string>
 
 #include "platform/render/ImageFile.h"
+#include "tests/app/ShellCommand.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int Exit = -1;
-    std::string Output;
-};
-
-Result RunCommand(const std::string& command) {
-    Result result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    char buffer[4096];
-    while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe)) {
-        result.Output.append(buffer, read);
-    }
-    const int status = ::pclose(pipe);
-    result.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);

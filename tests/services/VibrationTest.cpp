@@ -18,7 +18,7 @@ namespace {
 
 using Assets::Scripts::Utils::VibrationUtils;
 using VibrationType = VibrationUtils::VibrationType;
-using Kind = RecordingHapticsSink::Kind;
+using HapticKind = RecordingHapticsSink::Kind;
 
 class Host : public Component {};
 
@@ -153,10 +153,10 @@ TEST_F(VibrationTest, AndroidWrapperForwardsEveryCall) {
     const auto& entries = sink->Entries();
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(sink->Pulses(), (std::vector<int>{400, 120, std::numeric_limits<int>::max()}));
-    EXPECT_EQ(entries[3].What, Kind::Pattern);
+    EXPECT_EQ(entries[3].What, HapticKind::Pattern);
     EXPECT_EQ(entries[3].Durations, (std::vector<std::int64_t>{0, 30, 70, 30}));
     EXPECT_EQ(entries[3].Repeat, -1);
-    EXPECT_EQ(entries[4].What, Kind::Cancel);
+    EXPECT_EQ(entries[4].What, HapticKind::Cancel);
 
     Haptics::Reset();
     EXPECT_TRUE(VibrationAndroidCustom::HasVibrator());
