@@ -115,7 +115,8 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
     RaceSession::ResetProcessState(replay->Seed);
     LogSystem::LogImportanceParam = shown;
     bool ready = RegisterGameContent(options.AssetsDir);
-    if (ready && window) {
+    // A window's race and a campaign's later level start from the record they kept.
+    if (ready && (window || !replay->PlayerRecord.empty())) {
         ready = sim_worker::WriteReplayStart(*replay, error);
     } else if (ready) {
         DataManager::Init();

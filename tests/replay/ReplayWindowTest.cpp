@@ -13,6 +13,8 @@
 #include "characters/LadderMove.h"
 #include "content/GameContent.h"
 #include "content/GameVisuals.h"
+#include "game/DataManager.h"
+#include "game/DifficultyManager.h"
 #include "game/GameManager.h"
 #include "game/RacePause.h"
 #include "platform/backend/sdl/SdlBackend.h"
@@ -29,10 +31,12 @@
 #include "replay/ReplayTape.h"
 #include "services/AudioData.h"
 #include "sim/ReplayCheck.h"
+#include "sim/SimWorker.h"
 #include "sim/Simulator.h"
 #include "tests/game/SaveTestSupport.h"
 #include "tests/support/OffscreenGame.h"
 
+using Assets::Scripts::Manager::DifficultyManager;
 using Assets::Scripts::Utils::TarvWrapper;
 
 namespace {
@@ -64,6 +68,78 @@ protected:
             backend->SetFixedFrameTime(Lengths[_frame++ % std::size(Lengths)]);
             RunFrames(*backend, *scene, 1);
         }
+    }
+
+    // From the menu through the countdown, until the player may move.
+    void StartRace() {
+        ASSERT_TRUE(RunUntilShown("StartButton", 2000)) << "the main screen never came up";
+        Run(20);
+        ClickOn("StartButton");
+        for (int frame = 0; frame < 600 && !(Player() && Player()->IsCanMove); ++frame) {
+            Run(1);
+        }
+        ASSERT_TRUE(Player() && Player()->IsCanMove) << "the countdown never released the player";
+    }
+
+    // Holds Up on the keyboard, with a step aside whenever the climb stops, until the race is
+    // recorded (its result came) or the frames run out; whether it was.
+    bool ClimbToTheResult(int frames) {
+        const int before = recorder->Recorded();
+        PushKey(SDL_KEYDOWN, SDL_SCANCODE_UP);
+        float highest = -1;
+        int stuck = 0;
+        int taps = 0;
+        for (int frame = 0; frame < frames && recorder->Recorded() == before; ++frame) {
+            Run(1);
+            const LadderMove* player = Player();
+            if (!player || !player->IsCanMove) {
+                continue;
+            }
+            const float height = player->GetTransform().Position().y;
+            stuck = height > highest + 0.01f ? 0 : stuck + 1;
+            highest = std::max(highest, height);
+            if (stuck > 45) {
+                PushKey(SDL_KEYUP, SDL_SCANCODE_UP);
+                Run(1);
+                const SDL_Scancode side = (taps++ / 3) % 2 == 0 ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
+                PushKey(SDL_KEYDOWN, side);
+                PushKey(SDL_KEYUP, side);
+                Run(20);
+                PushKey(SDL_KEYDOWN, SDL_SCANCODE_UP);
+                stuck = 0;
+            }
+        }
+        PushKey(SDL_KEYUP, SDL_SCANCODE_UP);
+        Run(1);
+        return recorder->Recorded() > before;
+    }
+
+    // Writes the replay, closes the window and rebuilds the race headless from the file alone:
+    // every step, every second's state hash and the outcome agree.
+    void ExpectIdenticalHeadless(const Replay& replay, const std::string& name) {
+        const std::string path = TempPath(name);
+        std::string error;
+        ASSERT_TRUE(WriteReplayFile(path, replay, error)) << error;
+        CloseWindow();
+        std::ostringstream out, err;
+        EXPECT_EQ(CheckReplay(path, RUNGWAY_ASSETS_DIR, out, err), 0) << err.str();
+        EXPECT_NE(out.str().find("identical to the recording"), std::string::npos) << out.str();
+        std::filesystem::remove(path);
+    }
+
+    static std::string TempPath(const std::string& name) {
+        return (std::filesystem::path(::testing::TempDir()) /
+                (name + "-" + std::to_string(::getpid()) + ".rwr"))
+            .string();
+    }
+
+    // The window goes; what follows has nothing of it but files.
+    void CloseWindow() {
+        scene.reset();
+        backend->Shutdown();
+        backend.reset();
+        ResourceCatalogue::Reset();
+        Input::Reset();
     }
 
     RaceRecorder* recorder = nullptr;
@@ -111,9 +187,7 @@ TEST_F(ReplayWindowTest, ARaceRecordedInTheWindowReplaysHeadlessIdentically) {
     EXPECT_GT(recorded->Positions.size(), 30u);
     EXPECT_LE(recorded->Positions.size(), recorded->SecondHashes.size() * 10 + 11);
 
-    const std::string path =
-        (std::filesystem::path(::testing::TempDir()) / ("window-race-" + std::to_string(::getpid()) + ".rwr"))
-            .string();
+    const std::string path = TempPath("window-race");
     std::string error;
     ASSERT_TRUE(WriteReplayFile(path, *recorded, error)) << error;
     // A minute of it would stay under 20 KB: the header and starting state, and the steps at the
@@ -133,16 +207,55 @@ TEST_F(ReplayWindowTest, ARaceRecordedInTheWindowReplaysHeadlessIdentically) {
     EXPECT_LT(fixed + (bytes - fixed) / seconds * 60.0, 20 * 1024.0)
         << bytes << " bytes in " << seconds << " s";
 
-    // The window goes; the rebuild has nothing of it but the file.
-    scene.reset();
-    backend->Shutdown();
-    backend.reset();
-    ResourceCatalogue::Reset();
-    Input::Reset();
+    CloseWindow();
     std::ostringstream out, err;
     EXPECT_EQ(CheckReplay(path, RUNGWAY_ASSETS_DIR, out, err), 0) << err.str();
     EXPECT_NE(out.str().find("identical to the recording"), std::string::npos) << out.str();
     std::filesystem::remove(path);
+}
+
+// Two levels in a row in one window: the second race is built by the game's restart, not by a
+// boot, on the progress the first left. Its replay names its own level and rebuilds identically.
+TEST_F(ReplayWindowTest, TheNextLevelsRaceIsRecordedAsItsLevelAndReplaysHeadlessIdentically) {
+    StartRace();
+    const int firstLevel = DataManager::PlayerData()->CurrentLevel;
+    ASSERT_TRUE(ClimbToTheResult(6000)) << "the first race never came to its result";
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->Level, firstLevel);
+    const bool won = !recorded->Fell;
+    recorded.reset();
+    // The end screen's button (a fall in the first level restarts it by itself).
+    for (int frame = 0; frame < 1500 && !Find("RestartButton") && !Find("StartButton"); ++frame) {
+        Run(1);
+    }
+    if (Find("RestartButton")) {
+        Run(60);
+        ClickOn("RestartButton");
+    }
+    StartRace();
+    const int secondLevel = DataManager::PlayerData()->CurrentLevel;
+    EXPECT_EQ(secondLevel, won ? firstLevel + 1 : firstLevel);
+    const int difficulty = DifficultyManager::DifficultyLevel();
+    if (!ClimbToTheResult(450)) {
+        EXPECT_TRUE(recorder->FinishNow());
+    }
+    ASSERT_TRUE(recorded) << "the second race was not recorded";
+    EXPECT_EQ(recorded->Level, secondLevel);
+    EXPECT_EQ(recorded->Difficulty, difficulty);
+    const Replay replay = *recorded;
+    ExpectIdenticalHeadless(replay, "next-level");
+    // The rebuild's game is at that level, on that difficulty.
+    SimOptions options;
+    options.AssetsDir = RUNGWAY_ASSETS_DIR;
+    options.Seed = replay.Seed;
+    sim_worker::Worker worker(options);
+    std::string error;
+    ASSERT_TRUE(worker.Prepare(error)) << error;
+    ReplayTape* tape = nullptr;
+    ASSERT_TRUE(worker.PlayWindowReplay(replay, tape, error)) << error;
+    EXPECT_EQ(DataManager::PlayerData()->CurrentLevel, secondLevel);
+    EXPECT_EQ(DifficultyManager::DifficultyLevel(), difficulty);
+    EXPECT_EQ(tape->DivergedStep(), -1);
 }
 
 }  // namespace
