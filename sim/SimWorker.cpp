@@ -7,6 +7,7 @@
 
 #include "characters/LadderMove.h"
 #include "content/GameContent.h"
+#include "content/RaceOverlay.h"
 #include "game/DataManager.h"
 #include "game/DifficultyManager.h"
 #include "level/LevelGenerator.h"
@@ -47,6 +48,10 @@ void StageZeroWatch::I_LoadingStage(const TARVPayload& data) {
         return;
     }
     if (_replay.Source == "window") {
+        if (PauseController* pause = Scene::Active()->FindObjectOfType<PauseController>(true);
+            pause && _replay.StartsItself) {
+            pause->StartAfterRebuild();
+        }
         Random::Global().SetState(_replay.RandomState.data());
         CommonUtils::SelectionGenerator().SetState(_replay.SelectionState.data());
     } else {

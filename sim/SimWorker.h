@@ -31,7 +31,8 @@ struct RacePlan {
 };
 
 // Puts the generators back as they stood when the recorded level's build began: a window's
-// recording keeps their states, a simulated race reseeds them from its seed (as its run did).
+// recording keeps their states, a simulated race reseeds them from its seed (as its run did). A
+// window's race that started by itself (a restart from the pause card) does so again.
 class StageZeroWatch : public TARVListener, public Assets::Scripts::Interfaces::ILoadingStage {
 public:
     explicit StageZeroWatch(const Replay& replay);

@@ -258,4 +258,32 @@ TEST_F(ReplayWindowTest, TheNextLevelsRaceIsRecordedAsItsLevelAndReplaysHeadless
     EXPECT_EQ(tape->DivergedStep(), -1);
 }
 
+// A race restarted from the pause card ("Restart level") begins without the menu's start button:
+// the unfinished race is dropped and the new one is recorded from its own build, and rebuilds
+// identically.
+TEST_F(ReplayWindowTest, ARaceRestartedFromThePauseReplaysHeadlessIdentically) {
+    StartRace();
+    const Ref<LadderMove> first(Player());
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_UP);
+    Run(60);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_UP);
+    Run(1);
+    ClickOn("PauseButton");
+    ASSERT_NE(Find("RestartLevelButton"), nullptr);
+    ClickOn("RestartLevelButton");
+    bool released = false;
+    for (int frame = 0; frame < 1500 && !released; ++frame) {
+        Run(1);
+        released = !first && Player() && Player()->IsCanMove;
+    }
+    ASSERT_TRUE(released) << "no fresh race after the restart";
+    EXPECT_FALSE(recorded) << "the dropped race was handed on";
+    if (!ClimbToTheResult(450)) {
+        EXPECT_TRUE(recorder->FinishNow());
+    }
+    ASSERT_TRUE(recorded) << "the restarted race was not recorded";
+    EXPECT_GT(recorded->SecondHashes.size(), 5u);
+    ExpectIdenticalHeadless(*recorded, "restarted");
+}
+
 }  // namespace
