@@ -1,5 +1,6 @@
 #include "app/ReplayWindow.h"
 
+#include <SDL.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/FrameTimes.h"
 #include "bus/LogSystem.h"
@@ -20,8 +22,8 @@
 #include "game/DataManager.h"
 #include "game/DifficultyManager.h"
 #include "level/LevelGenerator.h"
+#include "outcome/FinishController.h"
 #include "platform/backend/sdl/SdlBackend.h"
-#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Time.h"
@@ -85,6 +87,52 @@ struct ViewTurn {
     }
 };
 
+// The viewer's own keys, as the window's events gave them since the last shown frame; the race
+// never sees them.
+struct ViewerKeys {
+    std::vector<SDL_Scancode> Pressed;
+
+    void Watch(const SDL_Event& event) {
+        if (event.type == SDL_KEYDOWN) {
+            // Held, Right keeps stepping; the other keys act once per press.
+            if (!event.key.repeat || event.key.keysym.scancode == SDL_SCANCODE_RIGHT) {
+                Pressed.push_back(event.key.keysym.scancode);
+            }
+        } else if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+            switch (event.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A:
+                    Pressed.push_back(SDL_SCANCODE_SPACE);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    Pressed.push_back(SDL_SCANCODE_RIGHT);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    Pressed.push_back(SDL_SCANCODE_LEFT);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                    Pressed.push_back(SDL_SCANCODE_UP);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                    Pressed.push_back(SDL_SCANCODE_DOWN);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    int Count(std::initializer_list<SDL_Scancode> codes) const {
+        return static_cast<int>(std::count_if(Pressed.begin(), Pressed.end(), [&](SDL_Scancode code) {
+            return std::find(codes.begin(), codes.end(), code) != codes.end();
+        }));
+    }
+};
+
+std::string Outcome(int place, bool fell) {
+    return fell        ? std::string("fell")
+           : place > 0 ? "place " + std::to_string(place)
+                       : std::string("no place");
+}
+
 std::string SpeedText(float speed) {
     char text[16];
     if (speed >= 1) {
@@ -139,12 +187,15 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
         backendOptions.Height = options.Height;
     }
     backendOptions.Audio = false;
+    // The race gets the recorded input alone: the viewer's events are the viewer's.
+    backendOptions.GameInput = false;
     const bool screenshot = !options.Screenshot.empty();
     backendOptions.RequireDisplay = !screenshot;
-    if (screenshot) {
+    if (screenshot || options.FixedFrameTime > 0) {
         backendOptions.VSync = false;
         backendOptions.FrameRate = 1000;
-        backendOptions.FixedFrameTime = 1.0f / 30.0f;
+        backendOptions.FixedFrameTime = screenshot ? 1.0f / 30.0f : options.FixedFrameTime;
+        backendOptions.SleepInBackground = false;
     } else {
         backendOptions.FrameRate = options.Fps;
     }
@@ -153,6 +204,8 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
         cleanUp();
         return 1;
     }
+    ViewerKeys keys;
+    backend.SetEventWatch([&keys](const SDL_Event& event) { keys.Watch(event); });
     int code = 0;
     {
         Time::SetTargetFrameRate(30);
@@ -198,8 +251,9 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
         Text& label = ui_build::Label(overlay, "Keys", {0.5f, 0}, {0, 640}, {1000, 110}, "", 34);
 
         const LevelGenerator* tower = scene.FindObjectOfType<LevelGenerator>();
+        const Ref<LadderMove> racer(player);
         ViewTurn turn{options.Turn};
-        float speed = 1;
+        float speed = std::clamp(options.Speed, 0.25f, 8.0f);
         bool paused = false;
         double budget = 0;
         const int total = static_cast<int>(replay->Steps.size());
@@ -210,24 +264,26 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
             if (screenshot && tape.StepsRun() >= std::min(options.Frame, total)) {
                 paused = true;
             }
+            if (options.BeforeFrame) {
+                options.BeforeFrame(shown);
+            }
+            keys.Pressed.clear();
             if (!backend.PollInput(scene)) {
                 break;
             }
             int steps = 0;
-            if (Input::KeyPressedThisFrame(Input::Key::Submit)) {
+            if (keys.Count({SDL_SCANCODE_SPACE, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER}) % 2 == 1) {
                 paused = !paused;
             }
-            if (Input::KeyPressedThisFrame(Input::Key::Up)) {
+            for (int i = keys.Count({SDL_SCANCODE_UP}); i > 0; --i) {
                 speed = std::min(speed * 2, 8.0f);
             }
-            if (Input::KeyPressedThisFrame(Input::Key::Down)) {
+            for (int i = keys.Count({SDL_SCANCODE_DOWN}); i > 0; --i) {
                 speed = std::max(speed / 2, 0.25f);
             }
-            if (Input::KeyPressedThisFrame(Input::Key::Left)) {
-                turn.Quarters = (turn.Quarters + 1) % 4;
-            }
+            turn.Quarters = (turn.Quarters + keys.Count({SDL_SCANCODE_LEFT})) % 4;
             if (paused) {
-                steps = Input::KeyPressedThisFrame(Input::Key::Right) ? 1 : 0;
+                steps = keys.Count({SDL_SCANCODE_RIGHT});
                 budget = 0;
             } else {
                 budget += screenshot ? 1e9 : speed;
@@ -237,9 +293,6 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
             if (screenshot) {
                 steps = std::min(steps, std::max(0, options.Frame - tape.StepsRun()));
             }
-            // The viewer's keys are not the race's: a simulated race had no input at all.
-            Input::SetKeys(0);
-            Input::SetStick({});
             bool stepped = false;
             for (int i = 0; i < steps && !tape.Done(); ++i) {
                 sim_worker::RunReplayStep(scene, replay->Steps[static_cast<std::size_t>(tape.StepsRun())]);
@@ -268,9 +321,27 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
             const auto frameEnd = std::chrono::steady_clock::now();
             times.Add(std::chrono::duration<double>(frameEnd - frameStart).count());
             frameStart = frameEnd;
+            if (options.CloseAtEnd && tape.Done()) {
+                break;
+            }
         }
         if (!screenshot) {
             Log::Info("replay: frame times of the race: " + times.Summary());
+        }
+        const LadderMove* last = racer.Get();
+        const FinishController* finish = scene.FindObjectOfType<FinishController>(true);
+        const bool fell = !last || !last->IsAlive();
+        const int place = !fell && finish ? finish->PlayerPlace() : 0;
+        if (tape.DivergedStep() >= 0) {
+            Log::Warning("replay: " + options.File + ": the race parted from the recording at step " +
+                         std::to_string(tape.DivergedStep()));
+        } else if (tape.Done() && (place != replay->Place || fell != replay->Fell)) {
+            Log::Warning("replay: " + options.File + ": recorded " + Outcome(replay->Place, replay->Fell) +
+                         ", shown " + Outcome(place, fell));
+        }
+        if (options.Result) {
+            *options.Result = {total, tape.StepsRun(), tape.DivergedStep(), tape.DivergedSecond(), place,
+                               fell};
         }
     }
     backend.Shutdown();

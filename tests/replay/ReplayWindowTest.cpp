@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/ReplayWindow.h"
 #include "bus/TarvWrapper.h"
 #include "characters/LadderMove.h"
 #include "content/GameContent.h"
@@ -284,6 +285,61 @@ TEST_F(ReplayWindowTest, ARaceRestartedFromThePauseReplaysHeadlessIdentically) {
     ASSERT_TRUE(recorded) << "the restarted race was not recorded";
     EXPECT_GT(recorded->SecondHashes.size(), 5u);
     ExpectIdenticalHeadless(*recorded, "restarted");
+}
+
+// A whole race recorded in the window, watched in the replay window to its end: every step as
+// recorded and the same outcome, though the viewer clicks where the HUD's pause button is, drags,
+// and presses the race's keys (Escape, Up, a side step) on the way: none of it reaches the race.
+TEST_F(ReplayWindowTest, ARaceWatchedInTheReplayWindowToItsEndIsTheRecordedOneWhateverTheViewerDoes) {
+    StartRace();
+    const SDL_Point pause = WindowPoint(CentreOf("PauseButton"));
+    const SDL_Point middle = WindowPoint({Width / 2.0f, Height / 2.0f});
+    ASSERT_TRUE(ClimbToTheResult(6000)) << "the race never came to its result";
+    ASSERT_TRUE(recorded);
+    const Replay race = *recorded;
+    const std::string path = TempPath("watched");
+    std::string error;
+    ASSERT_TRUE(WriteReplayFile(path, race, error)) << error;
+    CloseWindow();
+
+    ReplayWindowOptions options;
+    options.File = path;
+    options.AssetsDir = RUNGWAY_ASSETS_DIR;
+    options.DataHash = race.DataHash;
+    options.FixedFrameTime = 1.0f / 30.0f;
+    options.Speed = 8;
+    options.CloseAtEnd = true;
+    options.BeforeFrame = [&](int shown) {
+        if (shown == 5 || shown == 40) {
+            PushMouse(SDL_MOUSEMOTION, pause);
+            PushMouse(SDL_MOUSEBUTTONDOWN, pause);
+            PushMouse(SDL_MOUSEBUTTONUP, pause);
+        } else if (shown == 10) {
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
+        } else if (shown == 12) {
+            PushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+            PushKey(SDL_KEYUP, SDL_SCANCODE_A);
+        } else if (shown == 20) {
+            PushMouse(SDL_MOUSEMOTION, middle);
+            PushMouse(SDL_MOUSEBUTTONDOWN, middle);
+        } else if (shown > 20 && shown < 30) {
+            PushMouse(SDL_MOUSEMOTION, {middle.x + 15 * (shown - 20), middle.y - 5 * (shown - 20)});
+        } else if (shown == 30) {
+            PushMouse(SDL_MOUSEBUTTONUP, {middle.x + 150, middle.y - 50});
+        }
+    };
+    ReplayWindowResult result;
+    options.Result = &result;
+    EXPECT_EQ(RunReplayWindow(options), 0);
+    EXPECT_EQ(result.Steps, static_cast<int>(race.Steps.size()));
+    EXPECT_EQ(result.StepsRun, result.Steps);
+    EXPECT_EQ(result.DivergedStep, -1);
+    EXPECT_EQ(result.DivergedSecond, -1);
+    EXPECT_EQ(result.Place, race.Place);
+    EXPECT_EQ(result.Fell, race.Fell);
+    EXPECT_GT(race.Place, 0) << "the recorded race was to end at the top";
+    std::filesystem::remove(path);
 }
 
 }  // namespace
