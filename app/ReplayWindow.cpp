@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/FrameTimes.h"
+#include "app/FreeLook.h"
 #include "bus/LogSystem.h"
 #include "bus/TARV.h"
 #include "characters/LadderMove.h"
@@ -61,30 +62,170 @@ int Fail(const std::string& line) {
     return 1;
 }
 
-// The viewer's look round the tower: the camera the race placed, turned about the tower's axis by
-// whole quarters. A frame with no step leaves the camera where the last turn put it, so only the
-// change is applied then.
-struct ViewTurn {
-    int Quarters = 0;
-    int Applied = 0;
+// The viewer's camera: for each shown frame the race's camera is looked round (FreeLook) and put
+// back as the race placed it before the race steps on, so the race never sees the viewer's view.
+class ViewerCamera {
+public:
+    FreeLook Look;
 
-    void Apply(const Vector3& axis, bool cameraPlacedAgain) {
-        if (cameraPlacedAgain) {
-            Applied = 0;
-        }
+    void Show(const Vector3& axisPoint, const LadderMove* player) {
         Camera* camera = Camera::Main();
-        if (!camera || Quarters == Applied) {
+        _camera = camera;
+        if (!camera) {
             return;
         }
         Transform& view = camera->GetTransform();
-        const Quaternion turn =
-            Quaternion::AngleAxis(90.0f * static_cast<float>(Quarters - Applied), Vector3::Up());
-        Vector3 around = view.Position() - axis;
-        around = turn * around;
-        view.SetPosition(axis + around);
-        view.SetRotation(turn * view.Rotation());
-        Applied = Quarters;
+        _localPosition = view.LocalPosition();
+        _localRotation = view.LocalRotation();
+        _far = camera->FarClipPlane;
+        _shown = true;
+        if (Look.IsRaceCamera()) {
+            return;
+        }
+        const CameraPose race{view.Position(), view.Rotation()};
+        const Vector3 forward = race.Rotation * Vector3::Forward();
+        // The point looked at: where the player stands along the view, or as far as last time.
+        if (player) {
+            _focusDistance =
+                std::max(1.0f, Vector3::Dot(player->GetTransform().Position() - race.Position, forward));
+        }
+        const CameraPose shown = Look.Apply(race, axisPoint, race.Position + forward * _focusDistance);
+        view.SetPosition(shown.Position);
+        view.SetRotation(shown.Rotation);
+        camera->FarClipPlane = _far * std::max(1.0f, Look.Zoom);
     }
+
+    void GiveBack() {
+        Camera* camera = _camera.Get();
+        if (!_shown || !camera) {
+            return;
+        }
+        Transform& view = camera->GetTransform();
+        view.SetLocalPosition(_localPosition);
+        view.SetLocalRotation(_localRotation);
+        camera->FarClipPlane = _far;
+        _shown = false;
+    }
+
+private:
+    Ref<Camera> _camera;
+    Vector3 _localPosition;
+    Quaternion _localRotation;
+    float _far = 0;
+    float _focusDistance = 10;
+    bool _shown = false;
+};
+
+// The viewer's pointer: a drag with the mouse or one finger turns the view, the wheel or a pinch
+// zooms it (window coordinates; the mouse events SDL makes from touches are left out).
+struct ViewerPointer {
+    static constexpr float DegreesPerPixel = 0.3f;
+    static constexpr float WheelStep = 0.9f;
+
+    float DragX = 0;
+    float DragY = 0;
+    float ZoomFactor = 1;
+
+    // What the last frame's events moved is spent; a held button or finger stays held.
+    void NextFrame() {
+        DragX = DragY = 0;
+        ZoomFactor = 1;
+    }
+
+    void Watch(const SDL_Event& event, SDL_Window* window) {
+        int width = 1;
+        int height = 1;
+        SDL_GetWindowSize(window, &width, &height);
+        switch (event.type) {
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                    const auto x = static_cast<float>(event.button.x);
+                    const auto y = static_cast<float>(event.button.y);
+                    // A release away from the last move ends the drag there.
+                    if (_mouseHeld) {
+                        DragX += x - _mouseX;
+                        DragY += y - _mouseY;
+                    }
+                    _mouseHeld = event.type == SDL_MOUSEBUTTONDOWN;
+                    _mouseX = x;
+                    _mouseY = y;
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                    const auto x = static_cast<float>(event.motion.x);
+                    const auto y = static_cast<float>(event.motion.y);
+                    if (_mouseHeld) {
+                        DragX += x - _mouseX;
+                        DragY += y - _mouseY;
+                    }
+                    _mouseX = x;
+                    _mouseY = y;
+                }
+                break;
+            case SDL_MOUSEWHEEL:
+                if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+                    const int away =
+                        event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+                    ZoomFactor *= std::pow(WheelStep, static_cast<float>(away));
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                Finger(event.tfinger, event.type, static_cast<float>(width), static_cast<float>(height));
+                break;
+            default:
+                break;
+        }
+    }
+
+private:
+    struct Touch {
+        SDL_FingerID Id = 0;
+        float X = 0;
+        float Y = 0;
+    };
+
+    void Finger(const SDL_TouchFingerEvent& finger, Uint32 type, float width, float height) {
+        const float x = finger.x * width;
+        const float y = finger.y * height;
+        auto found = std::find_if(_touches.begin(), _touches.end(),
+                                  [&](const Touch& t) { return t.Id == finger.fingerId; });
+        if (type == SDL_FINGERDOWN) {
+            if (found == _touches.end() && _touches.size() < 2) {
+                _touches.push_back({finger.fingerId, x, y});
+            }
+            return;
+        }
+        if (found == _touches.end()) {
+            return;
+        }
+        if (type == SDL_FINGERUP) {
+            _touches.erase(found);
+            return;
+        }
+        if (_touches.size() == 1) {
+            DragX += x - found->X;
+            DragY += y - found->Y;
+        } else {
+            const Touch& other = _touches[found == _touches.begin() ? 1 : 0];
+            const float before = std::hypot(found->X - other.X, found->Y - other.Y);
+            const float after = std::hypot(x - other.X, y - other.Y);
+            // Fingers apart bring the view nearer.
+            if (before > 1 && after > 1) {
+                ZoomFactor *= before / after;
+            }
+        }
+        found->X = x;
+        found->Y = y;
+    }
+
+    bool _mouseHeld = false;
+    float _mouseX = 0;
+    float _mouseY = 0;
+    std::vector<Touch> _touches;
 };
 
 // The viewer's own keys, as the window's events gave them since the last shown frame; the race
@@ -205,7 +346,11 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
         return 1;
     }
     ViewerKeys keys;
-    backend.SetEventWatch([&keys](const SDL_Event& event) { keys.Watch(event); });
+    ViewerPointer pointer;
+    backend.SetEventWatch([&keys, &pointer, &backend](const SDL_Event& event) {
+        keys.Watch(event);
+        pointer.Watch(event, backend.Window());
+    });
     int code = 0;
     {
         Time::SetTargetFrameRate(30);
@@ -247,12 +392,14 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
         SceneObject& overlay = scene.CreateObject("ReplayControls");
         ui_build::ScreenRoot(overlay, 5000);
         // Above the on-screen stick and arrows, clear of the HUD's top row and placing.
-        ui_build::Panel(overlay, "Panel", {0.5f, 0}, {0, 640}, {1040, 120}, ui_build::Palette::Glass);
-        Text& label = ui_build::Label(overlay, "Keys", {0.5f, 0}, {0, 640}, {1000, 110}, "", 34);
+        ui_build::Panel(overlay, "Panel", {0.5f, 0}, {0, 640}, {1040, 170}, ui_build::Palette::Glass);
+        Text& label = ui_build::Label(overlay, "Keys", {0.5f, 0}, {0, 640}, {1000, 160}, "", 34);
 
         const LevelGenerator* tower = scene.FindObjectOfType<LevelGenerator>();
         const Ref<LadderMove> racer(player);
-        ViewTurn turn{options.Turn};
+        ViewerCamera view;
+        view.Look.Turn(90.0f * static_cast<float>(options.Turn) + options.Yaw, options.Raise);
+        view.Look.ZoomBy(options.Zoom);
         float speed = std::clamp(options.Speed, 0.25f, 8.0f);
         bool paused = false;
         double budget = 0;
@@ -265,12 +412,29 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
                 paused = true;
             }
             if (options.BeforeFrame) {
-                options.BeforeFrame(shown);
+                options.BeforeFrame(shown, view.Look);
             }
             keys.Pressed.clear();
+            pointer.NextFrame();
             if (!backend.PollInput(scene)) {
                 break;
             }
+            // Drag right and the tower turns right under the pointer; drag down to look from above.
+            view.Look.Turn(pointer.DragX * ViewerPointer::DegreesPerPixel,
+                           pointer.DragY * ViewerPointer::DegreesPerPixel);
+            view.Look.ZoomBy(pointer.ZoomFactor);
+            for (int i = keys.Count({SDL_SCANCODE_EQUALS, SDL_SCANCODE_KP_PLUS, SDL_SCANCODE_PAGEUP}); i > 0;
+                 --i) {
+                view.Look.ZoomBy(0.8f);
+            }
+            for (int i = keys.Count({SDL_SCANCODE_MINUS, SDL_SCANCODE_KP_MINUS, SDL_SCANCODE_PAGEDOWN});
+                 i > 0; --i) {
+                view.Look.ZoomBy(1.25f);
+            }
+            if (keys.Count({SDL_SCANCODE_C}) > 0) {
+                view.Look.Reset();
+            }
+            view.Look.Turn(90.0f * static_cast<float>(keys.Count({SDL_SCANCODE_LEFT})), 0);
             int steps = 0;
             if (keys.Count({SDL_SCANCODE_SPACE, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER}) % 2 == 1) {
                 paused = !paused;
@@ -281,7 +445,6 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
             for (int i = keys.Count({SDL_SCANCODE_DOWN}); i > 0; --i) {
                 speed = std::max(speed / 2, 0.25f);
             }
-            turn.Quarters = (turn.Quarters + keys.Count({SDL_SCANCODE_LEFT})) % 4;
             if (paused) {
                 steps = keys.Count({SDL_SCANCODE_RIGHT});
                 budget = 0;
@@ -293,17 +456,15 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
             if (screenshot) {
                 steps = std::min(steps, std::max(0, options.Frame - tape.StepsRun()));
             }
-            bool stepped = false;
+            view.GiveBack();
             for (int i = 0; i < steps && !tape.Done(); ++i) {
                 sim_worker::RunReplayStep(scene, replay->Steps[static_cast<std::size_t>(tape.StepsRun())]);
-                stepped = true;
             }
-            if (tower) {
-                turn.Apply(tower->GetTransform().Position(), stepped);
-            }
-            char line[200];
+            view.Show(tower ? tower->GetTransform().Position() : Vector3(), racer.Get());
+            char line[300];
             std::snprintf(line, sizeof line,
-                          "REPLAY %s  step %d / %d%s\nSpace pause  Right step  Up/Down speed  Left turn",
+                          "REPLAY %s  step %d / %d%s\nSpace pause  Right step  Up/Down speed\n"
+                          "Drag look  Wheel/+- zoom  Left quarter  C race view",
                           paused ? "PAUSED" : SpeedText(speed).c_str(), tape.StepsRun(), total,
                           tape.DivergedStep() >= 0 ? "  (parted from the recording)" : "");
             label.SetText(line);
@@ -341,7 +502,7 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
         }
         if (options.Result) {
             *options.Result = {total, tape.StepsRun(), tape.DivergedStep(), tape.DivergedSecond(), place,
-                               fell};
+                               fell,  view.Look};
         }
     }
     backend.Shutdown();

@@ -288,8 +288,9 @@ TEST_F(ReplayWindowTest, ARaceRestartedFromThePauseReplaysHeadlessIdentically) {
 }
 
 // A whole race recorded in the window, watched in the replay window to its end: every step as
-// recorded and the same outcome, though the viewer clicks where the HUD's pause button is, drags,
-// and presses the race's keys (Escape, Up, a side step) on the way: none of it reaches the race.
+// recorded and the same outcome, though the viewer clicks where the HUD's pause button is, presses
+// the race's keys (Escape, a side step), and turns, lowers and zooms the view with the mouse, the
+// wheel, C and a finger on the way: none of it reaches the race, and the view moves as asked.
 TEST_F(ReplayWindowTest, ARaceWatchedInTheReplayWindowToItsEndIsTheRecordedOneWhateverTheViewerDoes) {
     StartRace();
     const SDL_Point pause = WindowPoint(CentreOf("PauseButton"));
@@ -297,6 +298,7 @@ TEST_F(ReplayWindowTest, ARaceWatchedInTheReplayWindowToItsEndIsTheRecordedOneWh
     ASSERT_TRUE(ClimbToTheResult(6000)) << "the race never came to its result";
     ASSERT_TRUE(recorded);
     const Replay race = *recorded;
+    constexpr float ViewerDegreesPerPixel = 0.3f;
     const std::string path = TempPath("watched");
     std::string error;
     ASSERT_TRUE(WriteReplayFile(path, race, error)) << error;
@@ -309,7 +311,8 @@ TEST_F(ReplayWindowTest, ARaceWatchedInTheReplayWindowToItsEndIsTheRecordedOneWh
     options.FixedFrameTime = 1.0f / 30.0f;
     options.Speed = 8;
     options.CloseAtEnd = true;
-    options.BeforeFrame = [&](int shown) {
+    FreeLook moved;
+    options.BeforeFrame = [&](int shown, const FreeLook& look) {
         if (shown == 5 || shown == 40) {
             PushMouse(SDL_MOUSEMOTION, pause);
             PushMouse(SDL_MOUSEBUTTONDOWN, pause);
@@ -327,6 +330,32 @@ TEST_F(ReplayWindowTest, ARaceWatchedInTheReplayWindowToItsEndIsTheRecordedOneWh
             PushMouse(SDL_MOUSEMOTION, {middle.x + 15 * (shown - 20), middle.y - 5 * (shown - 20)});
         } else if (shown == 30) {
             PushMouse(SDL_MOUSEBUTTONUP, {middle.x + 150, middle.y - 50});
+        } else if (shown == 32) {
+            SDL_Event wheel{};
+            wheel.type = SDL_MOUSEWHEEL;
+            wheel.wheel.y = 2;
+            SDL_PushEvent(&wheel);
+        } else if (shown == 34) {
+            moved = look;
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_C);
+            PushKey(SDL_KEYUP, SDL_SCANCODE_C);
+        } else if (shown >= 45 && shown <= 47) {
+            // One finger dragged 60 pixels to the right, over two moves.
+            SDL_Event finger{};
+            finger.type = shown == 45 ? SDL_FINGERDOWN : SDL_FINGERMOTION;
+            finger.tfinger.touchId = 1;
+            finger.tfinger.fingerId = 3;
+            finger.tfinger.x = 0.5f + static_cast<float>(30 * (shown - 45)) / static_cast<float>(Width);
+            finger.tfinger.y = 0.5f;
+            SDL_PushEvent(&finger);
+        } else if (shown == 48) {
+            SDL_Event finger{};
+            finger.type = SDL_FINGERUP;
+            finger.tfinger.touchId = 1;
+            finger.tfinger.fingerId = 3;
+            finger.tfinger.x = 0.5f + 60.0f / static_cast<float>(Width);
+            finger.tfinger.y = 0.5f;
+            SDL_PushEvent(&finger);
         }
     };
     ReplayWindowResult result;
@@ -339,6 +368,14 @@ TEST_F(ReplayWindowTest, ARaceWatchedInTheReplayWindowToItsEndIsTheRecordedOneWh
     EXPECT_EQ(result.Place, race.Place);
     EXPECT_EQ(result.Fell, race.Fell);
     EXPECT_GT(race.Place, 0) << "the recorded race was to end at the top";
+    // The viewer's own view moved: turned by the mouse's drag to the right, lowered by its rise,
+    // nearer by the wheel; then C put the race's camera back, and a finger turned it again.
+    EXPECT_NEAR(moved.Yaw, 150 * ViewerDegreesPerPixel, 0.5f);
+    EXPECT_LT(moved.Raise, 0.0f);
+    EXPECT_NEAR(moved.Zoom, 0.81f, 1e-3f);
+    EXPECT_NEAR(result.View.Yaw, 60 * ViewerDegreesPerPixel, 0.5f);
+    EXPECT_EQ(result.View.Raise, 0.0f);
+    EXPECT_EQ(result.View.Zoom, 1.0f);
     std::filesystem::remove(path);
 }
 
