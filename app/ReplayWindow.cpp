@@ -268,6 +268,9 @@ struct ViewerKeys {
     }
 };
 
+// Race seconds a late frame may make up at once (times the speed): a stall is not raced through.
+constexpr double MaxCatchUp = 0.25;
+
 std::string Outcome(int place, bool fell) {
     return fell        ? std::string("fell")
            : place > 0 ? "place " + std::to_string(place)
@@ -406,7 +409,9 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
         const int total = static_cast<int>(replay->Steps.size());
         FrameTimes times;
         int shown = 0;
-        auto frameStart = std::chrono::steady_clock::now();
+        double raceSeconds = 0;
+        const auto watchStart = std::chrono::steady_clock::now();
+        auto frameStart = watchStart;
         while (options.Frames < 0 || shown < options.Frames) {
             if (screenshot && tape.StepsRun() >= std::min(options.Frame, total)) {
                 paused = true;
@@ -445,20 +450,33 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
             for (int i = keys.Count({SDL_SCANCODE_DOWN}); i > 0; --i) {
                 speed = std::max(speed / 2, 0.25f);
             }
+            // The shown frame's time, whatever the window's rate, buys the race that much of its
+            // own recorded time (times the speed), in whole steps; what is left waits for the next.
+            const float shownTime = backend.FrameTime();
             if (paused) {
                 steps = keys.Count({SDL_SCANCODE_RIGHT});
                 budget = 0;
+            } else if (screenshot) {
+                steps = total;
             } else {
-                budget += screenshot ? 1e9 : speed;
-                steps = static_cast<int>(budget);
-                budget -= steps;
+                budget = std::min(budget + static_cast<double>(shownTime) * speed, MaxCatchUp * speed);
+                for (int next = tape.StepsRun(); next < total; ++next) {
+                    const double cost = replay->Steps[static_cast<std::size_t>(next)].FrameTime;
+                    if (budget + 1e-6 < cost) {
+                        break;
+                    }
+                    budget -= cost;
+                    ++steps;
+                }
             }
             if (screenshot) {
                 steps = std::min(steps, std::max(0, options.Frame - tape.StepsRun()));
             }
             view.GiveBack();
             for (int i = 0; i < steps && !tape.Done(); ++i) {
-                sim_worker::RunReplayStep(scene, replay->Steps[static_cast<std::size_t>(tape.StepsRun())]);
+                const ReplayStep& step = replay->Steps[static_cast<std::size_t>(tape.StepsRun())];
+                raceSeconds += step.FrameTime;
+                sim_worker::RunReplayStep(scene, step);
             }
             view.Show(tower ? tower->GetTransform().Position() : Vector3(), racer.Get());
             char line[300];
@@ -488,6 +506,12 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
         }
         if (!screenshot) {
             Log::Info("replay: frame times of the race: " + times.Summary());
+            char pace[160];
+            std::snprintf(
+                pace, sizeof pace, "replay: %d frames shown in %.2f s, %d steps of %.2f s of the race", shown,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - watchStart).count(),
+                tape.StepsRun(), raceSeconds);
+            Log::Info(pace);
         }
         const LadderMove* last = racer.Get();
         const FinishController* finish = scene.FindObjectOfType<FinishController>(true);

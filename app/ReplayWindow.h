@@ -36,7 +36,7 @@ struct ReplayWindowOptions {
     int Width = 0;
     int Height = 0;
     // The window's frame rate (30 or 60), and the frames to show before closing (negative: until
-    // the window closes); the frame times are logged at the end.
+    // the window closes); the frame times and the race time shown are logged at the end.
     int Fps = 30;
     int Frames = -1;
     // Tests: every shown frame this long, unpaced (0: the clock's); the speed to start at; close
@@ -51,7 +51,8 @@ struct ReplayWindowOptions {
 
 // Plays a replay in a window, rebuilt as `replay --headless` rebuilds it, in a scratch data folder
 // (the player's own files are never touched): Space pauses and resumes, Right steps one frame
-// while paused, Up and Down double and halve the speed (1/4 to 8 times); a drag with the mouse or
+// while paused, Up and Down double and halve the speed (1/4 to 8 times; at 1 the race goes at the
+// pace of its recorded frame times, whatever the window's frame rate); a drag with the mouse or
 // one finger turns the view round the tower and raises or lowers it, the wheel, a pinch, +/- and
 // PageUp/PageDown bring it nearer or farther, Left turns it a quarter and C goes back to the race's
 // camera; the keys are shown on the screen. The viewer's keys, mouse and fingers never reach the
