@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/ReplayKeeper.h"
 #include "app/ReplayWindow.h"
 #include "bus/TarvWrapper.h"
 #include "characters/LadderMove.h"
@@ -26,11 +27,14 @@
 #include "platform/device/Notifications.h"
 #include "platform/device/Progression.h"
 #include "platform/scene/Scene.h"
+#include "platform/storage/SaveWriter.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "replay/Ghost.h"
 #include "replay/RaceRecorder.h"
 #include "replay/ReplayTape.h"
 #include "services/AudioData.h"
+#include "sim/RaceSession.h"
 #include "sim/ReplayCheck.h"
 #include "sim/SimWorker.h"
 #include "sim/Simulator.h"
@@ -377,6 +381,61 @@ TEST_F(ReplayWindowTest, ARaceWatchedInTheReplayWindowToItsEndIsTheRecordedOneWh
     EXPECT_EQ(result.View.Raise, 0.0f);
     EXPECT_EQ(result.View.Zoom, 1.0f);
     std::filesystem::remove(path);
+}
+
+// The ghost of a real best run: a level climbed to the top in the window, kept by the window's
+// keeper as the level's best, and the same level played again in a new game on the same replays
+// folder (the same tower, seeded alike), the player a column aside: the translucent figure climbs
+// where the recorded player climbed, beside him.
+TEST_F(ReplayWindowTest, TheGhostOfARealBestRunClimbsBesideThePlayerInTheLevelPlayedAgain) {
+    const std::filesystem::path folder = std::filesystem::path(In("replays"));
+    recorder->OnRaceRecorded = [&](const Replay& replay) {
+        recorded = replay;
+        std::string error;
+        EXPECT_TRUE(KeepReplay(folder.string(), 10, replay, error)) << error;
+    };
+    StartRace();
+    const int level = DataManager::PlayerData()->CurrentLevel;
+    ASSERT_TRUE(ClimbToTheResult(6000)) << "the first race never came to its result";
+    ASSERT_TRUE(recorded);
+    std::string error;
+    const std::optional<Replay> best = ReadReplayFile(
+        (folder / ("best-level-" + std::to_string(level) + ".rwr")).string(), std::nullopt, error);
+    ASSERT_TRUE(best) << error;
+    ASSERT_GT(best->Positions.size(), 50u);
+
+    // A new game: a first run's record and services, the replays folder kept.
+    scene.reset();
+    SaveWriter::Flush();
+    for (const char* name : {"pp.dat", "pp.dat.bak", "gs.dat"}) {
+        std::filesystem::remove(In(name));
+    }
+    RaceSession::ResetProcessState(7);
+    ResetGameServices();
+    Input::Reset();
+    EventSystem::Reset();
+    Random::InitState(7);
+    scene = std::make_unique<Scene>();
+    BuildGameScene(*scene);
+    BuildStage(*scene);
+    auto& ghost = scene->CreateObject("Ghost").AddComponent<Ghost>();
+    ghost.Folder = folder.string();
+    StartRace();
+    ASSERT_EQ(DataManager::PlayerData()->CurrentLevel, level);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+    Run(20);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_UP);
+    Run(75);
+    ASSERT_TRUE(ghost.Showing()) << "no ghost of the best run";
+    const Vector3 seen = ghost.Figure()->GetTransform().Position();
+    EXPECT_NEAR(seen.y, Ghost::At(best->Positions, ghost.RaceTime()).y, 1e-3f);
+    const float apart = Vector3::Distance(seen, Player()->GetTransform().Position());
+    EXPECT_GT(apart, 0.3f) << "the ghost is inside the player";
+    EXPECT_LT(apart, 4.0f) << "the ghost is not beside the player";
+    Capture("ghost/real-best-run");
+    PushKey(SDL_KEYUP, SDL_SCANCODE_UP);
+    Run(1);
 }
 
 }  // namespace
