@@ -360,6 +360,18 @@ TEST_F(ReplayWindowTest, ARaceWatchedInTheReplayWindowToItsEndIsTheRecordedOneWh
             finger.tfinger.x = 0.5f + 60.0f / static_cast<float>(Width);
             finger.tfinger.y = 0.5f;
             SDL_PushEvent(&finger);
+        } else if (shown >= 50 && shown <= 52) {
+            // Two fingers spread to twice their distance apart: a pinch, no turn.
+            for (const int f : {4, 5}) {
+                SDL_Event finger{};
+                finger.type = shown == 50 ? SDL_FINGERDOWN : shown == 51 ? SDL_FINGERMOTION : SDL_FINGERUP;
+                finger.tfinger.touchId = 1;
+                finger.tfinger.fingerId = f;
+                const float out = shown == 50 ? 0.1f : 0.2f;
+                finger.tfinger.x = f == 4 ? 0.5f - out : 0.5f + out;
+                finger.tfinger.y = 0.5f;
+                SDL_PushEvent(&finger);
+            }
         }
     };
     ReplayWindowResult result;
@@ -373,13 +385,39 @@ TEST_F(ReplayWindowTest, ARaceWatchedInTheReplayWindowToItsEndIsTheRecordedOneWh
     EXPECT_EQ(result.Fell, race.Fell);
     EXPECT_GT(race.Place, 0) << "the recorded race was to end at the top";
     // The viewer's own view moved: turned by the mouse's drag to the right, lowered by its rise,
-    // nearer by the wheel; then C put the race's camera back, and a finger turned it again.
+    // nearer by the wheel; then C put the race's camera back, a finger turned it again and a pinch
+    // brought it nearer.
     EXPECT_NEAR(moved.Yaw, 150 * ViewerDegreesPerPixel, 0.5f);
     EXPECT_LT(moved.Raise, 0.0f);
     EXPECT_NEAR(moved.Zoom, 0.81f, 1e-3f);
     EXPECT_NEAR(result.View.Yaw, 60 * ViewerDegreesPerPixel, 0.5f);
     EXPECT_EQ(result.View.Raise, 0.0f);
-    EXPECT_EQ(result.View.Zoom, 1.0f);
+    EXPECT_NEAR(result.View.Zoom, 0.5f, 1e-3f);
+
+    // Paused mid-race with the view turned and raised, as a screenshot: the steps asked for and no
+    // more, still the recorded race.
+    for (const bool turned : {false, true}) {
+        ReplayWindowOptions shot;
+        shot.File = path;
+        shot.AssetsDir = RUNGWAY_ASSETS_DIR;
+        shot.DataHash = race.DataHash;
+        shot.Frame = 300;
+        shot.Yaw = turned ? 35.0f : 0.0f;
+        shot.Raise = turned ? 20.0f : 0.0f;
+        shot.Screenshot = (std::filesystem::path(RUNGWAY_SCREENS_DIR) / "replay" /
+                           (turned ? "window-race-paused-turned.png" : "window-race-paused.png"))
+                              .string();
+        std::filesystem::create_directories(std::filesystem::path(shot.Screenshot).parent_path());
+        std::filesystem::remove(shot.Screenshot);
+        ReplayWindowResult paused;
+        shot.Result = &paused;
+        // Content registered again in this process is dressed again only from a clear catalogue.
+        ResourceCatalogue::Reset();
+        EXPECT_EQ(RunReplayWindow(shot), 0);
+        EXPECT_EQ(paused.StepsRun, 300);
+        EXPECT_EQ(paused.DivergedStep, -1);
+        EXPECT_GT(std::filesystem::file_size(shot.Screenshot), 10000u);
+    }
     std::filesystem::remove(path);
 }
 
