@@ -326,9 +326,29 @@ int RunReplayWindow(const ReplayWindowOptions& options) {
     RegisterGameVisuals();
 
     SdlBackendOptions backendOptions;
+    // The race lays its screen out at the size it was recorded at (its clicks land on that
+    // layout): a window of that size shows it as it was played.
+    int recordedWidth = 0;
+    int recordedHeight = 0;
+    for (const ReplayStep& step : replay->Steps) {
+        if (step.NewFrame && step.Input.ScreenWidth > 0 && step.Input.ScreenHeight > 0) {
+            recordedWidth = step.Input.ScreenWidth;
+            recordedHeight = step.Input.ScreenHeight;
+            break;
+        }
+    }
     if (options.Width > 0 && options.Height > 0) {
         backendOptions.Width = options.Width;
         backendOptions.Height = options.Height;
+        if (recordedWidth > 0 && recordedWidth * options.Height != recordedHeight * options.Width) {
+            Log::Warning("replay: " + options.File + " was played in a " + std::to_string(recordedWidth) +
+                         "x" + std::to_string(recordedHeight) + " window: in " +
+                         std::to_string(options.Width) + "x" + std::to_string(options.Height) +
+                         " its picture is stretched");
+        }
+    } else if (recordedWidth > 0) {
+        backendOptions.Width = recordedWidth;
+        backendOptions.Height = recordedHeight;
     }
     backendOptions.Audio = false;
     // The race gets the recorded input alone: the viewer's events are the viewer's.

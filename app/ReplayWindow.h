@@ -33,6 +33,7 @@ struct ReplayWindowOptions {
     float Yaw = 0;
     float Raise = 0;
     float Zoom = 1;
+    // The window's size (0: the size a window's race was played at, or the game's own).
     int Width = 0;
     int Height = 0;
     // The window's frame rate (30 or 60), and the frames to show before closing (negative: until
