@@ -270,9 +270,25 @@ void AddReplayCommand(CLI::App& app, CommandLine& line, Parsed& parsed) {
                      "The view turned this many quarters round the tower (default 0)")
         ->type_name("0-3")
         ->check(CLI::Range(0, 3));
+    replay->add_option("--yaw", line.ReplayYaw, "The view turned this many degrees more round the tower")
+        ->type_name("DEG")
+        ->check(CLI::Range(-360.0f, 360.0f));
+    replay
+        ->add_option("--raise", line.ReplayRaise,
+                     "The view raised this many degrees above the race's camera (negative: lowered; held to "
+                     "what the view allows)")
+        ->type_name("DEG")
+        ->check(CLI::Range(-180.0f, 180.0f));
+    replay
+        ->add_option("--zoom", line.ReplayZoom,
+                     "The view this many times as far from what it looks at (0.3 to 4, default 1)")
+        ->type_name("F")
+        ->check(CLI::Range(0.3f, 4.0f));
     replay->footer(
-        "In the window: Space pauses, Right steps while paused, Up and Down change the speed, Left turns "
-        "the view a quarter round the tower; "
+        "In the window: Space pauses, Right steps while paused, Up and Down change the speed; dragging "
+        "with the mouse or one finger turns the view round the tower and raises or lowers it, the wheel, "
+        "a pinch, + and - or PageUp and PageDown bring it nearer or farther, Left turns it a quarter "
+        "round the tower and C goes back to the race's own camera (the race itself is never touched); "
         "--screenshot F.png --frame N writes the frame after N steps, paused. --headless rebuilds the race "
         "without a window, prints its outcome and checks it against the recording step by step (exit "
         "code 1 when it differs or the file cannot be used). --fps 60 and --frames N (closing after N "

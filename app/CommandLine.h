@@ -61,8 +61,12 @@ struct CommandLine {
     // --screenshot takes its frame.
     std::string ReplayFile;
     int ReplayFrame = 0;
-    // Quarter turns of the view round the tower (Left turns it while watching).
+    // The view at the start: quarter turns round the tower, degrees more round it, degrees raised
+    // (negative: lowered) and times as far (a drag, the wheel and Left change it while watching).
     int ReplayTurn = 0;
+    float ReplayYaw = 0;
+    float ReplayRaise = 0;
+    float ReplayZoom = 1;
 };
 
 // Parses argv (argv[0] is the program). Returns the exit code when the program must stop now:

@@ -215,6 +215,9 @@ int RunReplay(const CommandLine& line) {
         window.Screenshot = line.Screenshot;
         window.Frame = line.ReplayFrame;
         window.Turn = line.ReplayTurn;
+        window.Yaw = line.ReplayYaw;
+        window.Raise = line.ReplayRaise;
+        window.Zoom = line.ReplayZoom;
         window.Width = line.WindowWidth;
         window.Height = line.WindowHeight;
         window.Fps = line.Fps > 0 ? line.Fps : 30;

@@ -30,6 +30,10 @@ public:
     void RestartLevel();
     void MainMenu();
     bool IsShown() const;
+    // Whether the level being rebuilt starts its race by itself once ready (a restart from the
+    // card); a replay's rebuild asks for the same.
+    bool StartsAfterRebuild() const { return _startAfterRebuild; }
+    void StartAfterRebuild() { _startAfterRebuild = true; }
 
     void I_LoadingComplete(const TARVPayload& data) override;
     void GetInterfaceListeners(TARVListenerTable& table) override {

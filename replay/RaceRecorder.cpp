@@ -3,6 +3,7 @@
 #include "bus/TARV.h"
 #include "characters/LadderMove.h"
 #include "characters/StartController.h"
+#include "content/RaceOverlay.h"
 #include "game/DataManager.h"
 #include "messages/FlowMessages.h"
 #include "outcome/FinishController.h"
@@ -97,6 +98,9 @@ void RaceRecorder::Snapshot() {
     }
     if (const GameSettingsDataObject* settings = DataManager::GameSettings()) {
         _replay.Settings = settings->ToJson();
+    }
+    if (const PauseController* pause = Scene::Active()->FindObjectOfType<PauseController>(true)) {
+        _replay.StartsItself = pause->StartsAfterRebuild();
     }
     Random::Global().GetState(_replay.RandomState.data());
     CommonUtils::SelectionGenerator().GetState(_replay.SelectionState.data());

@@ -523,7 +523,8 @@ std::string EncodeReplay(const Replay& replay) {
         << "steps " << replay.Steps.size() << '\n'
         << "place " << replay.Place << '\n'
         << "fell " << (replay.Fell ? 1 : 0) << '\n'
-        << "body " << body.size() << ' ' << Hex(Crc32(body), 8) << '\n';
+        << (replay.StartsItself ? "start itself\n" : "") << "body " << body.size() << ' '
+        << Hex(Crc32(body), 8) << '\n';
     return out.str() + body;
 }
 
@@ -590,6 +591,8 @@ std::optional<Replay> DecodeReplay(const std::string& bytes, std::optional<std::
     replay.Difficulty = static_cast<int>(difficulty);
     replay.Place = static_cast<int>(place);
     replay.Fell = fell == 1;
+    // Written only when so: files without the line start from the button.
+    replay.StartsItself = fields["start"] == "itself";
     replay.DataHash = data;
     if (dataHash && *dataHash != replay.DataHash) {
         error = "replay was recorded on other game data (data " + Hex(replay.DataHash, 16) +

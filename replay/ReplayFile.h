@@ -61,6 +61,9 @@ struct Replay {
     // The player's place (0: none) and whether he fell.
     int Place = 0;
     bool Fell = false;
+    // The race started by itself once its level was ready (a restart from the pause card), not
+    // from the menu's start button.
+    bool StartsItself = false;
     // A window's race starts from the level as it was ready: the player record and the settings
     // (JSON, as saved) and the states of the global and the selection generators then.
     std::string PlayerRecord;

@@ -182,16 +182,28 @@ void RaceSession::ReseedPending() {
     SeedGenerators(_nextSeed);
 }
 
+void RaceSession::KeepBuildRecord() {
+    const PlayerSaveDataObject* record = DataManager::PlayerData();
+    const GameSettingsDataObject* settings = DataManager::GameSettings();
+    _buildRecord = record ? record->ToJson() : std::string();
+    _buildSettings = settings ? settings->ToJson() : std::string();
+    _buildLevel = record ? record->CurrentLevel : 1;
+}
+
 void RaceSession::I_LoadingStage(const TARVPayload& data) {
-    if (const auto* message = PayloadAs<LoadingStage_Message>(data);
-        message && message->StageId == 0 && _seedPending) {
-        ReseedPending();
+    if (const auto* message = PayloadAs<LoadingStage_Message>(data); message && message->StageId == 0) {
+        KeepBuildRecord();
+        if (_seedPending) {
+            ReseedPending();
+        }
     }
 }
 
 void RaceSession::I_RestartStage(const TARVPayload& data) {
-    if (const auto* message = PayloadAs<RestartStage_Message>(data);
-        message && message->StageId == 0 && _seedPending) {
-        ReseedPending();
+    if (const auto* message = PayloadAs<RestartStage_Message>(data); message && message->StageId == 0) {
+        KeepBuildRecord();
+        if (_seedPending) {
+            ReseedPending();
+        }
     }
 }

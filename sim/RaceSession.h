@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bus/Interfaces.h"
@@ -70,6 +71,11 @@ public:
         return _ratings;
     }
     int GlobalDestroys() const { return _globalDestroys; }
+    // The player record and the settings (JSON, as saved) and the level as the last level's build
+    // began (its first loading or restart stage): what a rebuild of its race boots on.
+    const std::string& BuildRecord() const { return _buildRecord; }
+    const std::string& BuildSettings() const { return _buildSettings; }
+    int BuildLevel() const { return _buildLevel; }
     int Frames() const { return _frames; }
 
     void I_LoadingComplete(const TARVPayload& data) override;
@@ -87,6 +93,7 @@ public:
 
 private:
     void ReseedPending();
+    void KeepBuildRecord();
 
     std::unique_ptr<Scene> _scene;
     std::unique_ptr<HeadlessLoop> _loop;
@@ -97,6 +104,9 @@ private:
     int _frames = 0;
     bool _seedPending = false;
     std::uint64_t _nextSeed = 0;
+    std::string _buildRecord;
+    std::string _buildSettings;
+    int _buildLevel = 1;
     mutable Ref<FinishController> _finish;
     mutable Ref<StartController> _start;
     mutable Ref<LevelGenerator> _generator;

@@ -7,6 +7,7 @@
 
 #include "characters/LadderMove.h"
 #include "content/GameContent.h"
+#include "content/RaceOverlay.h"
 #include "game/DataManager.h"
 #include "game/DifficultyManager.h"
 #include "level/LevelGenerator.h"
@@ -47,6 +48,10 @@ void StageZeroWatch::I_LoadingStage(const TARVPayload& data) {
         return;
     }
     if (_replay.Source == "window") {
+        if (PauseController* pause = Scene::Active()->FindObjectOfType<PauseController>(true);
+            pause && _replay.StartsItself) {
+            pause->StartAfterRebuild();
+        }
         Random::Global().SetState(_replay.RandomState.data());
         CommonUtils::SelectionGenerator().SetState(_replay.SelectionState.data());
     } else {
@@ -168,9 +173,24 @@ bool Worker::BootFixed(std::uint64_t seed, int difficulty) {
     return _session->Boot();
 }
 
+bool Worker::BootOnRecord(const Replay& replay) {
+    _session.reset();
+    RaceSession::ResetProcessState(replay.Seed);
+    ClearRecord();
+    std::string error;
+    if (!WriteReplayStart(replay, error)) {
+        _replayError = error;
+        return false;
+    }
+    _session = std::make_unique<RaceSession>();
+    _session->SeedNextLevel(replay.Seed);
+    return _session->Boot();
+}
+
 bool Worker::RunFixed(int unit, RaceRecord& record) {
     LogCapture quiet;
     const RacePlan& plan = _plans.at(static_cast<std::size_t>(unit));
+    _campaign = false;
     const std::uint64_t seed = RaceSeed(_options.Seed, plan.SeedIndex);
     if (!BootFixed(seed, plan.Difficulty)) {
         return false;
@@ -199,12 +219,13 @@ bool Worker::RunCampaignLevel(int index, RaceRecord& record) {
     }
     record.Index = index;
     record.Seed = seed;
+    _campaign = true;
     return RunRace(record, _options.Skill);
 }
 
 bool Worker::PlayReplay(const Replay& replay, ReplayTape*& tape) {
     LogCapture quiet;
-    if (!BootFixed(replay.Seed, replay.Difficulty)) {
+    if (replay.PlayerRecord.empty() ? !BootFixed(replay.Seed, replay.Difficulty) : !BootOnRecord(replay)) {
         return false;
     }
     LadderMove* player = _session->Player();
@@ -305,7 +326,13 @@ bool Worker::WriteReplay(const RaceRecord& record, const ReplayTape& tape) {
     replay.GameVersion = _options.GameVersion;
     replay.Source = "sim";
     replay.Seed = record.Seed;
-    replay.Level = 1;
+    replay.Level = _session->BuildLevel();
+    // A campaign's level is played on the record the last ones left; a fixed race's record is a
+    // new one at its difficulty, which the rebuild makes again.
+    if (_campaign) {
+        replay.PlayerRecord = _session->BuildRecord();
+        replay.Settings = _session->BuildSettings();
+    }
     replay.Difficulty = record.Difficulty;
     replay.Skill = record.Skill;
     replay.DataHash = _dataHash;

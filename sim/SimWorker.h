@@ -31,7 +31,8 @@ struct RacePlan {
 };
 
 // Puts the generators back as they stood when the recorded level's build began: a window's
-// recording keeps their states, a simulated race reseeds them from its seed (as its run did).
+// recording keeps their states, a simulated race reseeds them from its seed (as its run did). A
+// window's race that started by itself (a restart from the pause card) does so again.
 class StageZeroWatch : public TARVListener, public Assets::Scripts::Interfaces::ILoadingStage {
 public:
     explicit StageZeroWatch(const Replay& replay);
@@ -72,7 +73,8 @@ public:
     // Each level draws from its race's seed from the first loading stage on, as a fixed run does.
     bool RunCampaignLevel(int index, RaceRecord& record);
 
-    // Plays a recorded race on a new game: the autopilot is put on the player as the run did (so
+    // Plays a recorded race on a new game (on the player record it keeps, or a new one at its
+    // difficulty): the autopilot is put on the player as the run did (so
     // every component sits where it sat) but idles, and the tape gives the recorded requests.
     bool PlayReplay(const Replay& replay, ReplayTape*& tape);
     // Plays a race recorded in the window: the game boots headless on the recorded player record
@@ -87,6 +89,8 @@ public:
 private:
     // A new record at difficulty and a new game from seed, up to the level being ready.
     bool BootFixed(std::uint64_t seed, int difficulty);
+    // A new game from the player record and settings a replay keeps, up to the level being ready.
+    bool BootOnRecord(const Replay& replay);
     void ClearRecord();
     bool RunRace(RaceRecord& record, float skill);
     bool WantsReplay(const RaceRecord& record) const;
@@ -98,6 +102,8 @@ private:
     std::unique_ptr<RaceSession> _session;
     std::uint64_t _dataHash = 0;
     std::string _replayError;
+    // The race under way is a campaign's level.
+    bool _campaign = false;
 };
 
 }  // namespace sim_worker

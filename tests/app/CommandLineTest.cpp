@@ -181,3 +181,42 @@ TEST(CommandLineTest, TheLogChoiceSetsBothThresholds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The replay's view at the start: the quarter turns, the degrees round and up and the zoom, each
+// held to its range as a usage error; the help says how the view moves in the window.
+TEST(CommandLineTest, TheReplaysViewOptionsAndTheirLimits) {
+    const Parsed parsed =
+        Parse({"replay", "r.rwr", "--turn", "1", "--yaw", "-45", "--raise", "20.5", "--zoom", "1.5"});
+    ASSERT_FALSE(parsed.Exit) << parsed.Err;
+    EXPECT_EQ(parsed.Line.Command, CommandLine::Kind::Replay);
+    EXPECT_EQ(parsed.Line.ReplayTurn, 1);
+    EXPECT_FLOAT_EQ(parsed.Line.ReplayYaw, -45.0f);
+    EXPECT_FLOAT_EQ(parsed.Line.ReplayRaise, 20.5f);
+    EXPECT_FLOAT_EQ(parsed.Line.ReplayZoom, 1.5f);
+    const Parsed plain = Parse({"replay", "r.rwr"});
+    ASSERT_FALSE(plain.Exit) << plain.Err;
+    EXPECT_EQ(plain.Line.ReplayYaw, 0.0f);
+    EXPECT_EQ(plain.Line.ReplayRaise, 0.0f);
+    EXPECT_EQ(plain.Line.ReplayZoom, 1.0f);
+    for (const std::vector<std::string>& words :
+         std::vector<std::vector<std::string>>{{"replay", "r.rwr", "--zoom", "5"},
+                                               {"replay", "r.rwr", "--zoom", "0.1"},
+                                               {"replay", "r.rwr", "--yaw", "400"},
+                                               {"replay", "r.rwr", "--raise", "high"}}) {
+        SCOPED_TRACE(words[2] + " " + words[3]);
+        const Parsed bad = Parse(words);
+        ASSERT_TRUE(bad.Exit);
+        EXPECT_EQ(*bad.Exit, 2);
+        EXPECT_NE(bad.Err.find(words[2]), std::string::npos) << bad.Err;
+    }
+    const Parsed help = Parse({"replay", "--help"});
+    ASSERT_TRUE(help.Exit);
+    for (const char* fragment :
+         {"--zoom", "--raise", "--yaw", "dragging", "the wheel", "PageUp", "C goes back"}) {
+        EXPECT_NE(help.Out.find(fragment), std::string::npos) << fragment << "\n" << help.Out;
+    }
+}
+
+}  // namespace

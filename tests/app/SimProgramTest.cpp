@@ -166,17 +166,19 @@ TEST_F(SimProgramTest, AReplayIsShownPausedAtTheFrameAsked) {
     EXPECT_NE(bad.Output.find("not a replay file"), std::string::npos) << bad.Output;
 }
 
-// The view turned round the tower shows another side of it at the same step: most of the picture
-// changes, and a whole turn of four quarters is refused as a usage error.
+// The view turned round the tower (by quarters or degrees), or raised and drawn back, shows the
+// race from elsewhere at the same step: most of the picture changes, and a whole turn of four
+// quarters is refused as a usage error.
 TEST_F(SimProgramTest, AReplaysViewTurnsRoundTheTower) {
     const std::string folder = _root + "/replays";
     ASSERT_EQ(Sim("--races 1 --seed 2 --replays '" + folder + "'").Exit, 0);
-    const auto shoot = [&](int quarters) {
-        const std::string shot = _root + "/turn" + std::to_string(quarters) + ".png";
-        const Result run = RunCommand("SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 '" +
-                                      std::string(RUNGWAY_PROGRAM) + "' --data-dir '" + _root +
-                                      "/player' replay '" + folder + "/race-00000.rwr' --screenshot '" +
-                                      shot + "' --frame 300 --turn " + std::to_string(quarters));
+    int shots = 0;
+    const auto shoot = [&](const std::string& view) {
+        const std::string shot = _root + "/view" + std::to_string(shots++) + ".png";
+        const Result run =
+            RunCommand("SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 '" + std::string(RUNGWAY_PROGRAM) +
+                       "' --data-dir '" + _root + "/player' replay '" + folder +
+                       "/race-00000.rwr' --screenshot '" + shot + "' --frame 300 " + view);
         Image image;
         if (run.Exit == 0) {
             EXPECT_TRUE(ReadImage(shot, image)) << shot;
@@ -185,22 +187,25 @@ TEST_F(SimProgramTest, AReplaysViewTurnsRoundTheTower) {
         }
         return image;
     };
-    const Image ahead = shoot(0);
+    const Image ahead = shoot("--turn 0");
     if (ahead.Pixels.empty()) {
         GTEST_SKIP() << "no GLES 3 window here";
     }
-    const Image behind = shoot(2);
-    ASSERT_EQ(behind.Pixels.size(), ahead.Pixels.size());
-    std::size_t changed = 0;
-    for (std::size_t i = 0; i + 3 < ahead.Pixels.size(); i += 4) {
-        int difference = 0;
-        for (std::size_t c = 0; c < 3; ++c) {
-            difference +=
-                std::abs(static_cast<int>(ahead.Pixels[i + c]) - static_cast<int>(behind.Pixels[i + c]));
+    for (const char* view : {"--turn 2", "--yaw 120", "--raise 45 --zoom 2.5"}) {
+        SCOPED_TRACE(view);
+        const Image other = shoot(view);
+        ASSERT_EQ(other.Pixels.size(), ahead.Pixels.size());
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i + 3 < ahead.Pixels.size(); i += 4) {
+            int difference = 0;
+            for (std::size_t c = 0; c < 3; ++c) {
+                difference +=
+                    std::abs(static_cast<int>(ahead.Pixels[i + c]) - static_cast<int>(other.Pixels[i + c]));
+            }
+            changed += difference > 24 ? 1 : 0;
         }
-        changed += difference > 24 ? 1 : 0;
+        EXPECT_GT(changed, ahead.Pixels.size() / 4 / 4) << "the view looks like the one ahead";
     }
-    EXPECT_GT(changed, ahead.Pixels.size() / 4 / 4) << "the turned view looks like the one ahead";
     EXPECT_EQ(
         RunCommand("'" + std::string(RUNGWAY_PROGRAM) + "' replay '" + folder + "/race-00000.rwr' --turn 4")
             .Exit,

@@ -106,6 +106,23 @@ TEST(ReplayFileTest, WhatIsWrittenIsReadBackBitForBit) {
     EXPECT_TRUE(SameBits(read->Steps[150].Requests[2].y, -0.0f));
 }
 
+// A race that started by itself says so in its header; a file without the line starts from the
+// button, as every file written before the line existed.
+TEST(ReplayFileTest, ARaceThatStartedByItselfReadsBackSoAndOthersDoNot) {
+    for (const bool itself : {false, true}) {
+        SCOPED_TRACE(itself);
+        Replay written = Sample();
+        written.StartsItself = itself;
+        const std::string bytes = EncodeReplay(written);
+        EXPECT_EQ(bytes.find("\nstart itself\n") != std::string::npos, itself);
+        std::string error;
+        const std::optional<Replay> read = DecodeReplay(bytes, written.DataHash, error);
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(read->StartsItself, itself);
+        EXPECT_EQ(read->Steps, written.Steps);
+    }
+}
+
 TEST(ReplayFileTest, RunsOfEqualStepsCostAFewBytes) {
     Replay replay;
     replay.Steps.assign(1800, Step(1.0f / 30.0f, {{0, 1}}));

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 
+#include "game/SaveRecords.h"
 #include "replay/ReplayFile.h"
 #include "sim/ReplayCheck.h"
 #include "sim/Simulator.h"
@@ -93,6 +96,48 @@ TEST_F(ReplayCheckTest, SweepRacesReplayIdenticallyAtTheirCellsSkillAndDifficult
         EXPECT_EQ(Check(path, out, err), 0) << err;
         EXPECT_NE(out.find("identical to the recording"), std::string::npos) << out;
     }
+}
+
+// A campaign's later levels are played on the record the earlier ones left (the level, the
+// difficulty, the tutorial done): each file names its level, keeps that record, and rebuilds on it
+// identically.
+TEST_F(ReplayCheckTest, CampaignLevelsReplayIdenticallyOnTheRecordTheyWerePlayedOn) {
+    SimOptions options;
+    options.Races = 4;
+    options.Seed = 3;
+    options.Campaign = true;
+    options.Skill = 1.0f;
+    options.AssetsDir = RUNGWAY_ASSETS_DIR;
+    options.ReplayDir = folder.string();
+    options.GameVersion = "test";
+    std::ostringstream json, summary;
+    ASSERT_EQ(RunSimulation(options, json, summary, nullptr), 0) << summary.str();
+    std::istringstream lines(json.str());
+    std::string line;
+    int level = 1;
+    int finishes = 0;
+    for (int race = 0; race < options.Races; ++race) {
+        SCOPED_TRACE(race);
+        ASSERT_TRUE(std::getline(lines, line));
+        const std::string path = (folder / ReplayFileName(race)).string();
+        std::string error;
+        const std::optional<Replay> replay = ReadReplayFile(path, std::nullopt, error);
+        ASSERT_TRUE(replay) << error;
+        EXPECT_EQ(replay->Level, level);
+        PlayerSaveDataObject record;
+        ASSERT_TRUE(PlayerSaveDataObject::Parse(replay->PlayerRecord, record, error)) << error;
+        EXPECT_EQ(record.CurrentLevel, level);
+        EXPECT_EQ(record.DifficultyLevel, replay->Difficulty);
+        std::string out, err;
+        EXPECT_EQ(Check(path, out, err), 0) << err;
+        EXPECT_NE(out.find("identical to the recording"), std::string::npos) << out;
+        // The top reached, the next level is the player's.
+        if (!nlohmann::json::parse(line)["place"].is_null()) {
+            ++level;
+            ++finishes;
+        }
+    }
+    EXPECT_GT(finishes, 1) << "too few levels went on to test";
 }
 
 // A replay that cannot be written stops the run with its reason, from a job process as from this

@@ -342,7 +342,9 @@ void SdlBackend::SetBackground(Scene& scene, bool background) {
             f.Down = false;
         }
     }
-    scene.SendApplicationPause(background);
+    if (_options.GameInput) {
+        scene.SendApplicationPause(background);
+    }
 }
 
 namespace {}  // namespace
@@ -465,6 +467,9 @@ bool SdlBackend::PollInput(Scene& scene) {
     }
     SDL_Event event;
     while (!_quit && SDL_PollEvent(&event)) {
+        if (_eventWatch) {
+            _eventWatch(event);
+        }
         HandleEvent(scene, event);
         if (_audioPending && (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN ||
                               event.type == SDL_FINGERDOWN || event.type == SDL_CONTROLLERBUTTONDOWN)) {
@@ -474,6 +479,9 @@ bool SdlBackend::PollInput(Scene& scene) {
     // A phone suspends a backgrounded app: wait here, handling events, until it comes back.
     while (!_quit && _inBackground && _options.SleepInBackground) {
         if (SDL_WaitEventTimeout(&event, 250)) {
+            if (_eventWatch) {
+                _eventWatch(event);
+            }
             HandleEvent(scene, event);
         }
         _lastCounter = SDL_GetPerformanceCounter();
@@ -483,6 +491,15 @@ bool SdlBackend::PollInput(Scene& scene) {
         // Closing is the last trip to the background: the game saves as it does then.
         SetBackground(scene, true);
         return false;
+    }
+    if (!_options.GameInput) {
+        _keysPressedInPoll = 0;
+        _pressedInPoll = false;
+        std::erase_if(_extraFingers, [](const ExtraFinger& f) { return !f.Down; });
+        for (ExtraFinger& f : _extraFingers) {
+            f.PressedInPoll = false;
+        }
+        return true;
     }
     // Window coordinates to drawable pixels, origin at the bottom left.
     int windowWidth = 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ struct SdlBackendOptions {
     // A window the player must see: fail when SDL, finding no display, falls back on a video
     // driver that shows nothing (offscreen, dummy) that SDL_VIDEODRIVER did not ask for.
     bool RequireDisplay = false;
+    // The events go to the game: its Input (keys, stick, pointer, further touches), the pointer's
+    // presses and the app pauses. Off, they move and close the window only, and a viewer reads
+    // them through the event watch (a replay's race gets the recorded input, never the viewer's).
+    bool GameInput = true;
 };
 
 // The window backend: an SDL2 window with an OpenGL ES 3 context (through libepoxy; WebGL 2 in a
@@ -78,6 +83,8 @@ public:
     SDL_Window* Window() const { return _window; }
     // The scene's audio system gets this device in the first PollInput; null when silent.
     std::shared_ptr<SdlAudioDevice> Audio() const { return _audio; }
+    // Sees every event PollInput takes, before the backend handles it.
+    void SetEventWatch(std::function<void(const union SDL_Event&)> watch) { _eventWatch = std::move(watch); }
 
 private:
     void HandleEvent(Scene& scene, const union SDL_Event& event);
@@ -95,6 +102,7 @@ private:
     void CloseGamepad(int instanceId);
 
     SdlBackendOptions _options;
+    std::function<void(const union SDL_Event&)> _eventWatch;
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     std::unique_ptr<Renderer> _renderer;

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -389,6 +390,65 @@ TEST_F(SdlBackendTest, MouseClicksPressTheColliderUnderThePointer) {
         EXPECT_EQ(PointerInput::PressedCollider(), nullptr);
         EXPECT_FALSE(PointerInput::IsPressed());
     }
+}
+
+// Without game input (a replay's viewer) the events reach the watch only: no key, pointer, press
+// on a collider, further touch or app pause reaches the game, and closing still ends the loop.
+TEST_F(SdlBackendTest, WithoutGameInputTheEventsGoToTheWatchAlone) {
+    scene.reset();
+    backend->Shutdown();
+    SdlBackendOptions options;
+    options.Audio = false;
+    options.VSync = false;
+    options.SleepInBackground = false;
+    options.GameInput = false;
+    backend = std::make_unique<SdlBackend>(options);
+    ASSERT_TRUE(backend->Init());
+    scene = std::make_unique<Scene>();
+    probe = &scene->CreateObject("Probe").AddComponent<PauseProbe>();
+    Camera& camera = AddCamera();
+    SceneObject& box = scene->CreateObject("Box");
+    box.GetTransform().SetPosition({0, 1, 0});
+    box.AddComponent<BoxCollider>();
+    PressProbe& target = box.AddComponent<PressProbe>();
+    std::vector<Uint32> seen;
+    backend->SetEventWatch([&seen](const SDL_Event& event) { seen.push_back(event.type); });
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(backend->Window(), &w, &h);
+    const Vector3 onScreen = camera.WorldToScreenPoint(Vector3(0, 1, 0));
+    const int x =
+        static_cast<int>(onScreen.x * static_cast<float>(w) / static_cast<float>(Camera::ScreenWidth()));
+    const int y =
+        h - static_cast<int>(onScreen.y * static_cast<float>(h) / static_cast<float>(Camera::ScreenHeight()));
+    const std::uint64_t closed = Input::FramesClosed();
+    PushButton(SDL_MOUSEBUTTONDOWN, x, y);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_UP;
+    key.key.keysym.sym = SDLK_UP;
+    SDL_PushEvent(&key);
+    PushFinger(SDL_FINGERDOWN, 7, {10, 10});
+    PushFinger(SDL_FINGERDOWN, 8, {100, 100});
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(backend->PollInput(*scene));
+    PushButton(SDL_MOUSEBUTTONUP, x, y);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(backend->PollInput(*scene));
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), Uint32{SDL_MOUSEBUTTONDOWN}), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), Uint32{SDL_MOUSEBUTTONUP}), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), Uint32{SDL_KEYDOWN}), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), Uint32{SDL_FINGERDOWN}), 2);
+    EXPECT_EQ(Input::KeysHeld(), 0u);
+    EXPECT_FALSE(Input::PointerHeld());
+    EXPECT_EQ(Input::FramesClosed(), closed) << "the pointer's frame was closed";
+    EXPECT_EQ(Input::ExtraTouchCount(), 0);
+    EXPECT_TRUE(target.Calls.empty());
+    EXPECT_TRUE(probe->Calls.empty());
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(backend->PollInput(*scene));
+    EXPECT_TRUE(probe->Calls.empty());
 }
 
 TEST_F(SdlBackendTest, RealFrameTimesAreClampedToAThirdOfASecond) {
