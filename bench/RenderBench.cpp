@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Random.h"
 #include "platform/render/RenderQueue.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/DataFolder.h"
 #include "tests/support/WindowedGame.h"
+#include "utils/CommonUtils.h"
 
 namespace {
 
@@ -46,6 +48,9 @@ WindowedGame* GameAt(int difficulty) {
             failed = true;
             return nullptr;
         }
+        // The same tower every run, as `--seed 7` builds it, so the frame's counts can be compared.
+        Random::InitState(7);
+        CommonUtils::SeedSelection(7 ^ 0x5DEECE66Dull);
         game = std::make_unique<WindowedGame>();
         std::string why;
         if (!game->Start(why) || !game->Boot(RUNGWAY_ASSETS_DIR) || !game->RunUntilReady()) {

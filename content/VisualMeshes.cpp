@@ -83,6 +83,26 @@ std::shared_ptr<const Mesh> Finish(Mesh&& mesh, std::shared_ptr<const Mesh> lod 
     return std::make_shared<const Mesh>(std::move(mesh));
 }
 
+// A rung (a box of center and size without its ends) seen from above or below as one quad from the
+// silhouette edge of its front face to that of its top (above) or bottom (below): the two faces
+// such an eye sees cover exactly the pixels between those edges. Each edge keeps its face's normal.
+void AddRungSlant(Mesh& mesh, const Vector3& center, const Vector3& size, bool fromAbove) {
+    const Vector3 h = size * 0.5f;
+    const float rim = fromAbove ? -h.y : h.y;
+    const Vector3 backNormal = fromAbove ? Vector3::Up() : Vector3::Down();
+    const std::uint32_t frontLeft = Vertex(mesh, center + Vector3(-h.x, rim, h.z), Vector3::Forward());
+    const std::uint32_t frontRight = Vertex(mesh, center + Vector3(h.x, rim, h.z), Vector3::Forward());
+    const std::uint32_t backRight = Vertex(mesh, center + Vector3(h.x, -rim, -h.z), backNormal);
+    const std::uint32_t backLeft = Vertex(mesh, center + Vector3(-h.x, -rim, -h.z), backNormal);
+    if (fromAbove) {
+        Triangle(mesh, frontLeft, frontRight, backRight);
+        Triangle(mesh, frontLeft, backRight, backLeft);
+    } else {
+        Triangle(mesh, frontLeft, backRight, frontRight);
+        Triangle(mesh, frontLeft, backLeft, backRight);
+    }
+}
+
 // Rails and rungs of a segment, with the faces given for each.
 Mesh SegmentWith(unsigned rail, unsigned rung) {
     Mesh m;
@@ -158,10 +178,16 @@ std::shared_ptr<const Mesh> MakePlateFace(int sides, std::shared_ptr<const Mesh>
 namespace VisualMeshes {
 
 // Thousands stand against the wall: the faces towards it, the rails' ends (cells stack end to end)
-// and the rungs' ends (inside the rails) are never seen, so they are left out.
+// and the rungs' ends (inside the rails) are never seen, so they are left out; an eye above or
+// below the segment cannot see the rungs' undersides or tops either.
 std::shared_ptr<const Mesh> LadderSegment() {
-    static const std::shared_ptr<const Mesh> mesh =
-        Finish(SegmentWith(PlusX | MinusX | PlusZ, PlusY | MinusY | PlusZ));
+    static const std::shared_ptr<const Mesh> mesh = [] {
+        constexpr unsigned rails = PlusX | MinusX | PlusZ;
+        Mesh all = SegmentWith(rails, PlusY | MinusY | PlusZ);
+        all.FromAbove = Finish(SegmentWith(rails, PlusY | PlusZ));
+        all.FromBelow = Finish(SegmentWith(rails, MinusY | PlusZ));
+        return Finish(std::move(all));
+    }();
     return mesh;
 }
 
@@ -174,17 +200,30 @@ std::vector<std::shared_ptr<const Mesh>> LadderSegmentParts() {
         rails.StackStep = {0, 0.5f, 0};
         // Even far off, where a rung is under a pixel tall, its top or bottom adds to what the
         // pixels cover: no face is left out for size, only those the eye cannot see.
-        auto rungs = [](unsigned faces) {
+        const Vector3 rungSize(0.31f, 0.04f, 0.035f);
+        const Vector3 rungCenters[2] = {{0.0f, 0.125f, 0.03f}, {0.0f, 0.375f, 0.03f}};
+        auto rungs = [&](unsigned faces) {
             Mesh m;
             m.Name = "LadderRungs";
-            AddBox(m, {0.0f, 0.125f, 0.03f}, {0.31f, 0.04f, 0.035f}, faces);
-            AddBox(m, {0.0f, 0.375f, 0.03f}, {0.31f, 0.04f, 0.035f}, faces);
+            for (const Vector3& center : rungCenters) {
+                AddBox(m, center, rungSize, faces);
+            }
             m.RecalculateBounds();
             return m;
         };
+        // Where a rung is under a pixel deep its two faces cannot be told apart: one
+        // slanted quad per rung covers the same pixels with half the triangles.
+        auto slanted = [&](bool fromAbove) {
+            Mesh m;
+            m.Name = "LadderRungs";
+            for (const Vector3& center : rungCenters) {
+                AddRungSlant(m, center, rungSize, fromAbove);
+            }
+            return Finish(std::move(m));
+        };
         Mesh all = rungs(PlusY | MinusY | PlusZ);
-        all.FromAbove = Finish(rungs(PlusY | PlusZ));
-        all.FromBelow = Finish(rungs(MinusY | PlusZ));
+        all.FromAbove = Finish(rungs(PlusY | PlusZ), slanted(true), 0.5f);
+        all.FromBelow = Finish(rungs(MinusY | PlusZ), slanted(false), 0.5f);
         return std::vector<std::shared_ptr<const Mesh>>{Finish(std::move(rails)), Finish(std::move(all))};
     }();
     return parts;
