@@ -92,23 +92,40 @@ void TARVEvent::CompactIfWorthIt() {
     _removed = 0;
 }
 
+namespace {
+
+// Counts a delivery walking the list for as long as it runs, a handler's exception included.
+struct Walking {
+    int& Count;
+    explicit Walking(int& count) : Count(count) { ++Count; }
+    ~Walking() { --Count; }
+    Walking(const Walking&) = delete;
+    Walking& operator=(const Walking&) = delete;
+};
+
+}  // namespace
+
 void TARVEvent::Invoke(const TARVPayload& data) {
-    // Entries past end are added during this delivery; the storage it starts with stays valid and
-    // unchanged to its end (see _outgrown).
-    const TARVHandler* const begin = _handlers.data();
-    const TARVHandler* const end = begin + _handlers.size();
-    struct Walking {
-        int& Count;
-        explicit Walking(int& count) : Count(count) { ++Count; }
-        ~Walking() { --Count; }
-    } walking(_delivering);
-    if (_removed == 0) {
-        // Nothing was removed before this began: whatever is removed during it is still called.
-        for (const TARVHandler* handler = begin; handler != end; ++handler) {
-            (*handler)(data);
-        }
+    if (_removed != 0) {
+        InvokeSkippingRemoved(data);
         return;
     }
+    // Entries past end are added during this delivery; the storage it starts with stays valid and
+    // unchanged to its end (see _outgrown). Nothing was removed before this began: whatever is
+    // removed during it is still called.
+    const TARVHandler* const begin = _handlers.data();
+    const TARVHandler* const end = begin + _handlers.size();
+    const Walking walking(_delivering);
+    for (const TARVHandler* handler = begin; handler != end; ++handler) {
+        (*handler)(data);
+    }
+}
+
+// Apart from the common case above, so that its loop keeps its registers free.
+void TARVEvent::InvokeSkippingRemoved(const TARVPayload& data) {
+    const TARVHandler* const begin = _handlers.data();
+    const TARVHandler* const end = begin + _handlers.size();
+    const Walking walking(_delivering);
     const std::uint64_t began = busClock;
     for (const TARVHandler* handler = begin; handler != end; ++handler) {
         if (_removedAt[static_cast<std::size_t>(handler - begin)] > began) {

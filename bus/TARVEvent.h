@@ -39,6 +39,7 @@ private:
     static constexpr std::uint64_t kListening = ~std::uint64_t{0};
 
     void MarkRemoved(std::size_t at);
+    [[gnu::noinline]] void InvokeSkippingRemoved(const TARVPayload& data);
     void CompactIfWorthIt();
 
     // Index for index, in the order added. Delivery reads only the handlers while nothing is
