@@ -278,13 +278,7 @@ TEST_F(PauseWindowTest, ARaceFromTheMenuToTheEndScreenWithThePauseOpenedAndClose
         }
         // Held up under a gap with nothing to close it: a step aside, then up again.
         if (stuck > 45 && Find("Left")) {
-            PushKey(SDL_KEYUP, SDL_SCANCODE_UP);
-            Run(1);
-            const SDL_Scancode side = (taps++ / 3) % 2 == 0 ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
-            PushKey(SDL_KEYDOWN, side);
-            PushKey(SDL_KEYUP, side);
-            Run(40);
-            PushKey(SDL_KEYDOWN, SDL_SCANCODE_UP);
+            StepAsideWithKeys(taps, 40);
             stuck = 0;
         }
     }

@@ -104,13 +104,7 @@ protected:
             stuck = height > highest + 0.01f ? 0 : stuck + 1;
             highest = std::max(highest, height);
             if (stuck > 45) {
-                PushKey(SDL_KEYUP, SDL_SCANCODE_UP);
-                Run(1);
-                const SDL_Scancode side = (taps++ / 3) % 2 == 0 ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
-                PushKey(SDL_KEYDOWN, side);
-                PushKey(SDL_KEYUP, side);
-                Run(20);
-                PushKey(SDL_KEYDOWN, SDL_SCANCODE_UP);
+                StepAsideWithKeys(taps, 20);
                 stuck = 0;
             }
         }

@@ -188,6 +188,19 @@ protected:
         Run(2);
     }
 
+    // A climb held up under a gap with nothing to close it, with Up held: Up let go, a step aside
+    // (three to the left, then three to the right, and so on, counted in taps), settle frames and
+    // Up held again.
+    void StepAsideWithKeys(int& taps, int settle) {
+        PushKey(SDL_KEYUP, SDL_SCANCODE_UP);
+        Run(1);
+        const SDL_Scancode side = (taps++ / 3) % 2 == 0 ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
+        PushKey(SDL_KEYDOWN, side);
+        PushKey(SDL_KEYUP, side);
+        Run(settle);
+        PushKey(SDL_KEYDOWN, SDL_SCANCODE_UP);
+    }
+
     LadderMove* Player() const {
         for (LadderMove* move : scene->FindObjectsOfType<LadderMove>()) {
             if (move->IsPlayer) {
