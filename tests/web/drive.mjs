@@ -258,12 +258,16 @@ try {
   await page.evaluate(() => Module._rungway_reset_timing());
   const low = (await status()).height;
   await touch('touchStart', [{ x: up.x, y: up.y, id: 1 }]);
-  await page.waitForTimeout(5000);
-  await waitFor('climbing at d10', (s) => s.height > low + 0.5, 15);
+  // Seen while climbing: at difficulty 10 a rival of the unseeded race may knock the player off
+  // later in the hold (his height then reads -1), which is play, not a fault.
+  const holdStart = Date.now();
+  const climbing = await waitFor('climbing at d10', (s) => s.height > low + 0.5, 15);
+  await page.waitForTimeout(Math.max(0, 5000 - (Date.now() - holdStart)));
   await canvasPixels(path.join(out, 'race-d10.png'));
   await touch('touchEnd', []);
   const timed = await status();
-  check('the player climbs at difficulty 10', timed.height > low + 0.5, `height ${low.toFixed(2)} -> ${timed.height.toFixed(2)}`);
+  check('the player climbs at difficulty 10', climbing,
+        `height ${low.toFixed(2)} -> ${climbing ? climbing.height.toFixed(2) : 'never above'}, ${timed.height.toFixed(2)} after the hold`);
   check('frames were timed in the race', timed.timedFrames > 30, `${timed.timedFrames} frames`);
   report(`wasm time per frame at difficulty 10, mean of ${timed.timedFrames} frames`, Number(timed.busyMeanMs.toFixed(2)), 'ms', 6);
   console.log(`time wasm time per frame at difficulty 10, 95th percentile: ${timed.busyP95Ms.toFixed(2)} ms`);
