@@ -14,17 +14,6 @@ constexpr const char* kMagic = "rungway-replay";
 // Far more than a race of the longest length the simulator allows at 60 frames a second.
 constexpr std::size_t kMaxFileBytes = 16u << 20;
 
-std::uint32_t Crc32(const std::string& bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
 std::uint64_t Fnv1a(std::uint64_t hash, const std::string& bytes) {
     for (const unsigned char byte : bytes) {
         hash = (hash ^ byte) * 0x100000001B3ull;
@@ -507,6 +496,17 @@ bool ReplayStep::operator==(const ReplayStep& other) const {
     return true;
 }
 
+std::uint32_t ReplayBodyChecksum(const std::string& body) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char byte : body) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
 std::string EncodeReplay(const Replay& replay) {
     const std::string body = EncodeBody(replay);
     char skill[32];
@@ -524,7 +524,7 @@ std::string EncodeReplay(const Replay& replay) {
         << "place " << replay.Place << '\n'
         << "fell " << (replay.Fell ? 1 : 0) << '\n'
         << (replay.StartsItself ? "start itself\n" : "") << "body " << body.size() << ' '
-        << Hex(Crc32(body), 8) << '\n';
+        << Hex(ReplayBodyChecksum(body), 8) << '\n';
     return out.str() + body;
 }
 
@@ -613,7 +613,7 @@ std::optional<Replay> DecodeReplay(const std::string& bytes, std::optional<std::
         return std::nullopt;
     }
     const std::string body = bytes.substr(at);
-    if (body.size() != number || Crc32(body) != crcValue) {
+    if (body.size() != number || ReplayBodyChecksum(body) != crcValue) {
         error = "replay is damaged (its body does not match its checksum)";
         return std::nullopt;
     }

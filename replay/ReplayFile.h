@@ -82,6 +82,8 @@ struct Replay {
 // The file's bytes: a short text header (one "key value" line each, readable with `head`), then a
 // compact binary body of run-length coded steps and the hashes, guarded by its length and a CRC-32.
 std::string EncodeReplay(const Replay& replay);
+// The CRC-32 (IEEE) the file's "body" line carries of the body.
+std::uint32_t ReplayBodyChecksum(const std::string& body);
 
 // Reads a replay. On failure returns nullopt and sets error to one line saying what is wrong: not
 // a replay, another format version, recorded on other game data (when dataHash is given and

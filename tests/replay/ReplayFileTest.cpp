@@ -172,23 +172,17 @@ TEST(ReplayFileTest, EachKindOfBadFileGetsItsOwnLine) {
     }
 }
 
-// The same checksum the file uses, to build bodies that pass it.
-std::uint32_t Crc(const std::string& bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
+// The body's checksum is the standard CRC-32, so other tools can check a file.
+TEST(ReplayFileTest, TheBodyChecksumIsTheStandardCrc32) {
+    EXPECT_EQ(ReplayBodyChecksum("123456789"), 0xCBF43926u);
+    EXPECT_EQ(ReplayBodyChecksum(""), 0u);
 }
 
 // Replaces a file's body (and its length and checksum) with body.
 std::string WithBody(const std::string& file, const std::string& body) {
     const std::size_t line = file.find("\nbody ") + 1;
     char crc[16];
-    std::snprintf(crc, sizeof crc, "%08x", Crc(body));
+    std::snprintf(crc, sizeof crc, "%08x", ReplayBodyChecksum(body));
     return file.substr(0, line) + "body " + std::to_string(body.size()) + " " + crc + "\n" + body;
 }
 
